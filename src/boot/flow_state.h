@@ -1,0 +1,50 @@
+// What the POST flow has been asked to do. Hot keys, menus, setup and the board all read and write
+// it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "uefi/types.h"
+
+namespace parlen {
+
+// The values of the BootFlow variable. Other drivers may store values that have no name here.
+enum class BootFlow : uint32_t {
+  kNormal = 0,
+  kSetupOnly = 1,
+  kSecuritySetup = 2,
+  kFirmwareUi = 4,
+  kNoWait = 5,
+  kBootMenu = 6,
+  kFirstOptionOnly = 7,
+  kPlatformSetup = 9,
+  kHotKeyOption = 10,
+  kImage = 11,
+  kBoardHotKey = 0x1005,
+};
+
+inline constexpr EFI_GUID kBootFlowVariableGuid = {
+    0xEF152FB4, 0x7B2F, 0x427D, {0xBD, 0xB4, 0x7E, 0x0A, 0x05, 0x82, 0x6E, 0x64}};
+inline constexpr EFI_GUID kTpmBootFlowVariableGuid = {
+    0xB6460A49, 0x0AC1, 0x484F, {0xAE, 0x58, 0xF1, 0x6E, 0xB2, 0x39, 0xDB, 0x3D}};
+
+struct FlowState {
+  bool enter_setup_requested = false;
+  bool setup_instead_of_boot =
+      false;  // The flow forbids booting: setup runs again whenever it returns.
+  bool setup_running_from_post = false;  // SendForm is refused meanwhile.
+  BootFlow chosen_boot_flow = BootFlow::kNormal;
+  uint32_t post_boot_flow_depth = 0;
+  uint32_t page_to_open = 0;                 // Page index for the next setup; 0 is no wish.
+  std::optional<uint16_t> hot_key_option;    // The option of the Key#### that was pressed.
+  std::optional<uint16_t> boot_menu_choice;  // The boot-now index that a boot menu chose.
+};
+
+FlowState& Flow();
+
+// The BootFlow variable; kNormal when it is absent.
+BootFlow ReadBootFlowVariable();
+void WriteBootFlowVariable(BootFlow flow);
+
+}  // namespace parlen

@@ -1,0 +1,46 @@
+// One Boot#### or Driver#### variable, checked and taken apart.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "uefi/types.h"
+
+namespace parlen {
+
+// One device of a legacy option's group.
+struct LegacyDeviceRecord {
+  uint16_t bbs_index = 0;
+  std::u16string name;
+};
+
+struct BootOptionRecord {
+  static constexpr uint32_t kActive = 0x1;
+  static constexpr uint32_t kHidden = 0x8;
+
+  bool IsActive() const { return (attributes & kActive) != 0; }
+  bool IsHidden() const { return (attributes & kHidden) != 0; }
+  // Such an option stands as the marker in the cached order.
+  bool IsDisabled() const { return !IsActive() && !IsHidden(); }
+  bool IsLegacy() const { return bbs_type.has_value(); }
+
+  uint16_t number = 0;
+  uint32_t attributes = 0;
+  std::u16string description;
+  Bytes device_path;  // The first path of the list: whole nodes, closed by an end node.
+  Bytes second_path;  // The path behind it, likewise, or empty. It tells a legacy option's group.
+  Bytes optional_data;
+
+  // Legacy options only.
+  std::optional<uint16_t> bbs_type;
+  size_t group_offset = 0;  // Of the option's group in the LegacyDevOrder data.
+  std::vector<LegacyDeviceRecord> devices;
+};
+
+// The operating system can write these variables, so nothing in them is taken on trust.
+std::optional<BootOptionRecord> ParseLoadOption(uint16_t number, ByteView bytes);
+
+}  // namespace parlen

@@ -1,0 +1,54 @@
+// Small helpers for UCS-2 and ASCII text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace parlen {
+
+// Each byte is widened as a signed value, so 0x80 becomes U+FF80.
+std::u16string AsciiToUnicode(std::string_view text);
+// Keeps the low byte of each character.
+std::string UnicodeToAscii(std::u16string_view text);
+
+// The characters before the first NUL, or all of them when there is none.
+std::u16string TextFromBytes(ByteView bytes);
+std::string AsciiFromBytes(ByteView bytes);
+// The characters and a terminator, as they are stored in variables and device paths.
+Bytes TerminatedBytes(std::u16string_view text);
+// For pointers from other drivers: null reads as the empty text.
+constexpr std::u16string_view TextOrEmpty(const char16_t* text) { return text ? text : u""; }
+
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr char16_t ToUpperAscii(char16_t c) {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+constexpr std::optional<uint8_t> HexDigitValue(char16_t c) {
+  if (IsDigit(c)) return static_cast<uint8_t>(c - u'0');
+  const char16_t upper = ToUpperAscii(c);
+  if (upper < u'A' || upper > u'F') return std::nullopt;
+  return static_cast<uint8_t>(upper - u'A' + 10);
+}
+std::u16string ToUpperAscii(std::u16string_view text);
+
+// The non-empty parts of a list such as "en-US;de-DE".
+std::vector<std::string_view> SplitList(std::string_view list, char separator);
+
+enum class NumberBase { kDecimal, kHexadecimal, kSignedDecimal };
+// Reads the leading digits; the value wraps when there are too many.
+uint64_t StrToNumber(std::u16string_view text, NumberBase base);
+std::u16string FormatTwoDigits(int32_t value);
+
+// Orders two ranges over their common length, taking the bytes as signed (unlike memcmp).
+int CompareMem(ByteView a, ByteView b);
+
+// For passwords: the zeros are written even when nothing reads them afterwards.
+void WipeBytes(MutableByteView bytes);
+void ZeroAndFreeString(std::u16string& text);
+
+}  // namespace parlen

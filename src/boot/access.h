@@ -1,0 +1,40 @@
+// The stored setup passwords, and the access level of the person at the machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/bytes.h"
+#include "uefi/types.h"
+
+namespace parlen {
+
+inline constexpr std::u16string_view kSetupEngineVariableName = u"VyxParlenSetup";
+inline constexpr EFI_GUID kSetupEngineVariableGuid = {
+    0xC811FA38, 0x42C8, 0x4579, {0xA9, 0xBB, 0x60, 0xE9, 0x4E, 0xDD, 0xFB, 0x34}};
+inline constexpr std::u16string_view kSystemAccessVariableName = u"SystemAccess";
+inline constexpr EFI_GUID kSystemAccessVariableGuid = {
+    0xE770BB69, 0xBCB4, 0x4D04, {0x9E, 0x97, 0x23, 0xFF, 0x94, 0x56, 0xFE, 0xAC}};
+
+inline constexpr size_t kPasswordLength = 8;
+
+// The passwords are stored encoded; all zero means that there is none.
+struct [[gnu::packed]] VyxParlenSetup {
+  uint8_t user_password[kPasswordLength * sizeof(char16_t)];
+  uint8_t administrator_password[kPasswordLength * sizeof(char16_t)];
+  uint8_t quiet_boot;
+};
+static_assert(sizeof(VyxParlenSetup) == 33);
+
+enum class AccessLevel : uint32_t { kUndecided = 0, kUser = 1, kAdministrator = 2 };
+
+AccessLevel GetAccessLevel();
+// A decided level is also published to other drivers, as the SystemAccess variable.
+void SetSystemAccess(AccessLevel level);
+
+// The stored form of a password in a field of `width` bytes: cut or padded to it, then encoded.
+// The empty text gives all zeros.
+Bytes CopyAndEncodePassword(std::u16string_view text, size_t width);
+
+}  // namespace parlen

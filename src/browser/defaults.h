@@ -1,0 +1,26 @@
+// The standard and the manufacturing defaults of every setup variable.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/bytes.h"
+#include "platform/hooks.h"
+#include "platform/variable_index.h"
+#include "uefi/hii.h"
+
+namespace parlen {
+
+// Each set is the stored values, overlaid with the questions' defaults and then with the
+// platform's default store. The standard set also gets the default boot, driver and legacy orders.
+void BuildDefaultCaches();
+void FreeDefaultCaches();
+
+// Empty when the set has no value for the variable. Valid until the defaults change.
+ByteView GetDefaultVariable(DefaultSet set, VariableIndex index);
+void SetDefaultRegion(DefaultSet set, VariableIndex index, size_t offset, ByteView data);
+
+// After a form set came, changed or went: gives its questions their defaults and its new variables
+// their values, and tells the screen.
+void RefreshFormSetPages(EFI_HII_HANDLE form_set, size_t old_variable_count);
+
+}  // namespace parlen

@@ -1,0 +1,26 @@
+// One run of setup without its screen: its start, its end, and the flags that decide how it ends.
+#pragma once
+
+#include "uefi/types.h"
+
+namespace parlen {
+
+struct SetupSession {
+  bool reset_on_setup_exit = false;
+  bool setup_values_saved = false;     // in this run
+  bool setup_changes_pending = false;  // since the last save or discard
+  bool dynamic_lists_changed = false;  // cleared by whoever rebuilds the lists
+};
+
+SetupSession& Session();
+
+// Parses every form set, opens the forms, builds the defaults and loads the current values.
+EFI_STATUS InitSetupData();
+
+// Closes the forms and releases the tables and caches. The application must be gone by now.
+void TeardownSetupData();
+
+// Writes the word by which a form set learns whether a save asked for a reset, if one declares it.
+void SetResetRequiredWord(bool required);
+
+}  // namespace parlen

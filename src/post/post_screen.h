@@ -1,0 +1,20 @@
+// The first screen: drawn when the consoles have arrived, as the logo or as text.
+#pragma once
+
+#include "uefi/types.h"
+
+namespace parlen {
+
+EFI_STATUS RegisterConsoleNotifies();
+// For a driver entry that fails: closes the arrival events and the poll timer.
+void UnregisterConsoleNotifies();
+
+// Draws the first screen and arms the hot keys, unless the consoles' arrival already has.
+void EnsurePostScreen();
+// The text POST screen, with the messages printed so far.
+void RedrawPostScreen();
+
+void StartHotKeyPollTimer();
+void CloseHotKeyPollTimer();
+
+}  // namespace parlen

@@ -1,0 +1,120 @@
+// Where things go on the graphical screens, and which pictures they use: one table for canvases of
+// 1920 x 1080 and 1920 x 1200, and one for 1024 x 768 that serves every other size too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "graphics/color.h"
+#include "graphics/geometry.h"
+#include "uefi/types.h"
+
+namespace parlen {
+
+enum class FrameType : uint8_t { kMain, kTabBar, kHelp, kDateTime, kLanguage };
+
+struct FrameDescriptor {
+  FrameType type;
+  Rect rect;
+  uint16_t attributes;
+};
+
+struct LanguageFontRow {
+  std::string_view language;
+  FontSize font;
+};
+
+// The files of a button's faces.
+struct ButtonImages {
+  EFI_GUID normal;
+  EFI_GUID highlighted;
+};
+
+struct LayoutMetrics {
+  const Rect& frame_rect(FrameType type) const { return frames[static_cast<size_t>(type)].rect; }
+
+  FontSize font;
+  std::array<FrameDescriptor, 5> frames;  // In the order of FrameType.
+  std::span<const LanguageFontRow> language_fonts;
+
+  // The page's decorations.
+  EFI_GUID background_image;
+  EFI_GUID help_decoration_image;
+  EFI_GUID footer_image;
+  Point help_decoration_position;
+  Rect help_title_rect;
+  int help_text_top;
+  Point qr_image_position;
+  Rect qr_text_rect;
+  int tab_step;
+  int tab_text_gap;
+  int tab_label_top;
+  int tab_text_top;
+  Point back_button_position;
+  int path_bar_gap;
+  int path_bar_width;
+  int path_max_chars;
+  int tooltip_left;
+  int tooltip_bottom;
+  int tooltip_text_width;
+
+  // Frames and their rows.
+  int frame_content_top;
+  int frame_content_bottom;
+  int scroll_bar_width;
+  int scroll_bar_offset_x;
+  int scroll_bar_inset_y;
+  int row_height;
+  int item_top_margin;
+  int item_bottom_margin;
+  int item_right_reserve;
+  int submenu_item_width;
+  int value_button_gap;
+  int value_column_width;
+  int value_text_inset;
+  int button_icon_inset_y;
+  int text_value_x;
+  int text_value_gap;
+  int text_right_margin;
+  int position_divisor;  // A position escape counts in this fraction of the font's width.
+  std::array<Color, 4> separator_colors;
+  EFI_GUID row_icon;
+
+  // Popups and lists.
+  int popup_shadow_left;
+  int popup_shadow_top;
+  int popup_shadow_right;
+  int popup_shadow_bottom;
+  int popup_panel_left;
+  int popup_panel_top;
+  int popup_panel_right;
+  int popup_panel_bottom;
+  int popup_title_bar_height;
+  FontSize popup_title_font;
+  int popup_close_right_inset;
+  int message_button_row_height;
+  ButtonImages dialog_button_images;
+  int list_pad_left;
+  int list_pad_top;
+  int list_pad_bottom;
+
+  // Edit fields and boxes.
+  EFI_GUID edit_field_image;
+  int edit_field_height;
+  int edit_box_text_x;  // Where the text of a plain field starts,
+  int edit_text_inset;  // and that of a field with the picture.
+  int edit_highlight_margin;
+  int edit_text_rise;
+  int edit_box_pad_top;
+  int edit_box_pad_bottom;
+  int edit_box_pad_x;
+  int edit_box_gap;
+  int edit_box_margin;
+  int edit_box_field_inset;
+};
+
+const LayoutMetrics& PickLayout(Size canvas);
+
+}  // namespace parlen

@@ -1,0 +1,21 @@
+// Breaking text into lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/geometry.h"
+
+namespace parlen {
+
+using TextLines = std::vector<std::u16string>;
+
+// Breaks at line feeds only, and drops carriage returns. A final line feed starts no line.
+TextLines SplitTextLines(std::u16string_view text);
+
+// Also breaks at the last blank that fits, or anywhere in CJK text and overlong words. Every line
+// takes at least one character. Escapes have no width and are never split.
+TextLines WrapTextToWidth(std::u16string_view text, FontSize font, int max_width);
+
+}  // namespace parlen

@@ -16,7 +16,8 @@ EFI_STATUS SetBrowserData(std::u16string_view name, const EFI_GUID& guid, ByteVi
 
 // These reach whichever variable the string names, so a driver must check the name before it
 // passes a request on to them.
-EFI_STATUS NvramExtractConfig(const char16_t* request, char16_t** progress, char16_t** results);
-EFI_STATUS NvramRouteConfig(const char16_t* configuration, char16_t** progress);
+EFI_STATUS NvramExtractConfig(const char16_t* request, const char16_t** progress,
+                              char16_t** results);
+EFI_STATUS NvramRouteConfig(const char16_t* configuration, const char16_t** progress);
 
 }  // namespace parlen

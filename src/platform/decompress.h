@@ -9,8 +9,7 @@
 
 namespace parlen {
 
-inline constexpr EFI_GUID kLzhSectionGuid = {
-    0xA31280AD, 0x481E, 0x41B6, {0x95, 0xE8, 0x12, 0x7F, 0x4C, 0x98, 0x47, 0x79}};
+inline constexpr EFI_GUID kLzhSectionGuid = Guid("A31280AD-481E-41B6-95E8-127F4C984779");
 
 struct LzhSectionInfo {
   uint32_t output_size = 0;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "uefi/graphics_output.h"
-#include "uefi/types.h"
+#include "uefi/console.h"
+#include "uefi/vendor/console_control.h"
 
 namespace parlen {
 
@@ -30,7 +30,7 @@ EFI_STATUS SetNativeGopMode();
 void ClearGraphicsScreen();
 
 // The console-control protocol's switch; without that protocol there is no mode to get or set.
-enum class ConsoleMode { kText, kGraphics };
+using ConsoleMode = ScreenMode;
 std::optional<ConsoleMode> GetConsoleMode();
 void SetConsoleMode(ConsoleMode mode);
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/result.h"
-#include "uefi/types.h"
+#include "uefi/system_table.h"
 
 namespace parlen {
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "uefi/vendor/board_hardware.h"
+
 namespace parlen {
 
 // T is uint8_t, uint16_t or uint32_t.
@@ -16,9 +18,6 @@ T ReadMmio(uint64_t address);
 template <typename T>
 void WriteMmio(uint64_t address, T value);
 
-struct CpuidResult {
-  uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0;
-};
 CpuidResult ReadCpuid(uint32_t leaf);
 [[noreturn]] void HaltMachine();
 

@@ -17,7 +17,7 @@ struct HiiProtocols {
   EFI_HII_STRING_PROTOCOL* string = nullptr;
   EFI_HII_CONFIG_ROUTING_PROTOCOL* config_routing = nullptr;
 };
-// Finds those that are still missing; the first failure is the result.
+// EFI_NOT_FOUND unless the firmware has all four.
 EFI_STATUS LocateHiiProtocols();
 // Null members are protocols that the firmware does not have.
 const HiiProtocols& Hii();
@@ -47,7 +47,5 @@ bool SetStringAllLanguages(EFI_HII_HANDLE package, EFI_STRING_ID id, std::u16str
 
 // "en-US;de-DE"
 std::optional<std::string> GetPackageLanguages(EFI_HII_HANDLE package);
-// Call when a package list is added, removed or updated: its languages may have changed.
-void ForgetPackageLanguages();
 
 }  // namespace parlen

@@ -39,6 +39,14 @@ std::u16string ToUpperAscii(std::u16string_view text);
 // The non-empty parts of a list such as "en-US;de-DE".
 std::vector<std::string_view> SplitList(std::string_view list, char separator);
 
+enum class LineBreak { kNone, kNewLine, kCarriageReturn };
+struct LineSegment {
+  std::u16string_view text;
+  LineBreak line_break;
+};
+// Takes the text up to the next "\n", "\r\n" or lone "\r" off the front, and the break with it.
+LineSegment TakeSegment(std::u16string_view& text);
+
 enum class NumberBase { kDecimal, kHexadecimal, kSignedDecimal };
 // Reads the leading digits; the value wraps when there are too many.
 uint64_t StrToNumber(std::u16string_view text, NumberBase base);

@@ -1,24 +1,24 @@
 // Reading and writing NVRAM variables.
 #pragma once
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "platform/bytes.h"
 #include "platform/result.h"
-#include "uefi/types.h"
+#include "uefi/system_table.h"
 
 namespace parlen {
 
 // The usual combinations of attributes.
-inline constexpr uint32_t kVolatileBootVariable = 0x2;
-inline constexpr uint32_t kStoredBootVariable = 0x3;
-inline constexpr uint32_t kVolatileRuntimeVariable = 0x6;
-inline constexpr uint32_t kStoredRuntimeVariable = 0x7;
+inline constexpr uint32_t kVolatileBootVariable = EFI_VARIABLE_BOOTSERVICE_ACCESS;
+inline constexpr uint32_t kStoredBootVariable = kVolatileBootVariable | EFI_VARIABLE_NON_VOLATILE;
+inline constexpr uint32_t kVolatileRuntimeVariable =
+    kVolatileBootVariable | EFI_VARIABLE_RUNTIME_ACCESS;
+inline constexpr uint32_t kStoredRuntimeVariable =
+    kStoredBootVariable | EFI_VARIABLE_RUNTIME_ACCESS;
 
 struct NvramVariable {
   Bytes data;
@@ -31,14 +31,11 @@ EFI_STATUS WriteVariable(std::u16string_view name, const EFI_GUID& guid, uint32_
 EFI_STATUS DeleteVariable(std::u16string_view name, const EFI_GUID& guid);
 
 // A variable of exactly T's size; any other counts as absent.
-template <typename T>
+template <Plain T>
 std::optional<T> ReadVariableAs(std::u16string_view name, const EFI_GUID& guid) {
-  static_assert(std::is_trivially_copyable_v<T>);
   const auto variable = ReadVariable(name, guid);
   if (!variable || variable->data.size() != sizeof(T)) return std::nullopt;
-  T value;
-  std::memcpy(static_cast<void*>(&value), variable->data.data(), sizeof(T));
-  return value;
+  return Load<T>(variable->data);
 }
 
 // The text of an ASCII variable, terminated or not.

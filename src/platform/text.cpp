@@ -1,0 +1,104 @@
+#include "platform/text.h"
+
+#include <algorithm>
+
+#include "platform/print.h"
+
+namespace parlen {
+
+std::u16string AsciiToUnicode(std::string_view text) {
+  std::u16string wide(text.size(), u'\0');
+  std::transform(text.begin(), text.end(), wide.begin(),
+                 [](char c) { return static_cast<char16_t>(static_cast<int8_t>(c)); });
+  return wide;
+}
+
+std::string UnicodeToAscii(std::u16string_view text) {
+  std::string narrow(text.size(), '\0');
+  std::transform(text.begin(), text.end(), narrow.begin(),
+                 [](char16_t c) { return static_cast<char>(c); });
+  return narrow;
+}
+
+std::u16string TextFromBytes(ByteView bytes) {
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += sizeof(char16_t)) {
+    const auto c = static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
+    if (c == 0) break;
+    text += c;
+  }
+  return text;
+}
+
+std::string AsciiFromBytes(ByteView bytes) {
+  return {bytes.begin(), std::find(bytes.begin(), bytes.end(), 0)};
+}
+
+Bytes TerminatedBytes(std::u16string_view text) {
+  Bytes bytes((text.size() + 1) * sizeof(char16_t));
+  CopyBytes(bytes, ElementBytes(text));
+  return bytes;
+}
+
+std::u16string ToUpperAscii(std::u16string_view text) {
+  std::u16string upper(text);
+  for (char16_t& c : upper) c = ToUpperAscii(c);
+  return upper;
+}
+
+std::vector<std::string_view> SplitList(std::string_view list, char separator) {
+  std::vector<std::string_view> parts;
+  while (!list.empty()) {
+    const size_t length = std::min(list.find(separator), list.size());
+    if (length != 0) parts.push_back(list.substr(0, length));
+    list.remove_prefix(std::min(length + 1, list.size()));
+  }
+  return parts;
+}
+
+LineSegment TakeSegment(std::u16string_view& text) {
+  const std::u16string_view segment = text.substr(0, text.find_first_of(u"\r\n"));
+  text.remove_prefix(segment.size());
+  if (text.empty()) return {segment, LineBreak::kNone};
+  if (text.starts_with(u"\r\n")) text.remove_prefix(1);
+  const bool new_line = text.front() == u'\n';
+  text.remove_prefix(1);
+  return {segment, new_line ? LineBreak::kNewLine : LineBreak::kCarriageReturn};
+}
+
+uint64_t StrToNumber(std::u16string_view text, NumberBase base) {
+  const bool negative = base == NumberBase::kSignedDecimal && text.starts_with(u'-');
+  if (negative) text.remove_prefix(1);
+  const unsigned radix = base == NumberBase::kHexadecimal ? 16 : 10;
+  uint64_t value = 0;
+  for (const char16_t c : text) {
+    const auto digit = HexDigitValue(c);
+    if (!digit || *digit >= radix) break;
+    value = value * radix + *digit;
+  }
+  return negative ? 0 - value : value;
+}
+
+std::u16string FormatTwoDigits(int32_t value) {
+  return UnicodeSPrint(value < 10 ? u"0%d" : u"%d", value);
+}
+
+int CompareMem(ByteView a, ByteView b) {
+  const auto [in_a, in_b] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (in_a == a.end() || in_b == b.end()) return 0;
+  return static_cast<int8_t>(*in_a) - static_cast<int8_t>(*in_b);
+}
+
+void WipeBytes(MutableByteView bytes) {
+  volatile uint8_t* const data = bytes.data();
+  for (size_t i = 0; i < bytes.size(); ++i) data[i] = 0;
+}
+
+void ZeroAndFreeString(std::u16string& text) {
+  // Characters that were erased earlier still lie behind the end.
+  text.resize(text.capacity());
+  WipeBytes({reinterpret_cast<uint8_t*>(text.data()), text.size() * sizeof(char16_t)});
+  std::u16string().swap(text);
+}
+
+}  // namespace parlen

@@ -1,0 +1,69 @@
+#include "platform/variables.h"
+
+#include "platform/text.h"
+#include "uefi/services.h"
+
+namespace parlen {
+namespace {
+
+// Most variables fit, which saves the call that only asks for the size.
+constexpr size_t kFirstTrySize = 128;
+// Far more than any variable store holds; a larger size is a fault of the firmware.
+constexpr size_t kMaxVariableSize = 4 << 20;
+
+}  // namespace
+
+Result<NvramVariable> ReadVariable(std::u16string_view name, const EFI_GUID& guid) {
+  const std::u16string terminated(name);
+  NvramVariable variable;
+  size_t size = kFirstTrySize;
+  const auto read = [&] {
+    variable.data.resize(size);
+    return RuntimeServices().GetVariable(terminated.c_str(), &guid, &variable.attributes, &size,
+                                         variable.data.data());
+  };
+  EFI_STATUS status = read();
+  if (status == EFI_BUFFER_TOO_SMALL) {
+    status = size <= kMaxVariableSize ? read() : EFI_OUT_OF_RESOURCES;
+  }
+  if (Failed(status)) return Error{status};
+  variable.data.resize(size);
+  return variable;
+}
+
+EFI_STATUS WriteVariable(std::u16string_view name, const EFI_GUID& guid, uint32_t attributes,
+                         ByteView data) {
+  return RuntimeServices().SetVariable(std::u16string(name).c_str(), &guid, attributes, data.size(),
+                                       data.data());
+}
+
+EFI_STATUS DeleteVariable(std::u16string_view name, const EFI_GUID& guid) {
+  return WriteVariable(name, guid, 0, {});
+}
+
+std::optional<std::string> ReadAsciiVariable(std::u16string_view name, const EFI_GUID& guid) {
+  const auto variable = ReadVariable(name, guid);
+  if (!variable) return std::nullopt;
+  return AsciiFromBytes(variable->data);
+}
+
+Result<std::vector<VariableName>> ListVariables() {
+  std::vector<VariableName> names;
+  std::vector<char16_t> name(kFirstTrySize);
+  EFI_GUID guid{};
+  for (;;) {
+    const size_t room = name.size() * sizeof(char16_t);
+    size_t size = room;
+    const EFI_STATUS status = RuntimeServices().GetNextVariableName(&size, name.data(), &guid);
+    if (status == EFI_NOT_FOUND) return names;
+    if (status == EFI_BUFFER_TOO_SMALL && size > room && size <= kMaxVariableSize) {
+      name.resize(size / sizeof(char16_t) + 1);
+    } else if (Failed(status)) {
+      return Error{status};
+    } else {
+      names.push_back({name.data(), guid});
+    }
+  }
+}
+
+}  // namespace parlen

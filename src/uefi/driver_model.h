@@ -84,7 +84,19 @@ struct EFI_PCI_IO_PROTOCOL {
                                   size_t* BusNumber, size_t* DeviceNumber, size_t* FunctionNumber);
 };
 
-inline constexpr EFI_GUID EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL_GUID =
-    Guid("2F707EBB-4A1A-11D4-9A38-0090273FC14D");
+struct EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL {
+  static constexpr EFI_GUID kGuid = Guid("2F707EBB-4A1A-11D4-9A38-0090273FC14D");
+
+  using Transfer = EFI_STATUS(EFIAPI*)(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL* This,
+                                       EFI_PCI_IO_PROTOCOL_WIDTH Width, uint64_t Address,
+                                       size_t Count, void* Buffer);
+
+  EFI_HANDLE ParentHandle;
+  void* MemoryAndPortServices[6];
+  struct {
+    Transfer Read;
+    Transfer Write;
+  } Pci;
+};
 
 }  // namespace parlen

@@ -12,8 +12,8 @@ enum class PointerEvent : uint32_t {
   kLeftDoubleClick = 4,
   kLeftDrag = 6,
   kLeftRelease = 9,
-  kWheelUp = 21,
-  kWheelDown = 22,
+  kLeftRepeat = 21,
+  kRightRelease = 22,
 };
 
 // Shared between the screen context and the service.

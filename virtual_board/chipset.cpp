@@ -1,0 +1,162 @@
+#include "virtual_board/chipset.h"
+
+#include <cpuid.h>
+
+#include <array>
+
+#include "platform/hardware.h"
+#include "platform/module_state.h"
+#include "uefi/driver_model.h"
+#include "uefi/services.h"
+#include "uefi/vendor/board_hardware.h"
+
+namespace parlen::virtual_board {
+namespace {
+
+constexpr uint16_t kFirstInterruptMaskPort = 0x21;
+constexpr uint16_t kSecondInterruptMaskPort = 0xA1;
+constexpr uint16_t kConfigAddressPort = 0xCF8;
+constexpr uint16_t kConfigDataPort = 0xCFC;
+constexpr uint16_t kTimerRegister = 0x08;
+constexpr uint16_t kSmiEnableRegister = 0x30;
+constexpr uint64_t kPciExpressSize = 0x10000000;
+constexpr size_t kBiosAreaSize = 0x10000;
+constexpr uint32_t kNobodyAnswers = 0xFFFFFFFF;
+
+// A place in configuration space, numbered as in the PCI-Express window.
+struct ConfigAddress {
+  uint32_t reg : 12;
+  uint32_t function : 3;
+  uint32_t device : 5;
+  uint32_t bus : 8;
+};
+
+// The LPC bridge's registers from 0x40 on. The machine's own bridge is set to another base, which
+// the firmware under us depends on, so these are kept here.
+struct [[gnu::packed]] AcpiDecoder {
+  static constexpr uint32_t kFirstRegister = 0x40;
+  static constexpr uint8_t kEnabled = 0x80;
+
+  uint32_t base;
+  uint8_t control;
+};
+
+struct ChipsetState {
+  uint32_t config_address = 0;
+  AcpiDecoder acpi{};
+  uint32_t timer = 0;
+  uint32_t smi_enable = 1;
+  std::array<uint8_t, 2> interrupt_masks = {0xB8, 0xFF};
+  Bytes bios_area;
+};
+
+ChipsetState& Chips() { return State<ChipsetState>(); }
+
+// Reading the timer takes a tenth of a millisecond, which is how it keeps time.
+uint32_t ReadTimer() {
+  constexpr size_t kMicroseconds = 100;
+  constexpr uint32_t kTicks = 358;
+  constexpr uint32_t kCounterMask = 0xFFFFFF;
+  BootServices().Stall(kMicroseconds);
+  return Chips().timer = (Chips().timer + kTicks) & kCounterMask;
+}
+
+bool IsAcpiPort(uint16_t port, uint16_t reg) {
+  const AcpiDecoder& acpi = Chips().acpi;
+  return (acpi.control & AcpiDecoder::kEnabled) && port == acpi.base + reg;
+}
+
+void Transfer(bool write, MutableByteView chip, MutableByteView value) {
+  write ? CopyBytes(chip, value) : CopyBytes(value, chip);
+}
+
+void AccessConfig(bool write, ConfigAddress at, MutableByteView value) {
+  constexpr uint32_t kLpcDevice = 31;
+  if (at.bus == 0 && at.device == kLpcDevice && at.function == 0) {
+    const auto kept = Slice(MutableBytesOf(Chips().acpi), at.reg - AcpiDecoder::kFirstRegister);
+    if (!kept.empty()) return Transfer(write, kept, value);
+  }
+  auto* bridge = LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>();
+  if (!bridge) return;
+  const uint64_t address =
+      uint64_t{at.reg} << 32 | uint64_t{at.bus} << 24 | at.device << 16 | at.function << 8;
+  const auto width = static_cast<EFI_PCI_IO_PROTOCOL_WIDTH>(value.size() / 2);
+  (write ? bridge->Pci.Write : bridge->Pci.Read)(bridge, width, address, 1, value.data());
+}
+
+ConfigAddress LatchedAddress(uint16_t port) {
+  const uint32_t latch = Chips().config_address;
+  return {.reg = ((latch & 0xFC) + port - kConfigDataPort) & 0xFF,
+          .function = latch >> 8 & 7,
+          .device = latch >> 11 & 31,
+          .bus = latch >> 16 & 0xFF};
+}
+
+void AccessPort(bool write, uint16_t port, MutableByteView value) {
+  ChipsetState& chips = Chips();
+  if (port == kFirstInterruptMaskPort || port == kSecondInterruptMaskPort) {
+    Transfer(write, MutableBytesOf(chips.interrupt_masks[port == kSecondInterruptMaskPort]), value);
+  } else if (port == kConfigAddressPort) {
+    Transfer(write, MutableBytesOf(chips.config_address), value);
+  } else if (port >= kConfigDataPort && port < kConfigDataPort + sizeof(uint32_t)) {
+    AccessConfig(write, LatchedAddress(port), value);
+  } else if (IsAcpiPort(port, kSmiEnableRegister)) {
+    Transfer(write, MutableBytesOf(chips.smi_enable), value);
+  } else if (IsAcpiPort(port, kTimerRegister) && !write) {
+    CopyBytes(value, BytesOf(ReadTimer()));
+  }
+}
+
+void AccessMemory(bool write, uint64_t address, MutableByteView value) {
+  if (address - kPciExpressBase < kPciExpressSize) {
+    AccessConfig(write, *Load<ConfigAddress>(BytesOf(address - kPciExpressBase)), value);
+  } else if (address - kBiosAreaBase < kBiosAreaSize) {
+    Transfer(write, BiosArea().subspan(address - kBiosAreaBase), value);
+  }
+}
+
+template <typename Address, auto kAccess>
+uint32_t EFIAPI Read(BoardHardwareProtocol*, Address address, uint8_t width) {
+  uint32_t value = 0;
+  const MutableByteView bytes = Slice(MutableBytesOf(value), 0, width);
+  CopyBytes(bytes, BytesOf(kNobodyAnswers));
+  kAccess(false, address, bytes);
+  return value;
+}
+
+template <typename Address, auto kAccess>
+void EFIAPI Write(BoardHardwareProtocol*, Address address, uint8_t width, uint32_t value) {
+  kAccess(true, address, Slice(MutableBytesOf(value), 0, width));
+}
+
+void EFIAPI Cpuid(BoardHardwareProtocol*, uint32_t leaf, uint32_t subleaf, CpuidResult* result) {
+  __cpuid_count(leaf, subleaf, result->eax, result->ebx, result->ecx, result->edx);
+}
+
+void EFIAPI HaltProcessor(BoardHardwareProtocol*) { Halt(); }
+
+constexpr BoardHardwareProtocol kHardware{Read<uint16_t, AccessPort>,
+                                          Write<uint16_t, AccessPort>,
+                                          Read<uint64_t, AccessMemory>,
+                                          Write<uint64_t, AccessMemory>,
+                                          Cpuid,
+                                          HaltProcessor};
+
+}  // namespace
+
+void InstallChipset() {
+  EFI_HANDLE handle = nullptr;
+  InstallProtocol(handle, &kHardware);
+}
+
+MutableByteView BiosArea() {
+  Chips().bios_area.resize(kBiosAreaSize);
+  return Chips().bios_area;
+}
+
+void Halt() {
+  constexpr size_t kOneSecond = 1'000'000;
+  for (;;) BootServices().Stall(kOneSecond);
+}
+
+}  // namespace parlen::virtual_board

@@ -1,0 +1,19 @@
+// Models of the board's chips, answering at the real board's addresses: the power-management block
+// behind the LPC bridge, the interrupt masks, PCI configuration and the BIOS area of low memory.
+#pragma once
+
+#include "platform/bytes.h"
+
+namespace parlen::virtual_board {
+
+// Publishes the board-hardware protocol.
+void InstallChipset();
+
+inline constexpr uint64_t kBiosAreaBase = 0xF0000;
+
+// The 64 KiB below the first megabyte, as the driver reads them.
+MutableByteView BiosArea();
+
+[[noreturn]] void Halt();
+
+}  // namespace parlen::virtual_board

@@ -1,0 +1,112 @@
+#include "virtual_board/devices.h"
+
+#include "boot/load_option.h"
+#include "platform/device_path.h"
+#include "platform/events.h"
+#include "platform/print.h"
+#include "platform/variables.h"
+#include "uefi/console.h"
+#include "uefi/driver_model.h"
+#include "uefi/firmware_services.h"
+#include "uefi/services.h"
+
+namespace parlen::virtual_board {
+namespace {
+
+// The machine's firmware makes its ACPI tables when this group is signalled.
+constexpr EFI_GUID kRootBridgesConnectedGuid = Guid("24A2D66F-EEDD-4086-9042-F26E4797EE69");
+
+bool StartImageAt(const EFI_DEVICE_PATH_PROTOCOL* path) {
+  EFI_HANDLE image = nullptr;
+  const EFI_STATUS status =
+      BootServices().LoadImage(false, ImageHandle(), path, nullptr, 0, &image);
+  if (status == EFI_SECURITY_VIOLATION) BootServices().UnloadImage(image);
+  return !Failed(status) && !Failed(BootServices().StartImage(image, nullptr, nullptr));
+}
+
+void StartDeferredImages() {
+  for (EFI_HANDLE handle : LocateHandles(EFI_DEFERRED_IMAGE_LOAD_PROTOCOL::kGuid)) {
+    auto* deferred = HandleProtocol<EFI_DEFERRED_IMAGE_LOAD_PROTOCOL>(handle);
+    for (size_t index = 0; deferred; ++index) {
+      const EFI_DEVICE_PATH_PROTOCOL* path = nullptr;
+      void* image = nullptr;
+      size_t size = 0;
+      bool boot_option = false;
+      if (Failed(deferred->GetImageInfo(deferred, index, &path, &image, &size, &boot_option))) {
+        break;
+      }
+      StartImageAt(path);
+    }
+  }
+}
+
+void ConnectAll() {
+  for (EFI_HANDLE handle : LocateAllHandles()) {
+    BootServices().ConnectController(handle, nullptr, nullptr, true);
+  }
+}
+
+// Lists the devices that have the protocol in a console variable, as one path of many instances.
+// Returns the devices that the variable had not named so.
+std::vector<EFI_HANDLE> ListConsoles(std::u16string_view name, const EFI_GUID& protocol) {
+  std::vector<EFI_HANDLE> devices;
+  Bytes paths;
+  for (EFI_HANDLE handle : LocateHandles(protocol)) {
+    const auto path = DevicePath::OfHandle(handle);
+    if (!path) continue;
+    if (!paths.empty()) {
+      Store(paths, paths.size() - sizeof(EFI_DEVICE_PATH_PROTOCOL),
+            EFI_DEVICE_PATH_PROTOCOL{END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE,
+                                     sizeof(EFI_DEVICE_PATH_PROTOCOL)});
+    }
+    Append(paths, path->bytes());
+    devices.push_back(handle);
+  }
+  const auto stored = ReadVariable(name, EFI_GLOBAL_VARIABLE);
+  if (paths.empty() || (stored && stored->data == paths)) return {};
+  WriteVariable(name, EFI_GLOBAL_VARIABLE, kStoredRuntimeVariable, paths);
+  return devices;
+}
+
+}  // namespace
+
+void FinishPlatformStart() {
+  for (EFI_HANDLE bridge : LocateHandles(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL::kGuid)) {
+    BootServices().ConnectController(bridge, nullptr, nullptr, false);
+  }
+  SignalEventGroup(kRootBridgesConnectedGuid);
+  SignalEventGroup(EFI_END_OF_DXE_EVENT_GROUP_GUID);
+  EFI_HANDLE handle = nullptr;
+  BootServices().InstallProtocolInterface(&handle, &EFI_DXE_SMM_READY_TO_LOCK_PROTOCOL_GUID,
+                                          EFI_NATIVE_INTERFACE, nullptr);
+  StartDeferredImages();
+}
+
+void ConnectAllWithConsoles() {
+  ConnectAll();
+  // The firmware takes a device into the system console only once a variable names it.
+  const auto inputs = ListConsoles(u"ConIn", EFI_SIMPLE_TEXT_INPUT_PROTOCOL::kGuid);
+  const auto outputs = ListConsoles(u"ConOut", EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::kGuid);
+  for (const auto& devices : {inputs, outputs}) {
+    for (EFI_HANDLE device : devices) {
+      BootServices().ConnectController(device, nullptr, nullptr, true);
+    }
+  }
+}
+
+void StartOptionalDrivers() {
+  const auto order = ReadVariable(u"DriverOrder", EFI_GLOBAL_VARIABLE);
+  if (!order) return;
+  bool started = false;
+  for (const uint16_t number : LoadArray<uint16_t>(order->data)) {
+    const auto variable = ReadVariable(UnicodeSPrint(u"Driver%04X", number), EFI_GLOBAL_VARIABLE);
+    const auto option = variable ? ParseLoadOption(number, variable->data) : std::nullopt;
+    if (!option || !option->IsActive()) continue;
+    if (const auto path = DevicePath::From(option->device_path)) {
+      started |= StartImageAt(path->get());
+    }
+  }
+  if (started) ConnectAll();
+}
+
+}  // namespace parlen::virtual_board

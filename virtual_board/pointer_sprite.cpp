@@ -1,0 +1,106 @@
+#include "virtual_board/pointer_sprite.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "uefi/console.h"
+#include "uefi/services.h"
+
+namespace parlen::virtual_board {
+namespace {
+
+constexpr uint32_t kTransparent = 0xFEFEFE;
+constexpr uint32_t kOutline = 0x101418;
+constexpr uint32_t kFill = 0xFFFFFF;
+
+constexpr std::string_view kArrow =
+    "#           "
+    "##          "
+    "#.#         "
+    "#..#        "
+    "#...#       "
+    "#....#      "
+    "#.....#     "
+    "#......#    "
+    "#.......#   "
+    "#........#  "
+    "#.........# "
+    "#..........#"
+    "#......#####"
+    "#...#..#    "
+    "#..##..#    "
+    "#.#  #..#   "
+    "##   #..#   "
+    "      #..#  "
+    "       ##   ";
+
+}  // namespace
+
+PointerSprite::PointerSprite() {
+  static_assert(kArrow.size() == kWidth * kHeight);
+  std::transform(kArrow.begin(), kArrow.end(), image_.begin(), [](char dot) {
+    return dot == '#' ? kOutline : dot == '.' ? kFill : kTransparent;
+  });
+}
+
+void PointerSprite::Bind(PointerBlock* block) {
+  block_ = block;
+  SetShown(false);
+  if (!block) return;
+  block->x = &position_.x;
+  block->y = &position_.y;
+  block->image = image_.data();
+}
+
+void PointerSprite::ShowAt(Position position) {
+  if (!block_) return;
+  Hide();
+  position_ = position;
+  SetShown(true);
+  Paint();
+}
+
+void PointerSprite::Hide() {
+  if (!shown_) return;
+  SetShown(false);
+  Paint();
+}
+
+Position PointerSprite::viewport() const {
+  if (!block_ || !block_->viewport_x || !block_->viewport_y) return {};
+  return {*block_->viewport_x, *block_->viewport_y};
+}
+
+// To the compositor, a hidden pointer is an empty picture.
+void PointerSprite::SetShown(bool shown) {
+  shown_ = shown;
+  if (!block_) return;
+  block_->image_width = shown ? kWidth : 0;
+  block_->image_height = shown ? kHeight : 0;
+}
+
+void PointerSprite::Paint() const {
+  auto* display = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+  if (!display || !block_->shown_buffer) return;
+  const auto& mode = *display->Mode->Info;
+  const Position view = viewport();
+  const uint32_t left = std::max(position_.x, view.x);
+  const uint32_t top = std::max(position_.y, view.y);
+  const uint32_t right =
+      std::min({position_.x + kWidth, view.x + mode.HorizontalResolution, canvas_.x});
+  const uint32_t bottom =
+      std::min({position_.y + kHeight, view.y + mode.VerticalResolution, canvas_.y});
+  if (left >= right || top >= bottom) return;
+
+  auto pixels = image_;
+  for (uint32_t y = top; y < bottom; ++y) {
+    for (uint32_t x = left; x < right; ++x) {
+      uint32_t& pixel = pixels[(y - position_.y) * kWidth + x - position_.x];
+      if (!shown_ || pixel == kTransparent) pixel = block_->shown_buffer[y * canvas_.x + x];
+    }
+  }
+  display->Blt(display, pixels.data(), EfiBltBufferToVideo, left - position_.x, top - position_.y,
+               left - view.x, top - view.y, right - left, bottom - top, kWidth * sizeof(uint32_t));
+}
+
+}  // namespace parlen::virtual_board

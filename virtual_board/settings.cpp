@@ -1,0 +1,37 @@
+#include "virtual_board/settings.h"
+
+#include "boot/access.h"
+#include "uefi/system_table.h"
+
+namespace parlen::virtual_board {
+namespace {
+
+constexpr char kLanguages[] = "en-US;zh-chs;zh-cht;es-ES;de-DE;ru-RU;ko-KR;ja-JP";
+constexpr char kDefaultLanguage[] = "en-US";
+
+void WriteIfMissing(std::u16string_view name, const EFI_GUID& guid, uint32_t attributes,
+                    ByteView value) {
+  if (ReadVariable(name, guid).status() == EFI_NOT_FOUND) {
+    WriteVariable(name, guid, attributes, value);
+  }
+}
+
+}  // namespace
+
+void SeedVariables() {
+  WriteVariable(u"PlatformLangCodes", EFI_GLOBAL_VARIABLE, kVolatileRuntimeVariable,
+                BytesOf(kLanguages));
+  WriteIfMissing(u"PlatformLang", EFI_GLOBAL_VARIABLE, kStoredRuntimeVariable,
+                 BytesOf(kDefaultLanguage));
+  WriteIfMissing(u"Timeout", EFI_GLOBAL_VARIABLE, kStoredRuntimeVariable, BytesOf(kDefaultTimeout));
+  WriteIfMissing(kSetupVariableName, kSetupVariableGuid, kStoredRuntimeVariable,
+                 BytesOf(DefaultSetup()));
+  VyxParlenSetup engine{};
+  engine.quiet_boot = true;
+  WriteIfMissing(kSetupEngineVariableName, kSetupEngineVariableGuid, kStoredBootVariable,
+                 BytesOf(engine));
+}
+
+Setup CurrentSetup() { return ReadSetupVariable().value_or(DefaultSetup()); }
+
+}  // namespace parlen::virtual_board

@@ -1,0 +1,30 @@
+// The board's variables: their defaults, and what a first boot needs to find.
+#pragma once
+
+#include "platform/setup_variable.h"
+
+namespace parlen::virtual_board {
+
+// For the variables that only the virtual board knows.
+inline constexpr EFI_GUID kVirtualBoardGuid = Guid("6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6");
+
+inline constexpr uint16_t kDefaultTimeout = 5;
+
+constexpr Setup DefaultSetup() {
+  Setup setup{};
+  setup.network_boot = true;
+  setup.shell_boot = true;
+  setup.pointer = true;
+  setup.num_lock = true;
+  setup.double_click_time = 4;
+  setup.password_check = PasswordCheck::kAtSetup;
+  return setup;
+}
+
+// Writes the volatile variables of every boot, and those stored ones that are missing.
+void SeedVariables();
+
+// The stored settings, or the defaults when they cannot be read.
+Setup CurrentSetup();
+
+}  // namespace parlen::virtual_board

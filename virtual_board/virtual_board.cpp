@@ -1,0 +1,79 @@
+#include "virtual_board/virtual_board.h"
+
+#include "platform/firmware.h"
+#include "platform/module_state.h"
+#include "platform/volume_files.h"
+#include "resources/file_guids.h"
+#include "uefi/console.h"
+#include "uefi/firmware_services.h"
+#include "uefi/services.h"
+#include "uefi/vendor/post_services.h"
+#include "virtual_board/boot_list.h"
+#include "virtual_board/chipset.h"
+#include "virtual_board/console_control.h"
+#include "virtual_board/devices.h"
+#include "virtual_board/key_codes.h"
+#include "virtual_board/pointer.h"
+#include "virtual_board/settings.h"
+
+namespace parlen::virtual_board {
+namespace {
+
+// The firmware reads the volume where it lies, so it is kept.
+struct PublishedVolume {
+  std::optional<VolumeSection> image;
+};
+
+void PublishSetupVolume() {
+  const auto* services =
+      static_cast<const EFI_DXE_SERVICES*>(GetConfigurationTable(DXE_SERVICES_TABLE_GUID));
+  auto file = ReadRawFileFromFv(files::kSetupVolume);
+  if (!services || !file) return;
+  const ByteView volume = State<PublishedVolume>().image.emplace(std::move(*file)).bytes();
+  EFI_HANDLE handle = nullptr;
+  if (!Failed(services->ProcessFirmwareVolume(volume.data(), volume.size(), &handle))) {
+    services->Dispatch();
+  }
+}
+
+[[noreturn]] void Stop(const char16_t* reason) {
+  SetScreenMode(ScreenMode::kText);
+  if (auto* console = SystemTable().ConOut) console->OutputString(console, reason);
+  Halt();
+}
+
+void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
+  // A person may stay in setup for as long as they like.
+  BootServices().SetWatchdogTimer(0, 0, 0, nullptr);
+  InstallChipset();
+  SeedVariables();
+  const Setup setup = CurrentSetup();
+  PublishSetupVolume();
+
+  FinishPlatformStart();
+  ConnectAllWithConsoles();
+  InstallKeyCodeService(setup.num_lock);
+  if (setup.pointer) InstallPointerService(setup.double_click_time);
+  // The last console that the driver waits for: the logo appears here.
+  InstallConsoleControl();
+
+  StartOptionalDrivers();
+  UpdateBootOptions(setup);
+
+  auto* post = LocateProtocol<PostServicesProtocol>();
+  if (!post) Stop(u"The setup driver did not start.\r\n");
+  // The flow returns only after a request to try the first option alone, which it then forgets.
+  for (;;) post->PostBootFlow();
+}
+
+constexpr EFI_BDS_ARCH_PROTOCOL kBootManager{RunBootManager};
+
+}  // namespace
+}  // namespace parlen::virtual_board
+
+parlen::EFI_STATUS EFIAPI VirtualBoardEntry(parlen::EFI_HANDLE image,
+                                            parlen::EFI_SYSTEM_TABLE* system_table) {
+  parlen::InitLibrary(image, system_table);
+  parlen::EFI_HANDLE handle = nullptr;
+  return parlen::InstallProtocol(handle, &parlen::virtual_board::kBootManager);
+}

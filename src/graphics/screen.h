@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graphics/layer.h"
@@ -19,6 +20,9 @@ constexpr Size CanvasForMode(Size mode) {
   return {mode.width < kMinimumCanvas.width ? kMinimumCanvas.width : mode.width,
           mode.height < kMinimumCanvas.height ? kMinimumCanvas.height : mode.height};
 }
+
+// The resolution of the current graphics mode; nothing without a graphics output.
+std::optional<Size> GraphicsModeSize();
 
 struct ScreenContext {
   // Between CreateScreenContext and FreeScreenContext.
@@ -40,8 +44,8 @@ struct ScreenContext {
   Image compose;  // Where the layers are blended.
   Image shown;    // What the screen shows, without the pointer.
   DisplayList layers;
-  Layer background_layer;  // Filled and listed by whoever starts the screen.
-  PointerBlock pointer_block = {};
+  Layer background_layer;           // Filled and listed by whoever starts the screen.
+  PointerBlock pointer_block = {};  // All null unless the pointer is bound.
 
   struct CachedFile {
     EFI_GUID file;

@@ -1,0 +1,31 @@
+#include "graphics/image_files.h"
+
+#include <memory>
+#include <utility>
+
+#include "graphics/images/image.h"
+#include "graphics/screen.h"
+#include "platform/volume_files.h"
+
+namespace parlen {
+
+Image LoadImageFromFv(const EFI_GUID& file) {
+  const Result<VolumeSection> section = ReadRawFileFromFv(file);
+  if (!section) return {};
+  const ByteView bytes = section->bytes();
+  DecodedImage decoded =
+      DetectImageFormat(bytes) == ImageFormat::kOther ? DecodeBmp(bytes) : DecodeImage(bytes);
+  if (Failed(decoded.status)) return {};
+  return std::move(decoded.image);
+}
+
+const Image& CachedImage(const EFI_GUID& file) {
+  auto& cache = Screen().image_cache;
+  for (const auto& entry : cache) {
+    if (entry->file == file) return entry->image;
+  }
+  cache.push_back(std::make_unique<ScreenContext::CachedFile>(file, LoadImageFromFv(file)));
+  return cache.back()->image;
+}
+
+}  // namespace parlen

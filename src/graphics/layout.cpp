@@ -1,0 +1,132 @@
+#include "graphics/layout.h"
+
+namespace parlen {
+namespace {
+
+constexpr std::array<LanguageFontRow, 8> TabFontsOf(FontSize font) {
+  return {{{"en-US", font},
+           {"es-ES", font},
+           {"de-DE", font},
+           {"ru-RU", font},
+           {"ko-KR", font},
+           {"ja-JP", font},
+           {"zh-chs", font},
+           {"zh-cht", font}}};
+}
+constexpr auto kSmallTabFonts = TabFontsOf({15, 15});
+constexpr auto kLargeTabFonts = TabFontsOf({24, 24});
+
+constexpr std::array<FrameDescriptor, 5> kSmallFrames = {{
+    {FrameType::kMain, {8, 150, 690, 590}, 0x7001},
+    {FrameType::kTabBar, {22, 65, 981, 45}, 0x1007},
+    {FrameType::kHelp, {698, 191, 304, 527}, 0x7001},
+    {FrameType::kDateTime, {693, 733, 298, 32}, 0},
+    {FrameType::kLanguage, {585, 733, 103, 33}, 0},
+}};
+constexpr std::array<FrameDescriptor, 5> kLargeFrames = {{
+    {FrameType::kMain, {16, 210, 1316, 813}, 0x7001},
+    {FrameType::kTabBar, {47, 86, 1831, 50}, 0x1007},
+    {FrameType::kHelp, {1332, 293, 563, 703}, 0x7001},
+    {FrameType::kDateTime, {1312, 1025, 560, 44}, 0},
+    {FrameType::kLanguage, {1115, 1025, 187, 44}, 0},
+}};
+
+// The two layouts side by side.
+constexpr LayoutMetrics MakeLayout(bool large) {
+  return {
+      .font = large ? FontSize{26, 26} : FontSize{16, 16},
+      .frames = large ? kLargeFrames : kSmallFrames,
+      .language_fonts = large ? kLargeTabFonts : kSmallTabFonts,
+
+      .background_image = large ? Guid("F7625B66-935F-49C8-9A91-0D655CA90D9F")
+                                : Guid("68BA3E2A-9992-47E6-A087-1C2CC9874CA5"),
+      .help_decoration_image = large ? Guid("3E1850AF-DEE6-49F1-A857-9B8EC19D248D")
+                                     : Guid("4A7C6E15-6041-4E11-964D-E5B392FA4A23"),
+      .footer_image = large ? Guid("8C301301-8856-48B0-9817-B8DD74A1B8FC")
+                            : Guid("AA478709-BE9B-454E-B827-0550F7D168A6"),
+      .help_decoration_position = large ? Point{1332, 293} : Point{698, 191},
+      .help_title_rect = large ? Rect{1386, 329, 509, 43} : Rect{722, 217, 304, 28},
+      .help_text_top = large ? 394 : 256,
+      .qr_image_position = large ? Point{1795, 854} : Point{917, 616},
+      .qr_text_rect = large ? Rect{1345, 854, 440, 170} : Rect{711, 616, 200, 95},
+      .tab_step = large ? 228 : 122,
+      .tab_text_gap = large ? 4 : 0,
+      .tab_label_top = large ? 4 : 6,
+      .tab_text_top = large ? 100 : 81,
+      .back_button_position = large ? Point{40, 170} : Point{16, 120},
+      .path_bar_gap = large ? 24 : 16,
+      .path_bar_width = large ? 1350 : 820,
+      .path_max_chars = 80,
+      .tooltip_left = large ? 1357 : 732,
+      .tooltip_bottom = large ? 996 : 718,
+      .tooltip_text_width = large ? 515 : 250,
+
+      .frame_content_top = 8,
+      .frame_content_bottom = 8,
+      .scroll_bar_width = 25,
+      .scroll_bar_offset_x = large ? 5 : 6,
+      .scroll_bar_inset_y = large ? 42 : 32,
+      .row_height = large ? 39 : 28,
+      .item_top_margin = large ? 12 : 8,
+      .item_bottom_margin = large ? 6 : 4,
+      .item_right_reserve = large ? 40 : 32,
+      .submenu_item_width = large ? 856 : 450,
+      .value_button_gap = large ? 40 : 16,
+      .value_column_width = large ? 348 : 176,
+      .value_text_inset = large ? 32 : 12,
+      .button_icon_inset_y = 8,
+      .text_value_x = large ? 760 : 416,
+      .text_value_gap = large ? 8 : 4,
+      .text_right_margin = large ? 40 : 32,
+      .position_divisor = large ? 7 : 8,
+      .separator_colors = {0x309F9F9F, 0x8FFFDB2B, 0x5C000000, 0x77000000},
+      .row_icon = large ? Guid("93B3F54D-0988-4D0F-B0EC-E6CC442FD3C1")
+                        : Guid("152EC085-50A2-4579-8D4D-8C14712D5AD8"),
+
+      .popup_shadow_left = 10,
+      .popup_shadow_top = 10,
+      .popup_shadow_right = 15,
+      .popup_shadow_bottom = 15,
+      .popup_panel_left = large ? 16 : 8,
+      .popup_panel_top = large ? 16 : 8,
+      .popup_panel_right = large ? 16 : 8,
+      .popup_panel_bottom = large ? 16 : 8,
+      .popup_title_bar_height = large ? 40 : 30,
+      .popup_title_font = large ? FontSize{26, 26} : FontSize{16, 16},
+      .popup_close_right_inset = large ? 12 : 8,
+      .message_button_row_height = large ? 50 : 36,
+      .dialog_button_images = large ? ButtonImages{Guid("44B723FF-6BA8-46C4-9178-70DE92B69667"),
+                                                   Guid("D0BC4730-9E34-46AA-928E-F57486D10656")}
+                                    : ButtonImages{Guid("90CB864F-AC7D-4570-85FE-A2F9066640F6"),
+                                                   Guid("57C9A6FC-A1DE-44CA-AF35-E4852E9A8A5C")},
+      .list_pad_left = large ? 32 : 16,
+      .list_pad_top = large ? 38 : 24,
+      .list_pad_bottom = large ? 24 : 16,
+
+      .edit_field_image = large ? Guid("B17092E3-3978-42E8-8541-BA8B3C6F515E")
+                                : Guid("30C84F09-F0B9-47A0-9192-10DBDBA61322"),
+      .edit_field_height = large ? 39 : 28,
+      .edit_box_text_x = large ? 16 : 8,
+      .edit_text_inset = large ? 16 : 8,
+      .edit_highlight_margin = 2,
+      .edit_text_rise = large ? 6 : 4,
+      .edit_box_pad_top = large ? 44 : 24,
+      .edit_box_pad_bottom = large ? 44 : 31,
+      .edit_box_pad_x = large ? 96 : 64,
+      .edit_box_gap = large ? 12 : 8,
+      .edit_box_margin = large ? 24 : 16,
+      .edit_box_field_inset = large ? 32 : 16,
+  };
+}
+
+constexpr LayoutMetrics kLayoutMetricsSmall = MakeLayout(false);
+constexpr LayoutMetrics kLayoutMetricsLarge = MakeLayout(true);
+
+}  // namespace
+
+const LayoutMetrics& PickLayout(Size canvas) {
+  const bool large = canvas == Size{1920, 1080} || canvas == Size{1920, 1200};
+  return large ? kLayoutMetricsLarge : kLayoutMetricsSmall;
+}
+
+}  // namespace parlen

@@ -1,0 +1,88 @@
+#include "graphics/text/word_wrap.h"
+
+#include <algorithm>
+
+#include "graphics/text/font.h"
+#include "graphics/text/markup.h"
+
+namespace parlen {
+namespace {
+
+// The characters of a text that take room, and the index of each in that text.
+struct VisibleText {
+  explicit VisibleText(std::u16string_view text) {
+    for (size_t i = 0; i < text.size();) {
+      const size_t escape = LeadingEscapeLength(text.substr(i));
+      if (escape == 0 && !IsWidthMarker(text[i])) {
+        characters.push_back(text[i]);
+        indexes.push_back(i);
+      }
+      i += std::max<size_t>(escape, 1);
+    }
+  }
+
+  std::u16string characters;
+  std::vector<size_t> indexes;
+};
+
+// How many characters a line uses up, the last of which may be a blank that is dropped.
+struct Break {
+  size_t taken;
+  bool at_blank;
+};
+
+// `fitting` is the start of a text that does not fit as a whole.
+Break ChooseBreak(std::u16string_view fitting) {
+  constexpr char16_t kFirstCjkCharacter = 0x3001;
+  if (fitting.size() <= 1) return {1, false};
+  const size_t blank = fitting.rfind(u' ');
+  if (fitting.back() < kFirstCjkCharacter && blank != fitting.npos && blank > 0) {
+    return {blank + 1, true};
+  }
+  return {fitting.size() - 1, false};
+}
+
+void WrapParagraph(std::u16string_view text, FontSize font, int max_width, TextLines& lines) {
+  const VisibleText visible(text);
+  const std::u16string_view characters = visible.characters;
+  const std::vector<int> offsets = MeasureChars(characters, font);
+  size_t line_start = 0;  // In `text`, while `first` counts visible characters.
+  for (size_t first = 0; first + 1 < characters.size();) {
+    size_t end = first;
+    while (end < characters.size() && offsets[end + 1] - offsets[first] <= max_width) ++end;
+    if (end == characters.size()) break;
+    const Break cut = ChooseBreak(characters.substr(first, end - first));
+    first += cut.taken;
+    const size_t next_start = visible.indexes[first - 1] + 1;
+    lines.emplace_back(text.substr(line_start, next_start - line_start - (cut.at_blank ? 1 : 0)));
+    line_start = next_start;
+  }
+  lines.emplace_back(text.substr(line_start));
+}
+
+}  // namespace
+
+TextLines SplitTextLines(std::u16string_view text) {
+  TextLines lines;
+  std::u16string line;
+  for (const char16_t character : text) {
+    if (character == u'\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (character != u'\r') {
+      line.push_back(character);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TextLines WrapTextToWidth(std::u16string_view text, FontSize font, int max_width) {
+  TextLines lines;
+  for (const std::u16string& paragraph : SplitTextLines(text)) {
+    WrapParagraph(paragraph, font, max_width, lines);
+  }
+  return lines;
+}
+
+}  // namespace parlen

@@ -42,8 +42,14 @@ parlen_pack(manifest.py
   OUTPUT ${generated}/file_guids.h
   DEPENDS ${PARLEN_RESOURCES}/manifest.txt)
 
+parlen_pack(setup_data.py
+  ARGUMENTS ${PARLEN_RESOURCES} ${generated}/setup_layout.h
+  OUTPUT ${generated}/setup_layout.h
+  DEPENDS ${PARLEN_RESOURCES}/setup_data.toml)
+
 add_custom_target(generated_headers
-  DEPENDS ${generated}/string_ids.h ${generated}/board_string_ids.h ${generated}/file_guids.h)
+  DEPENDS ${generated}/setup_layout.h
+          ${generated}/string_ids.h ${generated}/board_string_ids.h ${generated}/file_guids.h)
 add_dependencies(parlen_options generated_headers)
 
 add_library(parlen_board_strings STATIC ${generated}/board_strings.cpp)

@@ -9,6 +9,7 @@ import firmware_volume as fv
 from artwork import render_artwork
 from common import BuildError, run_packer, write_if_changed
 from manifest import DRIVER, FONTS, load_manifest
+from setup_data import build_setup_data
 
 SETUP_DATA_SECTION_GUID = uuid.UUID("FE612B72-203C-47B1-8560-A66D946EB371")
 
@@ -27,6 +28,8 @@ def driver_sections(options):
     sections = [fv.dependency_section(DRIVER_DEPENDENCIES)]
     if options.driver:
         sections.append(fv.section(fv.SectionType.PE32, options.driver.read_bytes()))
+    block = SETUP_DATA_SECTION_GUID.bytes_le + build_setup_data(options.resources)
+    sections.append(fv.section(fv.SectionType.FREEFORM_SUBTYPE_GUID, block))
     return sections + [fv.name_section("Setup")]
 
 

@@ -12,7 +12,8 @@ if(PARLEN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
-add_compile_options(-g1 $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
+# Protocol and device-path structures are read through pointers of several types.
+add_compile_options(-g1 -fno-strict-aliasing $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
 
 if(PARLEN_FIRMWARE)
   # Interrupts share the stack, so there is no red zone; and the stack is small.
@@ -45,6 +46,6 @@ target_include_directories(parlen_options INTERFACE src . ${PARLEN_GENERATED})
 target_compile_options(parlen_options INTERFACE -Wall -Wextra -Werror
   # A designated initializer may leave members at their defaults.
   -Wno-missing-field-initializers
-  # g++ 12 reports these falsely inside std::string and std::vector.
+  # g++ 12 reports these falsely inside std::string, std::vector and reference counts.
   "$<$<CXX_COMPILER_ID:GNU>:-Wno-restrict;-Wno-stringop-overflow;-Wno-stringop-overread>"
-  "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-maybe-uninitialized>")
+  "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-use-after-free;-Wno-maybe-uninitialized>")

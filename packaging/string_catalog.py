@@ -60,6 +60,9 @@ def _read_entries(path):
         parsed = polib.pofile(path.read_text(encoding="utf-8"), encoding="utf-8")
     except (OSError, ValueError) as error:
         raise BuildError(path, error) from error
+    # polib would take a string with an empty text for the missing header.
+    if "Content-Type" not in parsed.metadata:
+        raise BuildError(path, "the header entry, with its Content-Type, is missing")
     entries = {}
     for item in parsed:
         if item.obsolete:

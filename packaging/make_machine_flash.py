@@ -1,0 +1,75 @@
+"""Builds the virtual PC's flash: the stock firmware, with the virtual board as its boot manager."""
+
+import argparse
+import lzma
+import struct
+import uuid
+from pathlib import Path
+
+import firmware_volume as fv
+from common import BuildError, run_packer, write_if_changed
+from manifest import load_manifest
+
+# The stock boot manager, and the setup menu that comes with it.
+REPLACED_FILES = {"BdsDxe", "UiApp", "SetupBrowser", "DisplayEngine", "LogoDxe", "DriverHealthManagerDxe"}
+
+LZMA_SECTION_GUID = uuid.UUID("EE4E5898-3914-4259-9D6E-DC7BD79403CF")
+GUIDED_HEADER = struct.Struct("<16sHH")  # GUID, data offset, attributes
+LZMA_HEADER = struct.Struct("<5sQ")  # properties, unpacked size
+# This runs after every change to the driver, so it trades some room for speed.
+LZMA_FILTERS = [{"id": lzma.FILTER_LZMA1, "preset": 1, "dict_size": 1 << 23}]
+
+
+def compress(data):
+    packed = lzma.compress(data, lzma.FORMAT_ALONE, filters=LZMA_FILTERS)
+    # The firmware's decoder needs the real length, where Python writes "unknown".
+    properties, _ = LZMA_HEADER.unpack_from(packed)
+    return LZMA_HEADER.pack(properties, len(data)) + packed[LZMA_HEADER.size:]
+
+
+def replace_boot_manager(driver_volume, new_files):
+    volume = fv.Volume.parse(driver_volume)
+    if "BdsDxe" not in (file.name() for file in volume.files):
+        raise ValueError("no boot manager was found in it")
+    volume.files = [file for file in volume.files if file.name() not in REPLACED_FILES] + new_files
+    return volume.encode()
+
+
+def build_flash(stock, new_files):
+    outer = fv.Volume.parse(stock)
+    container = next((file for file in outer.files if file.kind == fv.FileType.VOLUME_IMAGE), None)
+    kind, guided = next(fv.split_sections(container.body)) if container else (None, b"")
+    if kind != fv.SectionType.GUID_DEFINED or not guided.startswith(LZMA_SECTION_GUID.bytes_le):
+        raise ValueError("its first volume holds no LZMA section")
+    sections = list(fv.split_sections(lzma.decompress(guided[GUIDED_HEADER.size:], lzma.FORMAT_ALONE)))
+    # The last of the inner volumes is that of the drivers.
+    kind, driver_volume = sections.pop()
+    sections.append((kind, replace_boot_manager(driver_volume, new_files)))
+    packed = compress(fv.join_sections([fv.section(*section) for section in sections]))
+    container.body = fv.section(fv.SectionType.GUID_DEFINED, guided[:GUIDED_HEADER.size] + packed)
+    return outer.encode() + stock[outer.length:]
+
+
+def board_files(manifest, board, setup_volume):
+    # Without a dependency expression a driver waits for every architectural protocol, and the
+    # board itself is to install one of them.
+    sections = [fv.dependency_section([]), fv.section(fv.SectionType.PE32, board), fv.name_section("VirtualBoard")]
+    return [fv.File(manifest["VirtualBoard"].guid, fv.FileType.DRIVER, fv.join_sections(sections)),
+            fv.File(manifest["SetupVolume"].guid, fv.FileType.FREEFORM, fv.section(fv.SectionType.RAW, setup_volume))]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("output", type=Path)
+    for name in ("--stock", "--manifest", "--board", "--setup-volume"):
+        parser.add_argument(name, type=Path, required=True)
+    options = parser.parse_args()
+    files = board_files(load_manifest(options.manifest), options.board.read_bytes(), options.setup_volume.read_bytes())
+    try:
+        write_if_changed(options.output, build_flash(options.stock.read_bytes(), files))
+    except (ValueError, lzma.LZMAError) as error:
+        raise BuildError(options.stock, f"cannot add the virtual board and setup.fv: {error}") from error
+
+
+if __name__ == "__main__":
+    run_packer(main)

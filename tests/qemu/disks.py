@@ -1,0 +1,70 @@
+"""Disk images for the virtual PC: one FAT file system, in a GPT partition or on the bare disk."""
+
+import struct
+import subprocess
+import uuid
+import zlib
+from pathlib import Path, PurePosixPath
+
+# What the firmware starts from a disk when a boot option names no file.
+DEFAULT_LOADER = "EFI/BOOT/BOOTX64.EFI"
+
+SECTOR = 512
+PARTITION_START = 2048
+SYSTEM_PARTITION_GUID = uuid.UUID("C12A7328-F81F-11D2-BA4B-00A0C93EC93B")
+
+_ENTRY = struct.Struct("<16s16sQQ80x")  # type, partition GUID, first and last sector
+_ENTRY_COUNT = 128
+_TABLE_SECTORS = _ENTRY.size * _ENTRY_COUNT // SECTOR
+_GPT_HEADER = struct.Struct("<8sIII4xQQQQ16sQIII")
+_GPT_REVISION = 0x10000
+_PROTECTIVE_MBR = struct.Struct("<450xB3xII48x2s")  # type, first sector, sector count, signature
+
+
+def make_disk(path: Path, files, gpt=True, megabytes=16, partition_guid=None) -> Path:
+    """`files` maps a path on the disk to its bytes, or to the Path of a file to copy."""
+    sectors = megabytes * 1024 * 1024 // SECTOR
+    with open(path, "wb") as image:
+        image.truncate(sectors * SECTOR)
+        volume_sectors = _write_partition_table(image, sectors, partition_guid or uuid.uuid4()) if gpt else sectors
+    volume = _volume(path)
+    subprocess.run(["mformat", "-i", volume, "-T", str(volume_sectors), "-h", "64", "-s", "32", "::"], check=True)
+    folders = {str(folder) for name in files for folder in PurePosixPath(name).parents} - {"."}
+    for folder in sorted(folders):
+        subprocess.run(["mmd", "-i", volume, f"::{folder}"], check=True)
+    for name, content in files.items():
+        data = content.read_bytes() if isinstance(content, Path) else content
+        subprocess.run(["mcopy", "-i", volume, "-", f"::{name}"], input=data, check=True)
+    return path
+
+
+def read_file(path: Path, name) -> bytes:
+    return subprocess.run(["mcopy", "-i", _volume(path), f"::{name}", "-"], stdout=subprocess.PIPE, check=True).stdout
+
+
+def _volume(path):
+    """How mtools names the file system of the image."""
+    with open(path, "rb") as image:
+        image.seek(SECTOR)
+        return f"{path}@@{PARTITION_START * SECTOR if image.read(8) == b'EFI PART' else 0}"
+
+
+def _write_partition_table(image, sectors, partition_guid):
+    """Returns the partition's size in sectors."""
+    last, size = sectors - 1, sectors - 2 * PARTITION_START
+    table = _ENTRY.pack(SYSTEM_PARTITION_GUID.bytes_le, partition_guid.bytes_le, PARTITION_START,
+                        PARTITION_START + size - 1).ljust(_TABLE_SECTORS * SECTOR, b"\0")
+    disk_guid = uuid.uuid5(partition_guid, "disk")
+
+    def header(own, other, table_at, checksum=0):
+        return _GPT_HEADER.pack(b"EFI PART", _GPT_REVISION, _GPT_HEADER.size, checksum, own, other,
+                                2 + _TABLE_SECTORS, last - _TABLE_SECTORS - 1, disk_guid.bytes_le,
+                                table_at, _ENTRY_COUNT, _ENTRY.size, zlib.crc32(table))
+
+    image.write(_PROTECTIVE_MBR.pack(0xEE, 1, last, b"\x55\xaa"))
+    for own, other, table_at in ((1, last, 2), (last, 1, last - _TABLE_SECTORS)):
+        image.seek(own * SECTOR)
+        image.write(header(own, other, table_at, zlib.crc32(header(own, other, table_at))))
+        image.seek(table_at * SECTOR)
+        image.write(table)
+    return size

@@ -14,15 +14,18 @@ ELSEWHERE = "-"
 
 _NAME = re.compile(r"[A-Z][A-Za-z0-9]*")
 _GUID = re.compile(r"[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}")
-_SOURCE = re.compile(r"(?P<path>[^:]+)(:(?P<width>[1-9]\d*)x(?P<height>[1-9]\d*))?(?P<bmp>:bmp)?")
+_SOURCE = re.compile(r"(?P<path>[^:@]+)(@(?P<symbol>[\w-]+)(\.(?P<style>[\w-]+))?(?=:\d))?"
+                     r"(:(?P<width>[1-9]\d*)x(?P<height>[1-9]\d*))?(?P<bmp>:bmp)?")
 
 
 @dataclass(frozen=True)
 class Source:
-    """A file under resources/. Size and format apply to SVG artwork."""
+    """A file under resources/. Size, format, symbol and style apply to SVG artwork."""
     path: Path
     size: tuple | None
     as_bmp: bool
+    symbol: str | None = None
+    style: str | None = None
 
 
 @dataclass
@@ -67,14 +70,14 @@ def _parse_source(word, folder):
         return word
     match = _SOURCE.fullmatch(word)
     if not match:
-        raise ValueError(f"{word} is not of the form PATH[:WIDTHxHEIGHT][:bmp]")
+        raise ValueError(f"{word} is not of the form PATH[[@SYMBOL[.STYLE]]:WIDTHxHEIGHT][:bmp]")
     path = folder / match["path"]
     if not path.is_file():
         raise ValueError(f"{match['path']} does not exist")
     size = (int(match["width"]), int(match["height"])) if match["width"] else None
     if (size or match["bmp"]) and path.suffix != ".svg":
         raise ValueError(f"{word}: only SVG artwork takes a size or a format")
-    return Source(path, size, bool(match["bmp"]))
+    return Source(path, size, bool(match["bmp"]), match["symbol"], match["style"])
 
 
 def _guid_initializer(guid):

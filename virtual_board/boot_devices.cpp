@@ -7,6 +7,7 @@
 #include "uefi/services.h"
 #include "uefi/storage.h"
 #include "uefi/usb.h"
+#include "virtual_board/legacy_bios.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -118,26 +119,30 @@ void AddNetwork(std::vector<BootDevice>& devices) {
 std::vector<BootDevice> FindBootDevices(const Setup& setup) {
   std::vector<BootDevice> devices;
   AddDisks(devices);
+  for (BootDevice& group : LegacyBootDevices()) devices.push_back(std::move(group));
   if (setup.shell_boot) AddShell(devices);
   if (setup.network_boot) AddNetwork(devices);
   return devices;
 }
 
+std::u16string DriveModel(const DevicePath& path) {
+  std::u16string model = UsbProduct(path);
+  if (model.empty()) model = AtaModel(path);
+  return model.empty() ? u"Disk" : model;
+}
+
 std::u16string DescribeDrive(const DevicePath& path) {
-  std::u16string model;
   std::u16string port;
   for (const DevicePathNode& node : path.nodes()) {
     if (node.Is(MESSAGING_DEVICE_PATH, MSG_USB_DP)) {
-      model = UsbProduct(path);
       port = UnicodeSPrint(u"USB %d: ",
                            node.As<USB_DEVICE_PATH>().value_or(USB_DEVICE_PATH{}).ParentPortNumber);
     } else if (node.Is(MESSAGING_DEVICE_PATH, MSG_SATA_DP)) {
-      model = AtaModel(path);
       port = UnicodeSPrint(u"SATA %d: ",
                            node.As<SATA_DEVICE_PATH>().value_or(SATA_DEVICE_PATH{}).HBAPortNumber);
     }
   }
-  return port + (model.empty() ? u"Disk" : model);
+  return port + DriveModel(path);
 }
 
 }  // namespace parlen::virtual_board

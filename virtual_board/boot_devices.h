@@ -15,10 +15,13 @@ struct BootDevice {
   bool is_disk = false;
 };
 
-// Volumes that hold a loader, then the shell and the network, as far as the settings allow.
+// Volumes that hold a loader, then legacy drives, the shell and the network, as far as the settings
+// allow.
 std::vector<BootDevice> FindBootDevices(const Setup& setup);
 
-// The model of the drive that a path leads into, and where it is plugged in.
+// The model of the drive that a path leads into.
+std::u16string DriveModel(const DevicePath& path);
+// The same, and where it is plugged in.
 std::u16string DescribeDrive(const DevicePath& path);
 
 }  // namespace parlen::virtual_board

@@ -101,10 +101,7 @@ void StartOptionalDrivers() {
   for (const uint16_t number : LoadArray<uint16_t>(order->data)) {
     const auto variable = ReadVariable(UnicodeSPrint(u"Driver%04X", number), EFI_GLOBAL_VARIABLE);
     const auto option = variable ? ParseLoadOption(number, variable->data) : std::nullopt;
-    if (!option || !option->IsActive()) continue;
-    if (const auto path = DevicePath::From(option->device_path)) {
-      started |= StartImageAt(path->get());
-    }
+    if (option && option->IsActive()) started |= StartImageAt(option->device_path.get());
   }
   if (started) ConnectAll();
 }

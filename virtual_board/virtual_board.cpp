@@ -13,6 +13,7 @@
 #include "virtual_board/console_control.h"
 #include "virtual_board/devices.h"
 #include "virtual_board/key_codes.h"
+#include "virtual_board/legacy_bios.h"
 #include "virtual_board/pointer.h"
 #include "virtual_board/settings.h"
 
@@ -58,6 +59,7 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   InstallConsoleControl();
 
   StartOptionalDrivers();
+  if (setup.legacy_bios) InstallLegacyBios();
   UpdateBootOptions(setup);
 
   auto* post = LocateProtocol<PostServicesProtocol>();

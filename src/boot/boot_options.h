@@ -12,20 +12,16 @@
 
 namespace parlen {
 
-inline constexpr EFI_GUID kBootManagerVariableGuid = {
-    0xB4909CF3, 0x7B93, 0x4751, {0x9B, 0xD8, 0x5B, 0xA8, 0x22, 0x0B, 0x9B, 0xB2}};
-inline constexpr EFI_GUID kDriverManagerVariableGuid = {
-    0xC0B4FB05, 0x15E5, 0x4588, {0x9F, 0xE9, 0xB3, 0xD3, 0x9C, 0x06, 0x77, 0x15}};
-inline constexpr EFI_GUID kBootNowCountVariableGuid = {
-    0x052E6EB0, 0xF240, 0x42C5, {0x83, 0x09, 0x45, 0x87, 0x45, 0x45, 0xC6, 0xB4}};
-inline constexpr EFI_GUID kBootOrderChangedEventGuid = {
-    0x1B6BC809, 0xC986, 0x4937, {0x93, 0x4F, 0x1E, 0xA5, 0x86, 0x22, 0xFE, 0x50}};
+inline constexpr EFI_GUID kBootManagerVariableGuid = Guid("B4909CF3-7B93-4751-9BD8-5BA8220B9BB2");
+inline constexpr EFI_GUID kDriverManagerVariableGuid = Guid("C0B4FB05-15E5-4588-9FE9-B3D39C067715");
+inline constexpr EFI_GUID kBootNowCountVariableGuid = Guid("052E6EB0-F240-42C5-8309-45874545C6B4");
+inline constexpr EFI_GUID kBootOrderChangedEventGuid = Guid("1B6BC809-C986-4937-934F-1EA58622FE50");
 
-// Option numbers, as BootOrder and DriverOrder hold them. BytesOf() gives them back as bytes.
+// Option numbers, as BootOrder and DriverOrder hold them. ElementBytes() gives them back as bytes.
 using OrderList = std::vector<uint16_t>;
 
 // An odd last byte is left out.
-OrderList ParseOrderList(ByteView bytes);
+inline OrderList ParseOrderList(ByteView bytes) { return LoadArray<uint16_t>(bytes); }
 
 enum class OptionKind { kBoot, kDriver };
 

@@ -24,10 +24,8 @@ enum class BootFlow : uint32_t {
   kBoardHotKey = 0x1005,
 };
 
-inline constexpr EFI_GUID kBootFlowVariableGuid = {
-    0xEF152FB4, 0x7B2F, 0x427D, {0xBD, 0xB4, 0x7E, 0x0A, 0x05, 0x82, 0x6E, 0x64}};
-inline constexpr EFI_GUID kTpmBootFlowVariableGuid = {
-    0xB6460A49, 0x0AC1, 0x484F, {0xAE, 0x58, 0xF1, 0x6E, 0xB2, 0x39, 0xDB, 0x3D}};
+inline constexpr EFI_GUID kBootFlowVariableGuid = Guid("EF152FB4-7B2F-427D-BDB4-7E0A05826E64");
+inline constexpr EFI_GUID kTpmBootFlowVariableGuid = Guid("B6460A49-0AC1-484F-AE58-F16EB239DB3D");
 
 struct FlowState {
   bool enter_setup_requested = false;

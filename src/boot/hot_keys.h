@@ -3,10 +3,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
+#include <span>
 
 #include "platform/bytes.h"
+#include "platform/variables.h"
 
 namespace parlen {
 
@@ -22,15 +22,12 @@ std::optional<BootHotKeyRecord> ParseKeyOption(ByteView bytes);
 
 // Rebuilds the table from all Key#### variables, and announces hot keys in BootOptionSupport.
 void LoadBootHotKeys();
-// Rebuilds the table from the variables of these names. A key whose option has changed since it was
-// bound is ignored.
-void LoadBootHotKeys(const std::vector<std::u16string>& names);
+// Rebuilds it from those among `variables`. A key whose option has changed since it was bound is
+// ignored.
+void LoadBootHotKeys(std::span<const VariableName> variables);
 
 // The option of the first record that matches the key.
 std::optional<uint16_t> FindBootHotKey(uint16_t scan_code, char16_t character,
                                        uint32_t shift_state);
-
-// Where `wanted` holds both keys of a left and right pair, either will do.
-bool ShiftStateMatches(uint32_t actual, uint32_t wanted);
 
 }  // namespace parlen

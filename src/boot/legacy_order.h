@@ -11,8 +11,9 @@
 
 namespace parlen {
 
-inline constexpr EFI_GUID kLegacyDevOrderVariableGuid = {
-    0xA56074DB, 0x65FE, 0x45F7, {0xBD, 0x21, 0x2D, 0x2B, 0xDD, 0x8E, 0x96, 0x52}};
+inline constexpr std::u16string_view kLegacyDevOrderVariableName = u"LegacyDevOrder";
+inline constexpr EFI_GUID kLegacyDevOrderVariableGuid =
+    Guid("A56074DB-65FE-45F7-BD21-2D2BDD8E9652");
 
 struct LegacyGroup {
   static constexpr size_t kHeadSize = 6;
@@ -36,6 +37,8 @@ std::optional<LegacyGroup> LegacyGroupOf(const BootOptionRecord& option, ByteVie
 // All groups; nothing when one is corrupt.
 std::optional<std::vector<LegacyGroup>> ParseLegacyGroups(ByteView order);
 void AppendLegacyGroup(Bytes& order, const LegacyGroup& group);
+// The variable as NVRAM holds it; empty when it is absent.
+Bytes ReadStoredLegacyOrder();
 
 // Turns the stored form into the cached one: disabled devices become the boot marker. Stops at a
 // corrupt group.

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/bytes.h"
-#include "uefi/types.h"
+#include "platform/device_path.h"
+#include "uefi/system_table.h"
 
 namespace parlen {
 
@@ -18,11 +19,10 @@ struct LegacyDeviceRecord {
 };
 
 struct BootOptionRecord {
-  static constexpr uint32_t kActive = 0x1;
-  static constexpr uint32_t kHidden = 0x8;
+  static constexpr uint32_t kActive = LOAD_OPTION_ACTIVE;
 
   bool IsActive() const { return (attributes & kActive) != 0; }
-  bool IsHidden() const { return (attributes & kHidden) != 0; }
+  bool IsHidden() const { return (attributes & LOAD_OPTION_HIDDEN) != 0; }
   // Such an option stands as the marker in the cached order.
   bool IsDisabled() const { return !IsActive() && !IsHidden(); }
   bool IsLegacy() const { return bbs_type.has_value(); }
@@ -30,8 +30,8 @@ struct BootOptionRecord {
   uint16_t number = 0;
   uint32_t attributes = 0;
   std::u16string description;
-  Bytes device_path;  // The first path of the list: whole nodes, closed by an end node.
-  Bytes second_path;  // The path behind it, likewise, or empty. It tells a legacy option's group.
+  DevicePath device_path;
+  std::optional<DevicePath> second_path;  // Of a legacy option: its first device.
   Bytes optional_data;
 
   // Legacy options only.
@@ -39,6 +39,9 @@ struct BootOptionRecord {
   size_t group_offset = 0;  // Of the option's group in the LegacyDevOrder data.
   std::vector<LegacyDeviceRecord> devices;
 };
+
+// The device type of a path that starts with a BBS node.
+std::optional<uint16_t> LegacyDeviceType(const DevicePath& path);
 
 // The operating system can write these variables, so nothing in them is taken on trust.
 std::optional<BootOptionRecord> ParseLoadOption(uint16_t number, ByteView bytes);

@@ -1,5 +1,12 @@
 #include "driver/hook_table.h"
 
+#include "browser/page_visibility.h"
+#include "browser/setup_actions.h"
+#include "post/boot_flow_table.h"
+#include "post/hot_key_poll.h"
+#include "ui/action_map.h"
+#include "ui/colour_table.h"
+
 namespace parlen {
 
 // A board adds its handlers here: `.hook = {.built_in = Default, .handlers = {First, Second}}`.
@@ -8,19 +15,19 @@ constexpr HookTable kHookTable = {
     .after_logo = {},
     .process_enter_setup = {},
     .before_boot_order = {},
-    .driver_entry = {},
+    .driver_entry = {.built_in = OsIndicationsToBootFlow, .handlers = {OsIndicationsToBootFlow}},
     .boot_flow_start = {},
-    .key_to_action = {},
-    .poll_hot_keys = {},
+    .key_to_action = {.built_in = KeyToAction, .handlers = {KeyToAction}},
+    .poll_hot_keys = {.built_in = PollPostHotKeys, .handlers = {PollPostHotKeys}},
     .before_legacy_boot = {},
     .after_legacy_boot = {},
-    .before_image_boot = {},
+    .before_image_boot = {.built_in = StopPostInput, .handlers = {StopPostInput}},
     .after_image_boot = {},
     .after_save_changes = {},
     .after_load_defaults = {},
     .post_wait_loop = {},
     .encode_password = {},
-    .get_colours = {},
+    .get_colours = {.built_in = GetColours, .handlers = {GetColours}},
     .setup_key_handled = {},
     .after_restore_user_defaults = {},
     .after_build_defaults = {},
@@ -28,14 +35,15 @@ constexpr HookTable kHookTable = {
     .setup_value_changed = {},
     .show_boot_menu = {},
     .boot_menu_selection = {},
-    .load_defaults = {},
+    .load_defaults = {.built_in = LoadDefaults, .handlers = {LoadDefaults}},
     .before_setup_reset = {},
-    .mouse_to_action = {},
+    .mouse_to_action = {.built_in = MouseEventToAction, .handlers = {MouseEventToAction}},
     .before_boot_now = {},
     .post_screen_ready = {},
-    .setup_start = {},
+    .setup_start = {.built_in = ApplyPageVisibilityRows, .handlers = {ApplyPageVisibilityRows}},
     .text_post_screen_drawn = {},
-    .post_pointer_event = {},
+    .post_pointer_event = {.built_in = StopPostTimerOnPointer,
+                           .handlers = {StopPostTimerOnPointer}},
     .leave_quiet_boot = {},
 };
 

@@ -1,0 +1,104 @@
+#include "driver/entry.h"
+
+#include "browser/form_browser.h"
+#include "browser/setup_data.h"
+#include "browser/variable_cache.h"
+#include "driver/hook_table.h"
+#include "graphics/console/text_screen.h"
+#include "platform/decompress.h"
+#include "platform/hardware.h"
+#include "platform/hii_strings.h"
+#include "platform/module_state.h"
+#include "platform/post_state.h"
+#include "post/boot_flow.h"
+#include "post/post_screen.h"
+#include "post/post_services.h"
+#include "post/special_control.h"
+#include "post/teardown_setup.h"
+#include "uefi/services.h"
+#include "ui/special_links.h"
+
+namespace parlen {
+namespace {
+
+struct DriverRecord {
+  EFI_HANDLE service_handle = nullptr;
+  // As a configuration table under its own value, it says that such sections can be decoded.
+  EFI_GUID lzh_section_guid = kLzhSectionGuid;
+};
+
+// Gives the lower layers their ways up.
+void ConnectLayers() {
+  InstallHookTable(kHookTable);
+  FormBrowser().host.prepare_screen = EnsurePostScreen;
+  FormBrowser().host.prepare_setup = CloseHotKeyPollTimer;
+  SpecialLinks().run = RunSpecialControlAction;
+}
+
+void LibraryConstructor(EFI_HANDLE image, EFI_SYSTEM_TABLE* system_table) {
+  InitLibrary(image, system_table);
+  EnableAcpiIo();
+  BootServices().InstallConfigurationTable(&kLzhSectionGuid,
+                                           &State<DriverRecord>().lzh_section_guid);
+}
+
+// Without them the driver still boots the machine.
+void RegisterOwnStrings(EFI_HANDLE image) {
+  const auto* package_list = HandleProtocol<EFI_HII_PACKAGE_LIST_PROTOCOL>(image);
+  auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
+  EFI_HII_HANDLE handle = nullptr;
+  if (package_list && database &&
+      !Failed(database->NewPackageList(database, package_list, nullptr, &handle)))
+    SetOwnHiiHandle(handle);
+}
+
+EFI_STATUS InstallServices() {
+  EFI_HANDLE& handle = State<DriverRecord>().service_handle;
+  if (const EFI_STATUS status = InstallProtocol(handle, PostServicesInterface()); Failed(status))
+    return status;
+  UninstallExistingFormBrowser();
+  InstallProtocol(handle, FormBrowserProtocol());
+  InstallProtocol(handle, BgrtInvalidateInterface());
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS SetupDriverEntry(EFI_HANDLE image) {
+  RegisterOwnStrings(image);
+  if (const EFI_STATUS status = LocateHiiProtocols(); Failed(status)) return status;
+  AllocScreenBuffers();
+  if (const EFI_STATUS status = LoadSetupData(image); Failed(status)) return TeardownSetup(status);
+  if (const EFI_STATUS status = LoadVariableCache(); Failed(status)) return status;
+  HookDriverEntry();
+  SetPostState(PostState::kLoaded);
+  if (const EFI_STATUS status = InstallServices(); Failed(status)) return status;
+  return RegisterConsoleNotifies();
+}
+
+// Takes back everything through which the firmware could still reach the image.
+void UndoDriverEntry() {
+  UnregisterConsoleNotifies();
+  if (EFI_HANDLE handle = State<DriverRecord>().service_handle) {
+    UninstallProtocol(handle, BgrtInvalidateInterface());
+    UninstallProtocol(handle, FormBrowserProtocol());
+    UninstallProtocol(handle, PostServicesInterface());
+  }
+  if (EFI_HII_HANDLE strings = OwnHiiHandle()) {
+    auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
+    database->RemovePackageList(database, strings);
+    SetOwnHiiHandle(nullptr);
+  }
+  BootServices().InstallConfigurationTable(&kLzhSectionGuid, nullptr);
+}
+
+}  // namespace
+}  // namespace parlen
+
+using namespace parlen;
+
+extern "C" EFI_STATUS EFIAPI _ModuleEntryPoint(EFI_HANDLE image, EFI_SYSTEM_TABLE* system_table) {
+  LibraryConstructor(image, system_table);
+  ConnectLayers();
+  const EFI_STATUS status = SetupDriverEntry(image);
+  if (Failed(status)) UndoDriverEntry();
+  return status;
+}

@@ -1,0 +1,175 @@
+#include "post/boot_flow_table.h"
+
+#include <utility>
+
+#include "boot/flow_state.h"
+#include "browser/setup_tables.h"
+#include "graphics/console/post_console.h"
+#include "platform/events.h"
+#include "platform/hooks.h"
+#include "platform/module_state.h"
+#include "platform/variables.h"
+#include "post/bgrt.h"
+#include "post/boot_menu.h"
+#include "post/launch.h"
+#include "post/post_images.h"
+#include "uefi/services.h"
+#include "uefi/vendor/boot_flow.h"
+
+namespace parlen {
+namespace {
+
+constexpr EFI_GUID kShellFileGuid = Guid("C57AD6B7-0515-40A8-9D21-551652854E37");
+constexpr uint32_t kSetupEnteredCode = 0x03050007;
+
+struct BootFlowTableState {
+  BootFlowHandler board_hot_key_handler = nullptr;
+  bool setup_entry_announced = false;
+};
+
+struct [[gnu::packed]] BmpFileHead {
+  char signature[2];
+  uint32_t file_size;
+};
+
+EFI_STATUS ShowBootFlowImage() {
+  auto* service = LocateProtocol<BootFlowImageProtocol>();
+  if (!service) return EFI_NOT_FOUND;
+  size_t x = 0;
+  size_t y = 0;
+  const uint8_t* image = nullptr;
+  const EFI_STATUS status = service->GetImage(service, &x, &y, &image);
+  if (Failed(status)) return status;
+  if (image && image[0] == 'B' && image[1] == 'M') {
+    const size_t size = Load<BmpFileHead>({image, sizeof(BmpFileHead)})->file_size;
+    (void)DrawImage({image, size},
+                    {Placement::kTopLeft, static_cast<int64_t>(x), static_cast<int64_t>(y)},
+                    ImageFit::kKeepMode);
+  }
+  return service->Run(service);
+}
+
+EFI_STATUS BootHotKeyOption() {
+  const auto number = Flow().hot_key_option;
+  return number ? BootOptionByNumber(*number) : EFI_NOT_FOUND;
+}
+
+EFI_STATUS RunBoardHotKey() {
+  const BootFlowHandler handler = State<BootFlowTableState>().board_hot_key_handler;
+  return handler ? handler() : EFI_SUCCESS;
+}
+
+EFI_STATUS ChooseFirstOptionOnly() {
+  Flow().chosen_boot_flow = BootFlow::kFirstOptionOnly;
+  return EFI_SUCCESS;
+}
+
+struct BootFlowRow {
+  BootFlow flow;
+  SetupPageRequest page = {};
+  bool boot_allowed = true;
+  bool keep_waiting_on_failure = false;
+  bool default_paths_on_failure = false;
+  bool skip_wait = false;
+  BootFlowHandler handler = nullptr;
+};
+
+constexpr BootFlowRow kBootFlowTable[] = {
+    {.flow = BootFlow::kNormal},
+    {.flow = BootFlow::kSetupOnly, .page = {0xF00C, 0, 1}, .boot_allowed = false},
+    {.flow = BootFlow::kSecuritySetup, .page = {0x40, 0, 1}},
+    {.flow = BootFlow::kPlatformSetup, .page = {0x79, 0, 1}},
+    {.flow = BootFlow::kFirmwareUi, .page = {1, 0, 0x2833}},
+    {.flow = BootFlow::kImage, .handler = ShowBootFlowImage},
+    {.flow = BootFlow::kHotKeyOption, .handler = BootHotKeyOption},
+    {.flow = BootFlow::kBootMenu, .handler = BootMenuHotKey},
+    {.flow = BootFlow::kBoardHotKey, .handler = RunBoardHotKey},
+    {.flow = BootFlow::kNoWait, .keep_waiting_on_failure = true, .skip_wait = true},
+    {.flow = BootFlow::kFirstOptionOnly,
+     .default_paths_on_failure = true,
+     .skip_wait = true,
+     .handler = ChooseFirstOptionOnly},
+};
+
+// A value without a row acts as the normal flow.
+const BootFlowRow& CurrentRow() {
+  BootFlow flow = ReadVariableAs<BootFlow>(u"TPMBootFlow", kTpmBootFlowVariableGuid)
+                      .value_or(BootFlow::kNormal);
+  if (flow == BootFlow::kNormal) flow = ReadBootFlowVariable();
+  for (const BootFlowRow& row : kBootFlowTable) {
+    if (row.flow == flow) return row;
+  }
+  return kBootFlowTable[0];
+}
+
+}  // namespace
+
+FlowVerdict ProcessBootFlow() {
+  const BootFlowRow& row = CurrentRow();
+  if (row.handler) row.handler();  // However that ends, only the row says how the flow goes on.
+  if (row.page.form_set_class != 0) RequestSetupPage(row.page);
+  if (row.skip_wait) {
+    Flow().enter_setup_requested = false;
+    return FlowVerdict::kSkipWait;
+  }
+  return row.boot_allowed ? FlowVerdict::kGoOn : FlowVerdict::kSetupInsteadOfBoot;
+}
+
+bool ProcessBootFlowOnFailure() {
+  const BootFlowRow& row = CurrentRow();
+  if (row.page.form_set_class != 0) {
+    RequestSetupPage(row.page);
+    return true;
+  }
+  if (row.default_paths_on_failure) {
+    BootFileOnAnyVolume(EFI_REMOVABLE_MEDIA_FILE_NAME);
+    SignalProtocolEvent(kBootFlowShellFallbackEventGuid);
+    BootFvApplication(kShellFileGuid);
+  }
+  return row.keep_waiting_on_failure;
+}
+
+void RequestSetupPage(const SetupPageRequest& request) {
+  for (const PageRecord& page : Tables().pages) {
+    const PageIdRecord id = GetPageId(page);
+    if (id.form_set_class == request.form_set_class && id.subclass == request.subclass &&
+        page.form_id == request.form_id) {
+      Flow().enter_setup_requested = true;
+      Flow().page_to_open = page.number;
+      return;
+    }
+  }
+}
+
+void SetBoardHotKeyHandler(BootFlowHandler handler) {
+  State<BootFlowTableState>().board_hot_key_handler = handler;
+}
+
+void NotifySetupEntry() {
+  const bool first = !std::exchange(State<BootFlowTableState>().setup_entry_announced, true);
+  if (first) {
+    ReinstallBgrt();
+    HookProcessEnterSetup();
+  }
+  SignalProtocolEvent(kSetupEnterEventGuid);
+  if (first) ReportStatusCode(StatusCodeType::kProgress, kSetupEnteredCode);
+}
+
+void OsIndicationsToBootFlow() {
+  ResetPostConsole();
+  constexpr uint64_t kSupported = EFI_OS_INDICATIONS_BOOT_TO_FW_UI;
+  if (Failed(WriteVariable(u"OsIndicationsSupported", EFI_GLOBAL_VARIABLE, kVolatileRuntimeVariable,
+                           BytesOf(kSupported))))
+    return;
+
+  auto indications = ReadVariable(u"OsIndications", EFI_GLOBAL_VARIABLE);
+  if (!indications || indications->data.empty() || indications->data.size() > sizeof(uint64_t))
+    return;
+  uint8_t& low_byte = indications->data.front();
+  if (!(low_byte & EFI_OS_INDICATIONS_BOOT_TO_FW_UI)) return;
+  WriteBootFlowVariable(BootFlow::kFirmwareUi);
+  low_byte &= ~EFI_OS_INDICATIONS_BOOT_TO_FW_UI;
+  WriteVariable(u"OsIndications", EFI_GLOBAL_VARIABLE, indications->attributes, indications->data);
+}
+
+}  // namespace parlen

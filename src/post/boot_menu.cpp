@@ -1,0 +1,49 @@
+#include "post/boot_menu.h"
+
+#include "boot/boot_entries.h"
+#include "boot/flow_state.h"
+#include "browser/variable_cache.h"
+#include "graphics/console/text_screen.h"
+#include "graphics/pointer.h"
+#include "platform/hooks.h"
+#include "platform/post_state.h"
+#include "platform/variables.h"
+#include "post/boot_flow_table.h"
+#include "post/post_images.h"
+
+namespace parlen {
+
+std::vector<BootMenuEntry> BootMenuEntries() {
+  const CachedOrders orders = GetCachedOrders();
+  const uint16_t count = CountBootNowEntries();
+  std::vector<BootMenuEntry> entries;
+  for (uint16_t index = 0; index < count; ++index) {
+    auto name = GetBootNowName(index, /*expand=*/true, /*in_boot_order=*/false, orders);
+    if (name) entries.push_back({std::move(*name), index});
+  }
+  return entries;
+}
+
+EFI_STATUS BootMenuHotKey() {
+  SetPostState(PostState::kMenu);
+  NotifySetupEntry();
+  HideMouse();
+  StopAnimationsAndClear();
+  if (GetConsoleMode() == ConsoleMode::kGraphics) SetConsoleMode(ConsoleMode::kText);
+  RefreshMouse();
+  WriteVariable(u"BootNowCount", kBootNowCountVariableGuid, kVolatileBootVariable,
+                BytesOf(CountBootNowEntries()));
+  LoadVariableCache();
+  SetTextScreenSize(kFullTextSize);
+
+  HookShowBootMenu();
+  while (Flow().boot_menu_choice && !Flow().enter_setup_requested) {
+    HookBootMenuSelection();
+    Flow().boot_menu_choice.reset();
+    HookShowBootMenu();
+  }
+  Flow().boot_menu_choice.reset();
+  return EFI_SUCCESS;
+}
+
+}  // namespace parlen

@@ -1,5 +1,7 @@
 #include "graphics/layout.h"
 
+#include "resources/file_guids.h"
+
 namespace parlen {
 namespace {
 
@@ -38,12 +40,9 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .frames = large ? kLargeFrames : kSmallFrames,
       .language_fonts = large ? kLargeTabFonts : kSmallTabFonts,
 
-      .background_image = large ? Guid("F7625B66-935F-49C8-9A91-0D655CA90D9F")
-                                : Guid("68BA3E2A-9992-47E6-A087-1C2CC9874CA5"),
-      .help_decoration_image = large ? Guid("3E1850AF-DEE6-49F1-A857-9B8EC19D248D")
-                                     : Guid("4A7C6E15-6041-4E11-964D-E5B392FA4A23"),
-      .footer_image = large ? Guid("8C301301-8856-48B0-9817-B8DD74A1B8FC")
-                            : Guid("AA478709-BE9B-454E-B827-0550F7D168A6"),
+      .background_image = large ? files::kBackgroundLarge : files::kBackgroundSmall,
+      .help_decoration_image = large ? files::kHelpDecorationLarge : files::kHelpDecorationSmall,
+      .footer_image = large ? files::kFooterLarge : files::kFooterSmall,
       .help_decoration_position = large ? Point{1332, 293} : Point{698, 191},
       .help_title_rect = large ? Rect{1386, 329, 509, 43} : Rect{722, 217, 304, 28},
       .help_text_top = large ? 394 : 256,
@@ -80,8 +79,7 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .text_right_margin = large ? 40 : 32,
       .position_divisor = large ? 7 : 8,
       .separator_colors = {0x309F9F9F, 0x8FFFDB2B, 0x5C000000, 0x77000000},
-      .row_icon = large ? Guid("93B3F54D-0988-4D0F-B0EC-E6CC442FD3C1")
-                        : Guid("152EC085-50A2-4579-8D4D-8C14712D5AD8"),
+      .row_icon = large ? files::kRowIconLarge : files::kRowIconSmall,
 
       .popup_shadow_left = 10,
       .popup_shadow_top = 10,
@@ -95,16 +93,14 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .popup_title_font = large ? FontSize{26, 26} : FontSize{16, 16},
       .popup_close_right_inset = large ? 12 : 8,
       .message_button_row_height = large ? 50 : 36,
-      .dialog_button_images = large ? ButtonImages{Guid("44B723FF-6BA8-46C4-9178-70DE92B69667"),
-                                                   Guid("D0BC4730-9E34-46AA-928E-F57486D10656")}
-                                    : ButtonImages{Guid("90CB864F-AC7D-4570-85FE-A2F9066640F6"),
-                                                   Guid("57C9A6FC-A1DE-44CA-AF35-E4852E9A8A5C")},
+      .dialog_button_images =
+          large ? ButtonImages{files::kDialogButtonLarge, files::kDialogButtonHotLarge}
+                : ButtonImages{files::kDialogButtonSmall, files::kDialogButtonHotSmall},
       .list_pad_left = large ? 32 : 16,
       .list_pad_top = large ? 38 : 24,
       .list_pad_bottom = large ? 24 : 16,
 
-      .edit_field_image = large ? Guid("B17092E3-3978-42E8-8541-BA8B3C6F515E")
-                                : Guid("30C84F09-F0B9-47A0-9192-10DBDBA61322"),
+      .edit_field_image = large ? files::kEditFieldLarge : files::kEditFieldSmall,
       .edit_field_height = large ? 39 : 28,
       .edit_box_text_x = large ? 16 : 8,
       .edit_text_inset = large ? 16 : 8,

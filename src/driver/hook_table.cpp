@@ -1,5 +1,7 @@
 #include "driver/hook_table.h"
 
+#include "board/board_logo.h"
+#include "post/logo.h"
 #include "browser/page_visibility.h"
 #include "browser/setup_actions.h"
 #include "post/boot_flow_table.h"
@@ -11,8 +13,8 @@ namespace parlen {
 
 // A board adds its handlers here: `.hook = {.built_in = Default, .handlers = {First, Second}}`.
 constexpr HookTable kHookTable = {
-    .draw_logo = {},
-    .after_logo = {},
+    .draw_logo = {.built_in = DrawPostLogo, .handlers = {DrawPostLogoLocalised, SignalConsoleInReady}},
+    .after_logo = {.handlers = {ShowMultiGpuWarning}},
     .process_enter_setup = {},
     .before_boot_order = {},
     .driver_entry = {.built_in = OsIndicationsToBootFlow, .handlers = {OsIndicationsToBootFlow}},
@@ -21,7 +23,7 @@ constexpr HookTable kHookTable = {
     .poll_hot_keys = {.built_in = PollPostHotKeys, .handlers = {PollPostHotKeys}},
     .before_legacy_boot = {},
     .after_legacy_boot = {},
-    .before_image_boot = {.built_in = StopPostInput, .handlers = {StopPostInput}},
+    .before_image_boot = {.built_in = StopPostInput, .handlers = {StopPostInput, RestoreLogoArea}},
     .after_image_boot = {},
     .after_save_changes = {},
     .after_load_defaults = {},
@@ -41,7 +43,7 @@ constexpr HookTable kHookTable = {
     .before_boot_now = {},
     .post_screen_ready = {},
     .setup_start = {.built_in = ApplyPageVisibilityRows, .handlers = {ApplyPageVisibilityRows}},
-    .text_post_screen_drawn = {},
+    .text_post_screen_drawn = {.handlers = {SignalConsoleInReady}},
     .post_pointer_event = {.built_in = StopPostTimerOnPointer,
                            .handlers = {StopPostTimerOnPointer}},
     .leave_quiet_boot = {},

@@ -5,6 +5,7 @@
 #include "browser/variable_cache.h"
 #include "graphics/console/text_screen.h"
 #include "graphics/pointer.h"
+#include "platform/display.h"
 #include "platform/hooks.h"
 #include "platform/post_state.h"
 #include "platform/variables.h"

@@ -3,12 +3,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
+#include "graphics/surface.h"
 #include "platform/bytes.h"
-#include "platform/display.h"
 #include "platform/result.h"
-#include "uefi/types.h"
 
 namespace parlen {
 
@@ -31,24 +29,22 @@ struct ImagePosition {
   int64_t y = 0;
 };
 
-struct ScreenArea {
-  uint32_t x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const ScreenArea&) const = default;
-};
+// 0 x 0 without a graphics output.
+Size DisplaySize();
 
 // kFitScreen changes the video mode for an image that is larger than the screen.
 enum class ImageFit { kKeepMode, kFitScreen };
 // Decodes and draws an image file, and keeps it running when it is an animation.
-Result<Resolution> DrawImage(ByteView file, ImagePosition position, ImageFit fit);
-void BlitWithPlacement(std::span<const uint32_t> pixels, Resolution size, ImagePosition position);
+Result<Size> DrawImage(ByteView file, ImagePosition position, ImageFit fit);
+void BlitWithPlacement(ConstSurface image, ImagePosition position);
 
 void StopAnimations();
 // Leaves the logo: a black screen, and a boot-graphics table that says so.
 void StopAnimationsAndClear();
 
-// While tracking is on, everything drawn widens the logo's rectangle.
+// From when tracking is turned on, the rectangle is the union of everything drawn.
 void TrackDrawnRect(bool on);
-std::optional<ScreenArea> GetDrawnRect();
+Rect GetDrawnRect();
 bool LogoWasGif();
 
 }  // namespace parlen

@@ -9,8 +9,8 @@
 namespace parlen {
 
 // The interfaces that the driver entry installs.
-PostServicesProtocol* PostServicesInterface();
-BgrtInvalidateProtocol* BgrtInvalidateInterface();
+const PostServicesProtocol* PostServicesInterface();
+const BgrtInvalidateProtocol* BgrtInvalidateInterface();
 
 // Prints a line on the POST console, unless setup owns the screen.
 EFI_STATUS PostMessage(std::u16string_view text);

@@ -38,6 +38,8 @@ void SetTextMode();
 // Starts afresh: blank cells, and nothing known about what the console shows.
 void AllocScreenBuffers();
 void ClearScreenBuffer(uint8_t attribute);
+// Clears the console and hides its cursor; the cells stay, to be flushed again.
+void ClearConsole(uint8_t attribute);
 // Clears the cells and the console.
 void ClearScreen(uint8_t attribute);
 // Call when something else has drawn over the console: the next flush then sends every cell.

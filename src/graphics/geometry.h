@@ -49,6 +49,10 @@ struct Rect {
   constexpr int bottom() const { return y + height; }
 
   constexpr Rect Moved(Point by) const { return At(origin() + by, size()); }
+  // A rectangle of that size with the same centre.
+  constexpr Rect Centred(Size inner) const {
+    return At({x + (width - inner.width) / 2, y + (height - inner.height) / 2}, inner);
+  }
   constexpr Rect Inset(int by) const { return {x + by, y + by, width - 2 * by, height - 2 * by}; }
 
   // All zero when the two do not meet.

@@ -92,6 +92,16 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .popup_title_bar_height = large ? 40 : 30,
       .popup_title_font = large ? FontSize{26, 26} : FontSize{16, 16},
       .popup_close_right_inset = large ? 12 : 8,
+      .popup_close_button_size = large ? 40 : 24,
+      .close_button_images =
+          large ? ButtonImages{files::kCloseButtonLarge, files::kCloseButtonHotLarge}
+                : ButtonImages{files::kCloseButtonSmall, files::kCloseButtonHotSmall},
+      .message_box = {.min_width = large ? 560 : 320,
+                      .body_left = large ? 52 : 32,
+                      .body_top = large ? 84 : 56,
+                      .button_gap = large ? 28 : 18,
+                      .progress_bar_height = large ? 36 : 24},
+      .message_button_width = large ? 180 : 90,
       .message_button_row_height = large ? 50 : 36,
       .dialog_button_images =
           large ? ButtonImages{files::kDialogButtonLarge, files::kDialogButtonHotLarge}

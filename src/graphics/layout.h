@@ -32,6 +32,14 @@ struct ButtonImages {
   EFI_GUID highlighted;
 };
 
+struct MessageBoxMetrics {
+  int min_width;
+  int body_left;
+  int body_top;
+  int button_gap;  // Above and below the row of buttons.
+  int progress_bar_height;
+};
+
 struct LayoutMetrics {
   const Rect& frame_rect(FrameType type) const { return frames[static_cast<size_t>(type)].rect; }
 
@@ -94,6 +102,10 @@ struct LayoutMetrics {
   int popup_title_bar_height;
   FontSize popup_title_font;
   int popup_close_right_inset;
+  int popup_close_button_size;
+  ButtonImages close_button_images;
+  MessageBoxMetrics message_box;
+  int message_button_width;
   int message_button_row_height;
   ButtonImages dialog_button_images;
   int list_pad_left;

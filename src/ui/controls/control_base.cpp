@@ -1,0 +1,54 @@
+#include "ui/controls/control_base.h"
+
+#include "browser/conditions.h"
+#include "graphics/screen.h"
+#include "ui/draw_pass.h"
+
+namespace parlen {
+
+EFI_STATUS ControlBase::Initialize(const ControlInfo& info) {
+  if (!info.opcode || !info.active) return EFI_UNSUPPORTED;
+  info_ = info;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ControlBase::SetFocus(bool focus) {
+  return focus == focused_ ? EFI_UNSUPPORTED : StoreFocusFlag(focus);
+}
+
+void ControlBase::SetPosition(Point position) { rect_ = Rect::At(position, rect_.size()); }
+
+void ControlBase::SetDimensions(Size size) { rect_ = Rect::At(rect_.origin(), size); }
+
+void ControlBase::SetRect(Rect rect) {
+  SetDimensions(rect.size());
+  SetPosition(rect.origin());
+}
+
+ControlState ControlBase::Condition() const {
+  if (!info_.opcode) return ControlState::kShown;
+  const uint32_t pass = DrawPass::Current();
+  // Storage expressions write as they are evaluated, so no run of them is left out.
+  if (pass == 0 || pass != condition_pass_ || info_.has_storage_expressions) {
+    condition_ = EvaluateControlCondition(info_);
+    condition_pass_ = pass;
+  }
+  return condition_;
+}
+
+EFI_STATUS ControlBase::StoreFocusFlag(bool focus) {
+  focused_ = focus;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ControlBase::SetFocusWhenShown(bool focus) {
+  if (focus && !focused_ && Condition() != ControlState::kShown) return EFI_UNSUPPORTED;
+  return StoreFocusFlag(focus);
+}
+
+void ControlBase::SetPaddedDimensions(Size size) {
+  size.height += Layout().item_top_margin + Layout().item_bottom_margin;
+  ControlBase::SetDimensions(size);
+}
+
+}  // namespace parlen

@@ -1,0 +1,147 @@
+#include "ui/decorations.h"
+
+#include <algorithm>
+
+#include "graphics/effects.h"
+#include "graphics/image_files.h"
+#include "graphics/screen.h"
+#include "graphics/text/text_block.h"
+#include "platform/hii_strings.h"
+#include "resources/string_ids.h"
+#include "ui/graphical_ui.h"
+#include "ui/ui_host.h"
+
+namespace parlen {
+namespace {
+
+constexpr Color kPlainBackground = 0x16181C;
+constexpr Size kBackdropBlur{5, 5};
+
+struct DecorationLayers {
+  int background_picture_height = 0;
+  Layer main_frame_restore;
+  Layer footer;
+  Layer help_restore;
+  Layer help_decoration;
+  int popup_nesting_count = 0;
+};
+
+// A canvas larger than the picture repeats the picture's last column and row.
+void FillFromPicture(Surface canvas, ConstSurface picture) {
+  if (picture.empty()) return;
+  const int width = std::min(canvas.width(), picture.width());
+  for (int y = 0; y < canvas.height(); ++y) {
+    const auto from = picture.Row(std::min(y, picture.height() - 1)).first(width);
+    const auto to = canvas.Row(y);
+    std::fill(std::copy(from.begin(), from.end(), to.begin()), to.end(), from.back());
+  }
+}
+
+EFI_STATUS LoadBackground(Layer& layer) {
+  if (const EFI_STATUS status = layer.Allocate(Screen().bounds()); Failed(status)) return status;
+  const Image picture = LoadImageFromFv(Layout().background_image);
+  ClearSurface(layer.image, kPlainBackground);
+  FillFromPicture(layer.image, picture);
+  layer.blend.key_transparent = false;
+  UiState<DecorationLayers>().background_picture_height =
+      picture.empty() ? Screen().canvas.height : picture.height();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS ShowRestoreLayer(Layer& layer, Rect area) {
+  if (!layer.listed()) {
+    if (const EFI_STATUS status = layer.AllocateSnapshot(area); Failed(status)) return status;
+  }
+  ShowLayer(layer);
+  return EFI_SUCCESS;
+}
+
+void AddFooterImageLayer() {
+  auto& layers = UiState<DecorationLayers>();
+  Layer& footer = layers.footer;
+  if (!footer.listed()) {
+    footer.image = LoadImageFromFv(Layout().footer_image);
+    footer.image.per_pixel_alpha = false;
+    footer.position = {0, layers.background_picture_height - footer.image.height()};
+  }
+  ShowLayer(footer);
+}
+
+void DrawDescriptionTitle() {
+  AddTextLayer(Layout().help_title_rect, GetOwnString(strings::kDescription),
+               {.font = Screen().font});
+}
+
+void ShowFrostedBackdrop() {
+  LayerPtr backdrop = SaveScreenRect(Screen().bounds());
+  if (!backdrop) return;
+  const auto& layers = UiState<DecorationLayers>();
+  const Layer& panel = layers.help_decoration;
+  if (panel.listed()) {
+    CopyRectToBuffer(backdrop->image, layers.help_restore.position, layers.help_restore.image);
+    BlitAlphaImage(backdrop->image, panel.position, panel.image, panel.image.per_pixel_alpha);
+  }
+  BoxBlur(backdrop->image, kBackdropBlur);
+  AddOneShotLayer(std::move(backdrop));
+  if (panel.listed()) {
+    if (UiHost* host = CurrentUiHost()) host->DrawHelpContent();
+    DrawDescriptionTitle();
+  }
+  ComposeScreen();
+}
+
+}  // namespace
+
+EFI_STATUS CreateBackgroundLayers() {
+  ScreenContext& screen = Screen();
+  if (!screen.live()) return EFI_NOT_READY;
+  if (!screen.background_layer.listed()) {
+    if (const EFI_STATUS status = LoadBackground(screen.background_layer); Failed(status)) {
+      return status;
+    }
+  }
+  ShowLayer(screen.background_layer);
+  // Somebody else may have drawn on the screen. One differing pixel has all of a layer sent.
+  *screen.shown.surface().pixels() =
+      ~*screen.background_layer.image.surface().pixels() & kColorMask;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS DrawMainFrameBackground() {
+  const EFI_STATUS status = ShowRestoreLayer(UiState<DecorationLayers>().main_frame_restore,
+                                             Layout().frame_rect(FrameType::kMain));
+  AddFooterImageLayer();
+  return status;
+}
+
+EFI_STATUS DrawHelpFrameBackground() {
+  auto& layers = UiState<DecorationLayers>();
+  Layer& panel = layers.help_decoration;
+  if (!panel.listed()) {
+    panel.image = LoadImageFromFv(Layout().help_decoration_image);
+    panel.position = Layout().help_decoration_position;
+  }
+  const Rect area = panel.image.empty() ? Layout().frame_rect(FrameType::kHelp) : panel.rect();
+  if (const EFI_STATUS status = ShowRestoreLayer(layers.help_restore, area); Failed(status)) {
+    return status;
+  }
+  ShowLayer(panel);
+  DrawDescriptionTitle();
+  return EFI_SUCCESS;
+}
+
+LayerPtr BlurScreenForPopup() {
+  if (UiState<DecorationLayers>().popup_nesting_count++ > 0) return nullptr;
+  LayerPtr saved = SaveScreenRect(Screen().bounds());
+  if (saved) ShowFrostedBackdrop();  // A blur that cannot be undone is worse than none.
+  return saved;
+}
+
+void EndPopupBlur() {
+  int& count = UiState<DecorationLayers>().popup_nesting_count;
+  count = std::max(count - 1, 0);
+}
+
+int PopupNestingCount() { return UiState<DecorationLayers>().popup_nesting_count; }
+
+}  // namespace parlen

@@ -1,0 +1,24 @@
+// The lasting layers of the setup screen: its background, what lies under the main and help frames,
+// and the frosted backdrop of popups.
+#pragma once
+
+#include "graphics/layer.h"
+
+namespace parlen {
+
+// Has the next composition paint the background and send the whole canvas to the screen.
+EFI_STATUS CreateBackgroundLayers();
+
+// These erase a frame before its controls are drawn. The first also shows the footer; the second
+// the help panel and its title.
+EFI_STATUS DrawMainFrameBackground();
+EFI_STATUS DrawHelpFrameBackground();
+
+// Counts one more open popup. For the first it blurs the screen, all but the help texts, and
+// returns what the screen showed before; for a nested one it returns null.
+LayerPtr BlurScreenForPopup();
+// Undoes the count.
+void EndPopupBlur();
+int PopupNestingCount();
+
+}  // namespace parlen

@@ -1,0 +1,76 @@
+// The popup list: a title and up to fifteen rows, one of them highlighted.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/controls/scroll_bar.h"
+#include "ui/dialogs/list_model.h"
+#include "ui/dialogs/popup_window.h"
+
+namespace parlen {
+
+struct ListItem {
+  std::u16string text;
+  size_t id = 0;  // What the owner knows it by.
+};
+
+// A scroll bar, when there is one, takes kScrollBarRoom to the right of the rows.
+struct ListGeometry {
+  static constexpr int kScrollBarRoom = 24;
+
+  Rect popup;
+  Rect first_row;
+};
+
+// Fill it with Initialize, or with SetTitle, SetItems and SetGeometry.
+class SelectionList : public PopupWindow {
+ public:
+  // The id of the accepted item, or nothing for a cancel. It may drop an Owned list.
+  using Callback = std::function<void(std::optional<size_t> id)>;
+
+  SelectionList() { StoreFocusFlag(true); }
+  void SetCallback(Callback on_close) { on_close_ = std::move(on_close); }
+
+  // The options of a one-of or check box that have a text, centred on the canvas. Their ids are
+  // their indexes in GetQuestionOptions. EFI_NOT_FOUND when there is none.
+  EFI_STATUS Initialize(const ControlInfo& question) override;
+  void SetItems(std::vector<ListItem> items);
+  void SetGeometry(const ListGeometry& geometry);
+  // Does nothing when no item has the id.
+  void Select(size_t id);
+
+  const std::vector<ListItem>& items() const { return items_; }
+  const ListModel& model() const { return model_; }
+  ListGeometry geometry() const { return {rect(), first_row_}; }
+
+  EFI_STATUS SetFocus(bool focus) override { return StoreFocusFlag(focus); }
+  EFI_STATUS Draw() override;
+  EFI_STATUS HandleAction(ActionRecord& action) override;
+
+ protected:
+  // Widths are reckoned in units of this many pixels.
+  static constexpr int kWidthUnit = 8;
+
+  int WidestItem() const;
+  // Centred on the canvas, no wider than it, and not above `min_top`.
+  void CentreOnCanvas(int width_units, int rows, int min_top = 0);
+
+ private:
+  Rect RowRect(int row) const;
+  void DrawRow(int row) const;
+  EFI_STATUS HandleKey(UiAction code);
+  EFI_STATUS HandlePointer(ActionRecord& action);
+  EFI_STATUS Report(bool accepted);
+
+  Callback on_close_;
+  std::vector<ListItem> items_;
+  ListModel model_;
+  Rect first_row_;
+  std::unique_ptr<ScrollBar> scroll_bar_;
+};
+
+}  // namespace parlen

@@ -40,6 +40,24 @@ void StartDeferredImages() {
   }
 }
 
+// The keyboard controller and the serial port get their drivers only behind a bridge that decodes.
+void EnableIsaBridges() {
+  constexpr uint32_t kCommandRegister = 0x04;
+  constexpr uint32_t kClassRegister = 0x0A;
+  constexpr uint16_t kIsaBridgeClass = 0x0601;
+  constexpr uint16_t kDecodePortsAndMemory = 0x0003;
+  for (EFI_HANDLE handle : LocateHandles(EFI_PCI_IO_PROTOCOL::kGuid)) {
+    auto* pci = HandleProtocol<EFI_PCI_IO_PROTOCOL>(handle);
+    uint16_t device_class = 0;
+    if (pci) pci->Pci.Read(pci, EfiPciIoWidthUint16, kClassRegister, 1, &device_class);
+    if (device_class != kIsaBridgeClass) continue;
+    uint16_t command = 0;
+    pci->Pci.Read(pci, EfiPciIoWidthUint16, kCommandRegister, 1, &command);
+    command |= kDecodePortsAndMemory;
+    pci->Pci.Write(pci, EfiPciIoWidthUint16, kCommandRegister, 1, &command);
+  }
+}
+
 void ConnectAll() {
   for (EFI_HANDLE handle : LocateAllHandles()) {
     BootServices().ConnectController(handle, nullptr, nullptr, true);
@@ -74,6 +92,7 @@ void FinishPlatformStart() {
   for (EFI_HANDLE bridge : LocateHandles(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL::kGuid)) {
     BootServices().ConnectController(bridge, nullptr, nullptr, false);
   }
+  EnableIsaBridges();
   SignalEventGroup(kRootBridgesConnectedGuid);
   SignalEventGroup(EFI_END_OF_DXE_EVENT_GROUP_GUID);
   EFI_HANDLE handle = nullptr;

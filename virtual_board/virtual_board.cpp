@@ -12,10 +12,12 @@
 #include "virtual_board/chipset.h"
 #include "virtual_board/console_control.h"
 #include "virtual_board/devices.h"
+#include "virtual_board/forms/form_driver.h"
 #include "virtual_board/key_codes.h"
 #include "virtual_board/legacy_bios.h"
 #include "virtual_board/pointer.h"
 #include "virtual_board/settings.h"
+#include "virtual_board/wake_alarm.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -58,6 +60,8 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   // The last console that the driver waits for: the logo appears here.
   InstallConsoleControl();
 
+  PublishSetupForms();
+  ArmWakeAlarm(setup.wake_alarm);
   StartOptionalDrivers();
   if (setup.legacy_bios) InstallLegacyBios();
   UpdateBootOptions(setup);

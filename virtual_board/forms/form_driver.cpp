@@ -1,0 +1,111 @@
+#include "virtual_board/forms/form_driver.h"
+
+#include "platform/config_strings.h"
+#include "platform/device_path.h"
+#include "platform/events.h"
+#include "platform/hii_strings.h"
+#include "platform/module_state.h"
+#include "platform/text.h"
+#include "resources/setup_layout.h"
+#include "uefi/driver_model.h"
+#include "uefi/services.h"
+#include "uefi/vendor/boot_flow.h"
+#include "virtual_board/default_stores.h"
+#include "virtual_board/forms/machine_facts.h"
+#include "virtual_board/forms/setup_forms.h"
+#include "virtual_board/settings.h"
+
+namespace parlen::virtual_board {
+namespace {
+
+struct FormDriver {
+  DevicePath path = AppendDevicePathNode(DevicePath(), HARDWARE_DEVICE_PATH, HW_VENDOR_DP,
+                                         BytesOf(kVirtualBoardGuid));
+  EFI_HII_HANDLE package = nullptr;
+  Event setup_entry;
+};
+
+// Reading the facts takes time, so it is left until somebody can see them.
+void RefreshFacts() {
+  for (const Fact& fact : ReadMachineFacts()) {
+    SetStringAllLanguages(State<FormDriver>().package, fact.string, fact.text);
+  }
+  const auto& count = setup_layout::kDriverHealthCount;
+  const uint16_t drivers = LocateHandles(EFI_DRIVER_HEALTH_PROTOCOL::kGuid).size();
+  WriteVariable(count.name, count.guid, count.attributes, BytesOf(drivers));
+}
+
+bool NamesSetup(const char16_t* config) {
+  const std::u16string header = u"GUID=" + EncodeConfigBytes(BytesOf(kSetupVariableGuid)) +
+                                u"&NAME=" + EncodeConfigName(kSetupVariableName) + u"&";
+  return ToUpperAscii(TextOrEmpty(config)).starts_with(ToUpperAscii(header));
+}
+
+EFI_STATUS EFIAPI ExtractConfig(EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* request,
+                                const char16_t** progress, char16_t** results) {
+  if (!progress || !results) return EFI_INVALID_PARAMETER;
+  *progress = request;
+  if (!NamesSetup(request)) return EFI_NOT_FOUND;
+  const Setup setup = CurrentSetup();
+  auto* routing = Hii().config_routing;
+  return routing->BlockToConfig(routing, request, BytesOf(setup).data(), sizeof setup, results,
+                                progress);
+}
+
+EFI_STATUS EFIAPI RouteConfig(EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* configuration,
+                              const char16_t** progress) {
+  if (!configuration || !progress) return EFI_INVALID_PARAMETER;
+  *progress = configuration;
+  if (!NamesSetup(configuration)) return EFI_NOT_FOUND;
+  Setup setup = CurrentSetup();
+  size_t size = sizeof setup;
+  auto* routing = Hii().config_routing;
+  const EFI_STATUS status =
+      routing->ConfigToBlock(routing, configuration, MutableBytesOf(setup).data(), &size, progress);
+  if (Failed(status)) return status;
+  return WriteVariable(kSetupVariableName, kSetupVariableGuid, kStoredRuntimeVariable,
+                       BytesOf(setup));
+}
+
+EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION action,
+                           EFI_QUESTION_ID id, uint8_t, EFI_IFR_TYPE_VALUE*,
+                           EFI_BROWSER_ACTION_REQUEST*) {
+  if (action != EFI_BROWSER_ACTION_CHANGING) return EFI_UNSUPPORTED;
+  switch (id) {
+    case question::kReadAgain:
+      RefreshFacts();
+      return EFI_SUCCESS;
+    default:
+      return EFI_UNSUPPORTED;
+  }
+}
+
+constexpr EFI_HII_CONFIG_ACCESS_PROTOCOL kConfigAccess{ExtractConfig, RouteConfig, Callback};
+
+}  // namespace
+
+void PublishSetupForms() {
+  if (Failed(LocateHiiProtocols())) return;
+  FormDriver& driver = State<FormDriver>();
+  EFI_HANDLE handle = nullptr;
+  if (Failed(InstallProtocol(handle, driver.path.get())) ||
+      Failed(InstallProtocol(handle, &kConfigAccess))) {
+    return;
+  }
+  const ifr::Ifr forms = BuildSetupForms();
+  SeedDefaultStores(forms);
+  Bytes packages = ifr::FormPackage(forms);
+  Append(packages, board_strings::Packages());
+  const Bytes list = ifr::PackageList(setup_layout::kFormSetGuid, packages);
+  auto* database = Hii().database;
+  if (Failed(database->NewPackageList(
+          database, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(list.data()), handle,
+          &driver.package))) {
+    return;
+  }
+  if (auto watch = WatchProtocol(kSetupEnterEventGuid, RefreshFacts)) {
+    driver.setup_entry = std::move(watch->event);
+  }
+}
+
+}  // namespace parlen::virtual_board

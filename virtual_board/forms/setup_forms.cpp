@@ -1,0 +1,377 @@
+#include "virtual_board/forms/setup_forms.h"
+
+#include "boot/access.h"
+#include "resources/setup_layout.h"
+#include "virtual_board/settings.h"
+
+// A setting of the Setup variable, by the name of its field.
+#define SETUP_FIELD(name) \
+  Setting { StoreOf(layout::kSetup).At(offsetof(Setup, name)), uint8_t(DefaultSetup().name) }
+
+namespace parlen::virtual_board {
+namespace {
+
+using namespace ifr;
+namespace layout = setup_layout;
+namespace text = board_strings;
+
+struct Setting {
+  Field field;
+  uint8_t standard;
+};
+
+// What the driver does for an item under a condition that compares the exit selector with this.
+enum class ExitAction : uint16_t {
+  kSave = 3,
+  kDiscard = 4,
+  kLoadDefaults = 5,
+  kSaveUserDefaults = 6,
+  kRestoreUserDefaults = 7,
+  kSaveAndExit = 9,
+  kDiscardAndExit = 10,
+};
+
+constexpr Limits kPasswordLimits{3, kPasswordLength};
+
+Field Word(const layout::Variable& variable) { return StoreOf(variable).At(0, sizeof(uint16_t)); }
+
+Expression IsUser() { return Is(question::kSystemAccess, 1); }
+
+Ifr ForAdministrator(const Ifr& items) { return GrayOutIf(IsUser(), items); }
+
+// The driver repeats the item as often as the question counts.
+Ifr ForEach(EFI_QUESTION_ID count, const Ifr& item) {
+  constexpr uint16_t kEveryElement = 0xFFFF;
+  return SuppressIf(Is(count, kEveryElement), item);
+}
+
+Ifr Section(EFI_STRING_ID heading) { return {Subtitle(text::kSeparator), Subtitle(heading)}; }
+
+Ifr Variables() {
+  Ifr stores;
+  for (const auto& variable :
+       {layout::kSetup, layout::kPlatformLang, layout::kTimeout, layout::kVyxParlenSetup,
+        layout::kBootOrder, layout::kLegacyDevOrder, layout::kBootManager, layout::kBootNowCount,
+        layout::kLegacyDev, layout::kLegacyGroup}) {
+    stores += VarStore(StoreOf(variable));
+  }
+  for (const auto& variable :
+       {layout::kSystemAccess, layout::kDynamicPageCount, layout::kDriverHealthCount,
+        layout::kDrvHealthCtrlCnt, layout::kDriverManager, layout::kDriverOrder,
+        layout::kExitSelector}) {
+    stores += EfiVarStore(StoreOf(variable));
+  }
+  return stores;
+}
+
+// Conditions can reach a variable only through a question.
+Ifr HiddenCounters() {
+  const auto counter = [](EFI_QUESTION_ID id, Field field) {
+    return Numeric({id, 0, 0, field}, {0, field.width == 1 ? uint64_t{UINT8_MAX} : UINT16_MAX});
+  };
+  return Hidden({
+      counter(question::kSystemAccess, StoreOf(layout::kSystemAccess).At(0)),
+      counter(question::kExitSelector, Word(layout::kExitSelector)),
+      counter(question::kBootManager, Word(layout::kBootManager)),
+      counter(question::kBootNowCount, Word(layout::kBootNowCount)),
+      counter(question::kDriverManager, Word(layout::kDriverManager)),
+      counter(question::kLegacyDev, Word(layout::kLegacyDev)),
+      counter(question::kLegacyGroup, Word(layout::kLegacyGroup)),
+      counter(question::kDynamicPageCount, Word(layout::kDynamicPageCount)),
+      counter(question::kHealthDriverCount, Word(layout::kDriverHealthCount)),
+      counter(question::kHealthControllerCount, Word(layout::kDrvHealthCtrlCnt)),
+  });
+}
+
+// Gives each question an id of its own, also one that stands on two pages.
+class Pages {
+ public:
+  // In the order of resources/setup_data.toml.
+  Ifr All() {
+    return {Root(),
+            LegacyGroupOrder(),
+            Main(),
+            Favorites(),
+            Performance(),
+            Advanced(),
+            Tools(),
+            Monitor(),
+            Security(),
+            Boot(),
+            Exit(),
+            DriverHealth(),
+            ControllerHealth()};
+  }
+
+ private:
+  Question Ask(EFI_STRING_ID prompt, EFI_STRING_ID help, Field field = {}, uint8_t flags = 0) {
+    return {next_id_++, prompt, help, field, flags};
+  }
+
+  Ifr Link(EFI_STRING_ID prompt, EFI_STRING_ID help, EFI_FORM_ID form) {
+    return Ref(Ask(prompt, help), {form});
+  }
+
+  // For what the board reads once, as it starts.
+  Ifr Switch(EFI_STRING_ID prompt, EFI_STRING_ID help, Setting setting) {
+    return Checkbox(Ask(prompt, help, setting.field, kResetRequired), Default(setting.standard));
+  }
+
+  // The driver fills in the options.
+  Ifr ListEntry(EFI_STRING_ID prompt, EFI_STRING_ID help, const layout::Variable& list) {
+    return OneOf(Ask(prompt, help, Word(list)), Option(text::kDisabled, 0));
+  }
+
+  Ifr ExitItem(EFI_STRING_ID prompt, EFI_STRING_ID help, ExitAction action) {
+    return SuppressIf(Is(question::kExitSelector, static_cast<uint16_t>(action)),
+                      Link(prompt, help, layout::kExitForm));
+  }
+
+  Ifr Root() {
+    Ifr tabs;
+    for (const EFI_FORM_ID tab :
+         {layout::kMainForm, layout::kPerformanceForm, layout::kAdvancedForm, layout::kToolsForm,
+          layout::kMonitorForm, layout::kSecurityForm, layout::kBootForm, layout::kExitForm}) {
+      tabs += Link(text::kFormSetTitle, text::kFormSetTitleHelp, tab);
+    }
+    return Form(
+        layout::kRootForm, text::kFormSetTitle,
+        {HiddenCounters(),
+         ListEntry(text::kSystemLanguage, text::kSystemLanguageHelp, layout::kPlatformLang), tabs});
+  }
+
+  Ifr FirstPageSetting() {
+    const Setting setting = SETUP_FIELD(first_page);
+    return OneOf(
+        Ask(text::kFirstPage, text::kFirstPageHelp, setting.field),
+        {Option(text::kMainTab, 0), Option(text::kPerformanceTab, 1), Option(text::kAdvancedTab, 2),
+         Option(text::kToolsTab, 3), Option(text::kMonitorTab, 4), Option(text::kSecurityTab, 6),
+         Option(text::kBootTab, 5), Option(text::kExitTab, 7), Option(text::kFavoritesPage, 8),
+         Default(setting.standard)});
+  }
+
+  Ifr Main() {
+    return Form(
+        layout::kMainForm, text::kMainTab,
+        {
+            Subtitle(text::kFirmwareHeading),
+            Text(text::kFirmwareVendor, text::kFirmwareVendorHelp, text::kFirmwareVendorValue),
+            Text(text::kFirmwareVersion, text::kFirmwareVersionHelp, text::kFirmwareVersionValue),
+            Text(text::kUefiVersion, text::kUefiVersionHelp, text::kUefiVersionValue),
+            Section(text::kSystemHeading),
+            Text(text::kProcessor, text::kProcessorHelp, text::kProcessorValue),
+            Text(text::kTotalMemory, text::kTotalMemoryHelp, text::kTotalMemoryValue),
+            Section(text::kSetupHeading),
+            SuppressIf(IsUser(),
+                       Text(text::kAccessLevel, text::kAccessLevelHelp, text::kAdministrator)),
+            SuppressIf(!IsUser(), Text(text::kAccessLevel, text::kAccessLevelHelp, text::kUser)),
+            FirstPageSetting(),
+            Hidden(Link(text::kFavoritesPage, text::kFavoritesPageHelp, layout::kFavoritesForm)),
+        });
+  }
+
+  Ifr Favorites() {
+    return Form(layout::kFavoritesForm, text::kFavoritesPage,
+                {Subtitle(text::kFavoritesHint), FirstPageSetting(), InputSettings(),
+                 StartSettings(), BootDeviceSettings()});
+  }
+
+  static Ifr Performance() {
+    return Form(
+        layout::kPerformanceForm, text::kPerformanceTab,
+        {
+            Subtitle(text::kProcessorHeading),
+            Text(text::kProcessorVendor, text::kProcessorVendorHelp, text::kProcessorVendorValue),
+            Text(text::kProcessorModel, text::kProcessorModelHelp, text::kProcessorModelValue),
+            Text(text::kProcessorSpeed, text::kProcessorSpeedHelp, text::kProcessorSpeedValue),
+            Text(text::kProcessorFeatures, text::kProcessorFeaturesHelp,
+                 text::kProcessorFeaturesValue),
+            Text(text::kProcessorAddressBits, text::kProcessorAddressBitsHelp,
+                 text::kProcessorAddressBitsValue),
+            Subtitle(text::kSeparator),
+            Text(text::kFixedClocks),
+        });
+  }
+
+  Ifr InputSettings() {
+    const Setting speed = SETUP_FIELD(double_click_time);
+    return {
+        Switch(text::kPointer, text::kPointerHelp, SETUP_FIELD(pointer)),
+        OneOf(Ask(text::kDoubleClick, text::kDoubleClickHelp, speed.field, kResetRequired),
+              {Option(text::kSlow, 8), Option(text::kNormal, 4), Option(text::kFast, 2),
+               Default(speed.standard)}),
+        Switch(text::kNumLock, text::kNumLockHelp, SETUP_FIELD(num_lock)),
+    };
+  }
+
+  // The driver finds these five by their English prompts and shows them as one item.
+  Ifr WakeAlarmSettings() {
+    const auto number = [this](EFI_STRING_ID prompt, EFI_STRING_ID help, Setting setting,
+                               uint64_t most) {
+      return Numeric(Ask(prompt, help, setting.field), {0, most, 1}, Default(setting.standard));
+    };
+    const Setting enabled = SETUP_FIELD(wake_alarm.enabled);
+    return {
+        OneOf(Ask(text::kAlarmPowerOn, text::kAlarmPowerOnHelp, enabled.field),
+              {Option(text::kDisabled, 0), Option(text::kEnabled, 1), Default(enabled.standard)}),
+        number(text::kAlarmDate, text::kAlarmDateHelp, SETUP_FIELD(wake_alarm.day), 31),
+        number(text::kAlarmHour, text::kAlarmHourHelp, SETUP_FIELD(wake_alarm.hour), 23),
+        number(text::kAlarmMinute, text::kAlarmMinuteHelp, SETUP_FIELD(wake_alarm.minute), 59),
+        number(text::kAlarmSecond, text::kAlarmSecondHelp, SETUP_FIELD(wake_alarm.second), 59),
+    };
+  }
+
+  Ifr Advanced() {
+    return Form(layout::kAdvancedForm, text::kAdvancedTab,
+                {
+                    Subtitle(text::kInputHeading),
+                    InputSettings(),
+                    Section(text::kPowerHeading),
+                    WakeAlarmSettings(),
+                    Section(text::kDevicesHeading),
+                    ForAdministrator(ForEach(
+                        question::kDynamicPageCount,
+                        Link(text::kDriverForms, text::kDriverFormsHelp, layout::kAdvancedForm))),
+                });
+  }
+
+  Ifr Tools() {
+    return Form(layout::kToolsForm, text::kToolsTab,
+                {
+                    Subtitle(text::kDiagnosticsHeading),
+                    ForAdministrator(Link(text::kDriverHealth, text::kDriverHealthHelp,
+                                          layout::kDriverHealthForm)),
+                    Section(text::kStorageHeading),
+                    Text(text::kDrives, text::kDrivesHelp, text::kDrivesValue),
+                    Text(text::kVolumes, text::kVolumesHelp, text::kVolumesValue),
+                });
+  }
+
+  Ifr DriverHealth() {
+    return Form(
+        layout::kDriverHealthForm, text::kDriverHealth,
+        ForEach(question::kHealthDriverCount,
+                Link(text::kHealthDriver, text::kHealthDriverHelp, layout::kControllerHealthForm)));
+  }
+
+  Ifr ControllerHealth() {
+    return Form(layout::kControllerHealthForm, text::kControllerHealthPage,
+                ForEach(question::kHealthControllerCount,
+                        Link(text::kHealthController, text::kHealthControllerHelp,
+                             layout::kControllerHealthForm)));
+  }
+
+  static Ifr Monitor() {
+    return Form(
+        layout::kMonitorForm, text::kMonitorTab,
+        {
+            Subtitle(text::kMemoryHeading),
+            Text(text::kTotalMemory, text::kTotalMemoryHelp, text::kTotalMemoryValue),
+            Text(text::kFreeMemory, text::kFreeMemoryHelp, text::kFreeMemoryValue),
+            Section(text::kSettingsStoreHeading),
+            Text(text::kStoreUsed, text::kStoreUsedHelp, text::kStoreUsedValue),
+            Text(text::kStoreFree, text::kStoreFreeHelp, text::kStoreFreeValue),
+            Subtitle(text::kSeparator),
+            Ref({question::kReadAgain, text::kReadAgain, text::kReadAgainHelp, {}, kInteractive},
+                {layout::kMonitorForm}),
+            Text(text::kNoSensors),
+        });
+  }
+
+  Ifr Security() {
+    const Store engine = StoreOf(layout::kVyxParlenSetup);
+    const Setting check = SETUP_FIELD(password_check);
+    return Form(layout::kSecurityForm, text::kSecurityTab,
+                {
+                    Subtitle(text::kPasswordsHeading),
+                    ForAdministrator(
+                        Password(Ask(text::kAdministratorPassword, text::kAdministratorPasswordHelp,
+                                     engine.At(offsetof(VyxParlenSetup, administrator_password))),
+                                 kPasswordLimits)),
+                    Password(Ask(text::kUserPassword, text::kUserPasswordHelp,
+                                 engine.At(offsetof(VyxParlenSetup, user_password))),
+                             kPasswordLimits),
+                    ForAdministrator(
+                        OneOf(Ask(text::kPasswordCheck, text::kPasswordCheckHelp, check.field),
+                              {Option(text::kAtSetup, uint8_t(PasswordCheck::kAtSetup)),
+                               Option(text::kAtEveryBoot, uint8_t(PasswordCheck::kAtEveryBoot)),
+                               Default(check.standard)})),
+                });
+  }
+
+  Ifr StartSettings() {
+    const Field logo = StoreOf(layout::kVyxParlenSetup).At(offsetof(VyxParlenSetup, quiet_boot));
+    return {
+        Numeric(Ask(text::kTimeout, text::kTimeoutHelp, Word(layout::kTimeout)), {0, UINT16_MAX, 1},
+                Default(kDefaultTimeout)),
+        Checkbox(Ask(text::kLogo, text::kLogoHelp, logo), Default(true)),
+    };
+  }
+
+  Ifr BootDeviceSettings() {
+    return ForAdministrator({
+        Switch(text::kShellBoot, text::kShellBootHelp, SETUP_FIELD(shell_boot)),
+        Switch(text::kNetworkBoot, text::kNetworkBootHelp, SETUP_FIELD(network_boot)),
+        Switch(text::kLegacyBios, text::kLegacyBiosHelp, SETUP_FIELD(legacy_bios)),
+    });
+  }
+
+  Ifr Boot() {
+    return Form(
+        layout::kBootForm, text::kBootTab,
+        {
+            Subtitle(text::kBootOrderHeading),
+            ForEach(question::kBootManager,
+                    ListEntry(text::kBootOption, text::kBootOptionHelp, layout::kBootOrder)),
+            ForEach(question::kLegacyDev, Link(text::kLegacyGroup, text::kLegacyGroupHelp,
+                                               layout::kLegacyGroupOrderForm)),
+            ForEach(question::kDriverManager,
+                    ListEntry(text::kDriverOption, text::kDriverOptionHelp, layout::kDriverOrder)),
+            Section(text::kStartHeading),
+            StartSettings(),
+            Section(text::kBootDevicesHeading),
+            BootDeviceSettings(),
+        });
+  }
+
+  Ifr LegacyGroupOrder() {
+    return Form(
+        layout::kLegacyGroupOrderForm, text::kLegacyOrderPage,
+        ForEach(question::kLegacyGroup,
+                ListEntry(text::kLegacyDevice, text::kLegacyDeviceHelp, layout::kLegacyDevOrder)));
+  }
+
+  Ifr Exit() {
+    return Form(
+        layout::kExitForm, text::kExitTab,
+        {
+            Subtitle(text::kLeaveHeading),
+            ExitItem(text::kSaveAndExit, text::kSaveAndExitHelp, ExitAction::kSaveAndExit),
+            ExitItem(text::kDiscardAndExit, text::kDiscardAndExitHelp, ExitAction::kDiscardAndExit),
+            Section(text::kChangesHeading),
+            ExitItem(text::kSaveChanges, text::kSaveChangesHelp, ExitAction::kSave),
+            ExitItem(text::kDiscardChanges, text::kDiscardChangesHelp, ExitAction::kDiscard),
+            ForAdministrator({
+                ExitItem(text::kLoadDefaults, text::kLoadDefaultsHelp, ExitAction::kLoadDefaults),
+                ExitItem(text::kSaveUserDefaults, text::kSaveUserDefaultsHelp,
+                         ExitAction::kSaveUserDefaults),
+                ExitItem(text::kRestoreUserDefaults, text::kRestoreUserDefaultsHelp,
+                         ExitAction::kRestoreUserDefaults),
+            }),
+            Section(text::kBootOverrideHeading),
+            ForEach(question::kBootNowCount,
+                    Link(text::kBootOverride, text::kBootOverrideHelp, layout::kExitForm)),
+        });
+  }
+
+  EFI_QUESTION_ID next_id_ = question::kFirstUnnamed;
+};
+
+}  // namespace
+
+Ifr BuildSetupForms() {
+  return FormSet(layout::kFormSetGuid, text::kFormSetTitle, text::kFormSetTitleHelp,
+                 {Class(1, 0), Variables(), Pages().All()});
+}
+
+}  // namespace parlen::virtual_board

@@ -1,7 +1,7 @@
 // Turns member functions into the plain function pointers that UEFI tables and protocols hold.
 #pragma once
 
-#include "uefi/uefi.h"
+#include "uefi/system_table.h"
 
 namespace parlen::host {
 

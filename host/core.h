@@ -19,6 +19,7 @@
 #include "host/keyboard.h"
 #include "host/pool.h"
 #include "host/real_time_clock.h"
+#include "host/system_services.h"
 #include "host/text_screen.h"
 #include "host/variable_store.h"
 #include "host/volume.h"
@@ -32,6 +33,9 @@ struct CoreOptions {
   std::vector<EFI_GUID> missing_protocols = {};
   // Files to leave out of the driver's volume.
   std::vector<EFI_GUID> missing_files = {};
+  // When set, the driver's volume lies packed in a flash file until the board publishes it, and
+  // this is dispatched as its driver.
+  Program driver_entry = {};
 };
 
 // What a machine keeps while it is off.
@@ -39,12 +43,6 @@ struct Persistent {
   VariableStore variables;
   RealTimeClock clock;
   std::list<Disk> disks;
-};
-
-struct StatusCode {
-  uint32_t type;
-  uint32_t value;
-  bool operator==(const StatusCode&) const = default;
 };
 
 class Core : public Singleton<Core> {
@@ -56,8 +54,9 @@ class Core : public Singleton<Core> {
 
   EFI_SYSTEM_TABLE* system_table();
   // The driver's image: it has the loaded-image and HII package-list protocols, and its device is
-  // volume().
+  // volume(). With a `driver_entry`, it is null until the driver has been dispatched.
   EFI_HANDLE image_handle();
+  EFI_HANDLE board_image_handle();
 
   Events& events();
   Pool& pool();
@@ -71,6 +70,8 @@ class Core : public Singleton<Core> {
   // The driver's volume, with everything that the build put there.
   Volume& volume();
 
+  // The volume of the firmware itself, which holds the board.
+  Volume& flash();
   // Publishes a further volume.
   Volume& AddVolume(Volume volume = {});
   // Plugs in a disk; the arguments are those of a Disk.
@@ -84,7 +85,7 @@ class Core : public Singleton<Core> {
   const std::vector<StatusCode>& status_codes() const;
   // The installed ACPI tables, oldest first.
   std::vector<Bytes> acpi_tables() const;
-  // Every text that was drawn with the HII font protocol.
+  // Every text that the HII font protocol drew into a caller's image.
   const std::vector<std::u16string>& font_texts() const;
   // The timeouts given to SetWatchdogTimer, in seconds.
   const std::vector<size_t>& watchdog_timeouts() const;

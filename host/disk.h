@@ -4,6 +4,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -38,11 +39,13 @@ class Disk : public EFI_BLOCK_IO_PROTOCOL, public EFI_SIMPLE_FILE_SYSTEM_PROTOCO
   size_t open_files() const { return open_files_.size(); }
 
   bool has_file_system = true;
+  std::u16string label = u"DISK";
   // How many bytes the files may take together.
   size_t capacity = size_t{1} << 30;
 
   // Installs the disk's protocols in the running core.
   EFI_HANDLE Attach();
+  EFI_HANDLE handle() const { return handle_; }
 
  private:
   class OpenFile;
@@ -57,8 +60,11 @@ class Disk : public EFI_BLOCK_IO_PROTOCOL, public EFI_SIMPLE_FILE_SYSTEM_PROTOCO
   EFI_STATUS OnOpenVolume(EFI_FILE_PROTOCOL** root);
   EFI_STATUS CheckTransfer(uint32_t media_id, uint64_t block, size_t size) const;
   size_t FreeSpace() const;
+  std::shared_ptr<Node> AddNode(const std::u16string& path, bool is_folder);
+  EFI_FILE_PROTOCOL* Open(std::shared_ptr<Node> node, bool writable);
 
   Bytes device_path_;
+  EFI_HANDLE handle_ = nullptr;
   EFI_BLOCK_IO_MEDIA media_{};
   Bytes blocks_;
   // Keyed by the path in capitals; the root's is empty.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/binding.h"
+#include "uefi/console.h"
 
 namespace parlen::host {
 
@@ -49,6 +50,8 @@ class Display : public EFI_GRAPHICS_OUTPUT_PROTOCOL {
   EFI_STATUS OnBlt(const EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
                    EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, size_t source_x, size_t source_y,
                    size_t x, size_t y, size_t width, size_t height, size_t delta);
+  void SwitchTo(uint32_t mode);
+  void Fill(size_t x, size_t y, size_t width, size_t height, uint32_t color);
   bool CheckOnScreen(size_t x, size_t y, size_t width, size_t height) const;
   uint32_t* At(size_t x, size_t y) { return &pixels_[y * info_.HorizontalResolution + x]; }
 

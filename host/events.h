@@ -38,13 +38,15 @@ class Events : public Singleton<Events> {
   void SetLimit(Duration time) { limit_ = time; }
   void SetLimitHandler(std::function<void(Pause)> handler) { on_limit_ = std::move(handler); }
 
-  // An event for the core's own devices; `notify` runs at TPL_NOTIFY.
+  // Events for the core's own devices, and for tests.
   EFI_EVENT CreateWaitEvent(std::function<bool()> is_ready);
+  EFI_EVENT CreateNotifyEvent(EFI_TPL priority, std::function<void()> notify);
   bool IsOpen(EFI_EVENT event) const { return events_.contains(event); }
   void SignalGroup(const EFI_GUID& group);
   EFI_STATUS Signal(EFI_EVENT event);
   EFI_TPL Raise(EFI_TPL priority);
   void Restore(EFI_TPL priority);
+  void RequireNotifyOrLower(const char* service) const;
 
  private:
   struct Event {
@@ -63,6 +65,7 @@ class Events : public Singleton<Events> {
                            const void* context, const EFI_GUID* group, EFI_EVENT* event);
   EFI_STATUS Close(EFI_EVENT event);
   EFI_STATUS Check(EFI_EVENT event);
+  EFI_STATUS Poll(EFI_EVENT event);
   EFI_STATUS SetTimer(EFI_EVENT event, EFI_TIMER_DELAY kind, uint64_t time);
   EFI_STATUS Wait(size_t count, const EFI_EVENT* events, size_t* index);
   EFI_STATUS Stall(size_t microseconds);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "uefi/uefi.h"
+#include "uefi/system_table.h"
 
 namespace parlen::host {
 

@@ -1,4 +1,4 @@
-// The handle database: protocols, who has them open, arrival notifications, and driver binding.
+// The handle database: protocols, who has them open, and arrival notifications.
 #pragma once
 
 #include <deque>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/binding.h"
+#include "uefi/device_path.h"
 
 namespace parlen::host {
 
@@ -34,11 +35,14 @@ class Handles : public Singleton<Handles> {
   size_t count() const { return handles_.size(); }
   // Every protocol installed so far, in order; this is where milestones show.
   const std::vector<EFI_GUID>& installed() const { return installed_; }
+  // The controllers given to ConnectController and DisconnectController, in order.
+  const std::vector<EFI_HANDLE>& connected() const { return connected_; }
+  const std::vector<EFI_HANDLE>& disconnected() const { return disconnected_; }
 
   EFI_STATUS InstallInterface(EFI_HANDLE* handle, const EFI_GUID* protocol, EFI_INTERFACE_TYPE type,
                               const void* interface);
   EFI_STATUS Uninstall(EFI_HANDLE handle, const EFI_GUID* protocol, const void* interface);
-  EFI_STATUS LocateDevicePath(const EFI_GUID* protocol, const EFI_DEVICE_PATH_PROTOCOL* const* path,
+  EFI_STATUS LocateDevicePath(const EFI_GUID* protocol, const EFI_DEVICE_PATH_PROTOCOL** path,
                               EFI_HANDLE* device);
 
  private:
@@ -80,7 +84,6 @@ class Handles : public Singleton<Handles> {
   std::vector<EFI_HANDLE> Search(EFI_LOCATE_SEARCH_TYPE search, const EFI_GUID* protocol,
                                  const void* key);
   void Consume(EFI_LOCATE_SEARCH_TYPE search, const void* key);
-  std::vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> UsersOf(EFI_HANDLE handle, uint32_t attribute);
 
   // Keyed by serial numbers, so that searches go in order of creation and a stale handle is
   // invalid.
@@ -89,6 +92,8 @@ class Handles : public Singleton<Handles> {
   std::list<Registration> registrations_;
   std::vector<EFI_GUID> withheld_;
   std::vector<EFI_GUID> installed_;
+  std::vector<EFI_HANDLE> connected_;
+  std::vector<EFI_HANDLE> disconnected_;
 };
 
 }  // namespace parlen::host

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/binding.h"
 #include "platform/bytes.h"
+#include "uefi/storage.h"
 
 namespace parlen::host {
 
@@ -28,7 +30,7 @@ struct StartedImage {
 
 class Images : public Singleton<Images> {
  public:
-  explicit Images(EFI_BOOT_SERVICES& services);
+  explicit Images(EFI_SYSTEM_TABLE& system_table);
 
   const std::vector<StartedImage>& started() const { return started_; }
   // Images that are loaded and neither finished nor unloaded.
@@ -52,6 +54,7 @@ class Images : public Singleton<Images> {
   EFI_HANDLE Add(Image image, EFI_HANDLE device, size_t file_path_offset);
   EFI_STATUS Unload(EFI_HANDLE image);
 
+  EFI_SYSTEM_TABLE& system_table_;
   std::map<EFI_HANDLE, std::unique_ptr<Image>> images_;
   std::vector<StartedImage> started_;
 };

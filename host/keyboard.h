@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/events.h"
+#include "uefi/console.h"
 
 namespace parlen::host {
 
@@ -57,7 +58,7 @@ class Keyboard : public EFI_SIMPLE_TEXT_INPUT_PROTOCOL, public EFI_SIMPLE_TEXT_I
   void Script(std::u16string_view text);
   // Keys pressed or scripted, and not yet read.
   size_t unread() const { return buffer_.size() + script_.size(); }
-  EFI_KEY_TOGGLE_STATE toggle_state() const { return toggle_state_; }
+  uint8_t toggle_state() const { return toggle_state_; }
 
  private:
   struct Watcher {
@@ -68,7 +69,7 @@ class Keyboard : public EFI_SIMPLE_TEXT_INPUT_PROTOCOL, public EFI_SIMPLE_TEXT_I
   EFI_STATUS OnReset(bool extended);
   EFI_STATUS OnRead(EFI_INPUT_KEY* key);
   EFI_STATUS OnReadEx(EFI_KEY_DATA* key);
-  EFI_STATUS OnSetState(const EFI_KEY_TOGGLE_STATE* state);
+  EFI_STATUS OnSetState(const uint8_t* state);
   EFI_STATUS OnRegister(const EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify, void** handle);
   EFI_STATUS OnUnregister(const void* handle);
   void NotifyWatchers();
@@ -79,7 +80,7 @@ class Keyboard : public EFI_SIMPLE_TEXT_INPUT_PROTOCOL, public EFI_SIMPLE_TEXT_I
   std::deque<Key> script_;
   std::list<Watcher> watchers_;
   EFI_EVENT announce_ = nullptr;
-  EFI_KEY_TOGGLE_STATE toggle_state_ = 0;
+  uint8_t toggle_state_ = 0;
 };
 
 }  // namespace parlen::host

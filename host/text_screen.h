@@ -48,7 +48,9 @@ class TextScreen : public EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL {
   void Draw(size_t column, size_t row);
 
   Display* display_;
-  std::remove_pointer_t<decltype(Mode)> mode_{};
+  SIMPLE_TEXT_OUTPUT_MODE mode_{};
+  // The columns and rows of each mode.
+  std::vector<Resolution> grids_;
   size_t columns_ = 0;
   size_t rows_ = 0;
   std::vector<Cell> cells_;

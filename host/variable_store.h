@@ -2,13 +2,12 @@
 // refuse one or lose power at it.
 #pragma once
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/bytes.h"
-#include "uefi/uefi.h"
+#include "uefi/system_table.h"
 
 namespace parlen::host {
 
@@ -40,10 +39,7 @@ class VariableStore {
   template <typename T>
   std::optional<T> GetAs(std::u16string_view name, const EFI_GUID& guid) const {
     const Variable* variable = Find(name, guid);
-    if (!variable || variable->data.size() != sizeof(T)) return std::nullopt;
-    T value;
-    std::memcpy(&value, variable->data.data(), sizeof value);
-    return value;
+    return variable && variable->data.size() == sizeof(T) ? Load<T>(variable->data) : std::nullopt;
   }
   void Set(std::u16string_view name, const EFI_GUID& guid, ByteView data,
            uint32_t attributes = kPersistent);

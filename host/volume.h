@@ -3,10 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/binding.h"
 #include "platform/bytes.h"
+#include "uefi/storage.h"
 
 namespace parlen::host {
 
@@ -41,6 +43,10 @@ class Volume : public EFI_FIRMWARE_VOLUME2_PROTOCOL {
   void AddResource(const EFI_GUID& name, ByteView data);
   void RemoveFile(const EFI_GUID& name);
 
+  // Installs this very object in the running core.
+  EFI_HANDLE Publish();
+  EFI_HANDLE handle() const { return handle_; }
+
   const File* Find(const EFI_GUID& name) const;
   const std::vector<File>& files() const { return files_; }
 
@@ -53,6 +59,8 @@ class Volume : public EFI_FIRMWARE_VOLUME2_PROTOCOL {
                            size_t* size);
 
   std::vector<File> files_;
+  Bytes device_path_;
+  EFI_HANDLE handle_ = nullptr;
 };
 
 }  // namespace parlen::host

@@ -1,0 +1,301 @@
+#include "host/disk.h"
+
+#include <algorithm>
+
+#include "host/collation.h"
+#include "host/handles.h"
+#include "host/path_bytes.h"
+
+namespace parlen::host {
+namespace {
+
+constexpr uint32_t kSectorSize = 512;
+constexpr uint32_t kOpticalSectorSize = 2048;
+constexpr size_t kSectorsSize = 64 * 1024;
+constexpr uint64_t kEndOfFile = ~uint64_t{0};
+
+Bytes PathFor(DiskKind kind, uint8_t port) {
+  constexpr uint8_t kSataDevice = 0x1F, kSataFunction = 2, kUsbDevice = 0x14;
+  constexpr uint16_t kNoMultiplier = 0xFFFF;
+  std::vector<PathNode> nodes;
+  if (kind == DiskKind::kUsb) {
+    nodes = PciFunction(kUsbDevice, 0);
+    nodes.push_back({MESSAGING_DEVICE_PATH, MSG_USB_DP, {port, 0}});
+  } else {
+    const uint16_t address[] = {port, kNoMultiplier, kind == DiskKind::kOptical};
+    nodes = PciFunction(kSataDevice, kSataFunction);
+    nodes.push_back({MESSAGING_DEVICE_PATH, MSG_SATA_DP, ToBytes(BytesOf(address))});
+  }
+  return MakePath(nodes);
+}
+
+std::u16string Parent(const std::u16string& path) { return path.substr(0, path.rfind(u'\\')); }
+
+// The full path of `name` as seen from `folder`. The root's is empty.
+std::u16string Resolve(std::u16string folder, std::u16string_view name) {
+  if (name.starts_with(u'\\')) folder.clear();
+  while (!name.empty()) {
+    const std::u16string_view part = name.substr(0, name.find(u'\\'));
+    name.remove_prefix(std::min(name.size(), part.size() + 1));
+    if (part == u"..") {
+      folder = Parent(folder);
+    } else if (!part.empty() && part != u".") {
+      (folder += u'\\') += part;
+    }
+  }
+  return folder;
+}
+
+// An information record, with its Size filled in and its name behind it.
+template <typename Record>
+Bytes WithName(Record record, const std::u16string& name) {
+  record.Size = sizeof record + TerminatedBytes(name).size();
+  Bytes bytes = ToBytes(BytesOf(record));
+  Append(bytes, TerminatedBytes(name));
+  return bytes;
+}
+
+}  // namespace
+
+class Disk::OpenFile : public EFI_FILE_PROTOCOL {
+ public:
+  OpenFile(Disk& disk, std::shared_ptr<Node> node, bool writable)
+      : EFI_FILE_PROTOCOL{}, disk_(disk), node_(std::move(node)), writable_(writable) {
+    BindMethod<&OpenFile::OnOpen>(Open);
+    BindMethod<&OpenFile::OnClose>(Close);
+    BindMethod<&OpenFile::OnDelete>(Delete);
+    BindMethod<&OpenFile::OnRead>(Read);
+    BindMethod<&OpenFile::OnWrite>(Write);
+    BindMethod<&OpenFile::OnGetPosition>(GetPosition);
+    BindMethod<&OpenFile::OnSetPosition>(SetPosition);
+    BindMethod<&OpenFile::OnGetInfo>(GetInfo);
+    BindMethod<&OpenFile::OnSetInfo>(SetInfo);
+    BindStatus<EFI_SUCCESS>(Flush);
+  }
+
+ private:
+  static Bytes Describe(const Node& node) {
+    EFI_FILE_INFO info{};
+    info.FileSize = info.PhysicalSize = node.content.size();
+    info.Attribute = node.is_folder ? EFI_FILE_DIRECTORY : EFI_FILE_ARCHIVE;
+    return WithName(info, node.path.substr(node.path.rfind(u'\\') + 1));
+  }
+
+  EFI_STATUS OnOpen(EFI_FILE_PROTOCOL** file, const char16_t* name, uint64_t mode,
+                    uint64_t attributes) {
+    constexpr uint64_t kReadWrite = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE;
+    const bool create = mode == (kReadWrite | EFI_FILE_MODE_CREATE);
+    const bool writable = create || mode == kReadWrite;
+    if (!writable && mode != EFI_FILE_MODE_READ) return EFI_INVALID_PARAMETER;
+    if (writable && disk_.media_.ReadOnly) return EFI_WRITE_PROTECTED;
+    const std::u16string path = Resolve(node_->is_folder ? node_->path : Parent(node_->path), name);
+    if (const auto found = disk_.nodes_.find(InCapitals(path)); found != disk_.nodes_.end()) {
+      *file = disk_.Open(found->second, writable);
+      return EFI_SUCCESS;
+    }
+    if (!create || !disk_.nodes_.contains(InCapitals(Parent(path)))) return EFI_NOT_FOUND;
+    *file = disk_.Open(disk_.AddNode(path, attributes & EFI_FILE_DIRECTORY), writable);
+    return EFI_SUCCESS;
+  }
+
+  EFI_STATUS OnClose() {
+    disk_.open_files_.remove_if([this](const auto& file) { return file.get() == this; });
+    return EFI_SUCCESS;
+  }
+
+  EFI_STATUS OnDelete() {
+    const bool allowed = writable_ && !node_->path.empty() && Children().empty();
+    if (allowed) disk_.nodes_.erase(InCapitals(node_->path));
+    OnClose();
+    return allowed ? EFI_SUCCESS : EFI_WARN_DELETE_FAILURE;
+  }
+
+  std::vector<const Node*> Children() const {
+    std::vector<const Node*> children;
+    for (const auto& [key, node] : disk_.nodes_) {
+      if (!key.empty() && Parent(key) == InCapitals(node_->path)) children.push_back(node.get());
+    }
+    return children;
+  }
+
+  EFI_STATUS OnRead(size_t* size, void* buffer) {
+    if (!node_->is_folder) {
+      if (position_ > node_->content.size()) return EFI_DEVICE_ERROR;
+      *size = CopyBytes({static_cast<uint8_t*>(buffer), *size},
+                        Slice(ByteView(node_->content), position_));
+      position_ += *size;
+      return EFI_SUCCESS;
+    }
+    const auto children = Children();
+    if (position_ >= children.size()) return CopyOut({}, size, buffer);
+    const EFI_STATUS status = CopyOut(Describe(*children[position_]), size, buffer);
+    if (!Failed(status)) ++position_;
+    return status;
+  }
+
+  EFI_STATUS Resize(size_t size) {
+    if (node_->is_folder) return EFI_UNSUPPORTED;
+    if (!writable_) return EFI_ACCESS_DENIED;
+    if (size > node_->content.size() + disk_.FreeSpace()) return EFI_VOLUME_FULL;
+    node_->content.resize(size);
+    return EFI_SUCCESS;
+  }
+
+  EFI_STATUS OnWrite(size_t* size, const void* buffer) {
+    const EFI_STATUS status = Resize(std::max(position_ + *size, node_->content.size()));
+    if (Failed(status)) {
+      *size = 0;
+      return status;
+    }
+    position_ += CopyBytes(Slice(MutableByteView(node_->content), position_),
+                           {static_cast<const uint8_t*>(buffer), *size});
+    return EFI_SUCCESS;
+  }
+
+  EFI_STATUS OnGetPosition(uint64_t* position) {
+    *position = position_;
+    return node_->is_folder ? EFI_UNSUPPORTED : EFI_SUCCESS;
+  }
+
+  EFI_STATUS OnSetPosition(uint64_t position) {
+    if (node_->is_folder && position) return EFI_UNSUPPORTED;
+    position_ = position == kEndOfFile ? node_->content.size() : position;
+    return EFI_SUCCESS;
+  }
+
+  EFI_STATUS OnGetInfo(const EFI_GUID* type, size_t* size, void* buffer) {
+    if (*type == EFI_FILE_INFO_ID) return CopyOut(Describe(*node_), size, buffer);
+    if (*type != EFI_FILE_SYSTEM_INFO_ID) return EFI_UNSUPPORTED;
+    EFI_FILE_SYSTEM_INFO info{};
+    info.ReadOnly = disk_.media_.ReadOnly;
+    info.VolumeSize = disk_.capacity;
+    info.FreeSpace = disk_.FreeSpace();
+    info.BlockSize = disk_.media_.BlockSize;
+    return CopyOut(WithName(info, disk_.label), size, buffer);
+  }
+
+  // Only the size can be changed.
+  EFI_STATUS OnSetInfo(const EFI_GUID* type, size_t size, const void* buffer) {
+    if (*type != EFI_FILE_INFO_ID) return EFI_UNSUPPORTED;
+    const auto info = Load<EFI_FILE_INFO>({static_cast<const uint8_t*>(buffer), size});
+    return info ? Resize(info->FileSize) : EFI_BAD_BUFFER_SIZE;
+  }
+
+  Disk& disk_;
+  std::shared_ptr<Node> node_;
+  bool writable_;
+  uint64_t position_ = 0;
+};
+
+Disk::Disk(DiskKind kind, uint8_t port) : Disk(PathFor(kind, port), kind != DiskKind::kSata) {
+  if (kind != DiskKind::kOptical) return;
+  media_.ReadOnly = true;
+  media_.BlockSize = kOpticalSectorSize;
+  media_.LastBlock = kSectorsSize / kOpticalSectorSize - 1;
+}
+
+Disk::Disk(Bytes device_path, bool removable)
+    : EFI_BLOCK_IO_PROTOCOL{},
+      EFI_SIMPLE_FILE_SYSTEM_PROTOCOL{},
+      device_path_(std::move(device_path)),
+      blocks_(kSectorsSize) {
+  BindStatus<EFI_SUCCESS>(Reset);
+  BindStatus<EFI_SUCCESS>(FlushBlocks);
+  media_.RemovableMedia = removable;
+  media_.MediaPresent = true;
+  media_.BlockSize = kSectorSize;
+  media_.LastBlock = kSectorsSize / kSectorSize - 1;
+  Media = &media_;
+  AddNode(u"", true);
+}
+
+Disk::~Disk() = default;
+
+EFI_HANDLE Disk::Attach() {
+  open_files_.clear();
+  // Bound afresh, because the last firmware may have put its own functions in their place.
+  BindMethod<&Disk::OnReadBlocks>(ReadBlocks);
+  BindMethod<&Disk::OnWriteBlocks>(WriteBlocks);
+  BindMethod<&Disk::OnOpenVolume>(OpenVolume);
+  Handles& handles = Handles::Instance();
+  handle_ = handles.Install(AsPath(device_path_));
+  handles.Install<EFI_BLOCK_IO_PROTOCOL>(this, handle_);
+  if (has_file_system) handles.Install<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(this, handle_);
+  return handle_;
+}
+
+std::shared_ptr<Disk::Node> Disk::AddNode(const std::u16string& path, bool is_folder) {
+  if (!path.empty()) AddNode(Parent(path), true);
+  std::shared_ptr<Node>& node = nodes_[InCapitals(path)];
+  if (!node) node = std::make_shared<Node>(Node{path, is_folder, {}});
+  return node;
+}
+
+EFI_FILE_PROTOCOL* Disk::Open(std::shared_ptr<Node> node, bool writable) {
+  return open_files_.emplace_back(std::make_unique<OpenFile>(*this, node, writable)).get();
+}
+
+void Disk::AddFile(std::u16string_view path, Bytes content) {
+  AddNode(Resolve(u"", path), false)->content = std::move(content);
+}
+
+void Disk::AddProgram(std::u16string_view path, Program program) {
+  AddFile(path, ProgramFile(std::move(program)));
+}
+
+std::optional<Bytes> Disk::FileContent(std::u16string_view path) const {
+  const auto found = nodes_.find(InCapitals(Resolve(u"", path)));
+  if (found == nodes_.end() || found->second->is_folder) return std::nullopt;
+  return found->second->content;
+}
+
+std::vector<std::u16string> Disk::FilePaths() const {
+  std::vector<std::u16string> paths;
+  for (const auto& [key, node] : nodes_) {
+    if (!node->is_folder) paths.push_back(node->path);
+  }
+  return paths;
+}
+
+Bytes Disk::PathOf(std::u16string_view path) const {
+  std::vector<PathNode> nodes = NodesOf(device_path_.data());
+  nodes.push_back(
+      {MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP, ToBytes(TerminatedBytes(std::u16string(path)))});
+  return MakePath(nodes);
+}
+
+size_t Disk::FreeSpace() const {
+  size_t used = 0;
+  for (const auto& [key, node] : nodes_) used += node->content.size();
+  return capacity - std::min(used, capacity);
+}
+
+EFI_STATUS Disk::CheckTransfer(uint32_t media_id, uint64_t block, size_t size) const {
+  if (!media_.MediaPresent) return EFI_NO_MEDIA;
+  if (media_id != media_.MediaId) return EFI_MEDIA_CHANGED;
+  if (size % media_.BlockSize) return EFI_BAD_BUFFER_SIZE;
+  const bool inside = block <= media_.LastBlock && Holds(blocks_, block * media_.BlockSize, size);
+  return inside ? EFI_SUCCESS : EFI_INVALID_PARAMETER;
+}
+
+EFI_STATUS Disk::OnReadBlocks(uint32_t media_id, uint64_t block, size_t size, void* buffer) {
+  const EFI_STATUS status = CheckTransfer(media_id, block, size);
+  if (Failed(status)) return status;
+  return CopyOut(Slice(ByteView(blocks_), block * media_.BlockSize, size), &size, buffer);
+}
+
+EFI_STATUS Disk::OnWriteBlocks(uint32_t media_id, uint64_t block, size_t size, const void* buffer) {
+  if (media_.ReadOnly) return EFI_WRITE_PROTECTED;
+  const EFI_STATUS status = CheckTransfer(media_id, block, size);
+  if (Failed(status)) return status;
+  std::copy_n(static_cast<const uint8_t*>(buffer), size, blocks_.data() + block * media_.BlockSize);
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS Disk::OnOpenVolume(EFI_FILE_PROTOCOL** root) {
+  if (!media_.MediaPresent) return EFI_NO_MEDIA;
+  *root = Open(nodes_.at(u""), !media_.ReadOnly);
+  return EFI_SUCCESS;
+}
+
+}  // namespace parlen::host

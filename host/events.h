@@ -44,6 +44,11 @@ class Events : public Singleton<Events> {
   bool IsOpen(EFI_EVENT event) const { return events_.contains(event); }
   void SignalGroup(const EFI_GUID& group);
   EFI_STATUS Signal(EFI_EVENT event);
+  // Signals when the clock is next looked at, as a device's interrupt does. The notification then
+  // runs on the firmware's stack, and not on the test's.
+  void SignalSoon(EFI_EVENT event) {
+    After({}, [this, event] { Signal(event); });
+  }
   EFI_TPL Raise(EFI_TPL priority);
   void Restore(EFI_TPL priority);
   void RequireNotifyOrLower(const char* service) const;

@@ -37,8 +37,7 @@ void Keyboard::Press(Key key) {
   buffer_.push_back(data);
   if (watchers_.empty()) return;
   unannounced_.push_back(data);
-  // Through the clock, so that the watchers run on the firmware's stack and not on the test's.
-  Events::Instance().After({}, [this] { Events::Instance().Signal(announce_); });
+  Events::Instance().SignalSoon(announce_);
 }
 
 void Keyboard::NotifyWatchers() {

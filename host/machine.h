@@ -79,10 +79,17 @@ class Machine {
   TextScreen& text_screen() { return core_->text_screen(); }
 
  private:
+  struct PastClick {
+    int x, y;
+    Duration time;
+  };
+
+  void Start(const CoreOptions& options, std::function<void()> main);
+  void Discard();
   void RunFirmware(const std::function<void()>& main);
   void OnTimeUp(Pause why);
   void Settle(Duration at_least);
-  void ReportPointer();
+  void PressAt(int x, int y, Button button);
 
   CoreOptions options_;
   Persistent persistent_;
@@ -92,6 +99,7 @@ class Machine {
   std::unique_ptr<Fiber> fiber_;
   std::function<void()> job_;
   std::optional<EFI_RESET_TYPE> reset_request_;
+  std::optional<PastClick> last_click_;
   Pause pause_ = Pause::kDelaying;
   bool switching_off_ = false;
 };

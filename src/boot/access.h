@@ -11,11 +11,9 @@
 namespace parlen {
 
 inline constexpr std::u16string_view kSetupEngineVariableName = u"VyxParlenSetup";
-inline constexpr EFI_GUID kSetupEngineVariableGuid = {
-    0xC811FA38, 0x42C8, 0x4579, {0xA9, 0xBB, 0x60, 0xE9, 0x4E, 0xDD, 0xFB, 0x34}};
+inline constexpr EFI_GUID kSetupEngineVariableGuid = Guid("C811FA38-42C8-4579-A9BB-60E94EDDFB34");
 inline constexpr std::u16string_view kSystemAccessVariableName = u"SystemAccess";
-inline constexpr EFI_GUID kSystemAccessVariableGuid = {
-    0xE770BB69, 0xBCB4, 0x4D04, {0x9E, 0x97, 0x23, 0xFF, 0x94, 0x56, 0xFE, 0xAC}};
+inline constexpr EFI_GUID kSystemAccessVariableGuid = Guid("E770BB69-BCB4-4D04-9E97-23FF9456FEAC");
 
 inline constexpr size_t kPasswordLength = 8;
 

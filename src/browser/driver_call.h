@@ -29,7 +29,8 @@ class DriverCall {
 bool InBrowserCall();
 CallbackContext CurrentCallbackContext();
 
-// Null when the driver that published the form set has none.
+// The driver that published the form set, and its config access; null when there is none.
+EFI_HANDLE FindFormDriver(EFI_HII_HANDLE form_set);
 EFI_HII_CONFIG_ACCESS_PROTOCOL* FindConfigAccess(EFI_HII_HANDLE form_set);
 
 }  // namespace parlen

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "uefi/hii.h"
 #include "uefi/types.h"
@@ -15,7 +16,10 @@ struct ControlInfo;
 // the call for an interactive REF or ACTION: values change through CommitQuestionValue.
 EFI_STATUS RunQuestionCallback(const ControlInfo& control, EFI_BROWSER_ACTION action);
 
-// The same for every interactive question of every page.
+// Visits each question of every page once, even when the visits make drivers update their forms.
+void ForEachQuestion(const std::function<void(const ControlInfo&)>& visit);
+
+// RunQuestionCallback for every interactive question of every page.
 void RunControlCallbacks(EFI_BROWSER_ACTION action);
 
 // One bare call with the question's variable as the context of BrowserCallback. Afterwards the

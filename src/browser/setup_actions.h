@@ -11,8 +11,7 @@
 
 namespace parlen {
 
-inline constexpr EFI_GUID kSetupSavedEventGuid = {
-    0x5D0A7C43, 0x91E6, 0x4B2F, {0xA4, 0x38, 0x6C, 0xE1, 0x0F, 0x97, 0xB2, 0x5A}};
+inline constexpr EFI_GUID kSetupSavedEventGuid = Guid("5D0A7C43-91E6-4B2F-A438-6CE10F97B25A");
 
 // A yes/no question, as ids of the driver's own strings.
 struct Confirmation {
@@ -23,6 +22,9 @@ struct Confirmation {
 // False when the user declined, a form's check objected, or a changed variable could not be
 // written; in the last two cases the user has been told.
 bool SaveAllVariables(std::optional<Confirmation> confirmation);
+
+// Tells the user that not everything could be stored.
+void ReportSaveFailure();
 
 // Both ask first, and return whether setup is to end; the caller quits.
 bool SaveAndExit();

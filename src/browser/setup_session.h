@@ -1,15 +1,20 @@
 // One run of setup without its screen: its start, its end, and the flags that decide how it ends.
 #pragma once
 
+#include "platform/bytes.h"
 #include "uefi/types.h"
 
 namespace parlen {
 
 struct SetupSession {
+  void NoteChange() { setup_changes_pending = dynamic_lists_changed = true; }
+
   bool reset_on_setup_exit = false;
   bool setup_values_saved = false;     // in this run
   bool setup_changes_pending = false;  // since the last save or discard
   bool dynamic_lists_changed = false;  // cleared by whoever rebuilds the lists
+  // The language is stored as soon as it is chosen; a discard goes back to this one.
+  Bytes saved_language;
 };
 
 SetupSession& Session();
@@ -19,6 +24,8 @@ EFI_STATUS InitSetupData();
 
 // Closes the forms and releases the tables and caches. The application must be gone by now.
 void TeardownSetupData();
+
+void RememberSavedLanguage();
 
 // Writes the word by which a form set learns whether a save asked for a reset, if one declares it.
 void SetResetRequiredWord(bool required);

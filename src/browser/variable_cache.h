@@ -14,6 +14,17 @@
 
 namespace parlen {
 
+constexpr bool IsOrderVariable(VariableIndex index) {
+  return index == variable_index::kBootOrder || index == variable_index::kDriverOrder ||
+         index == variable_index::kLegacyDevOrder;
+}
+// For BootOrder and DriverOrder.
+inline OptionList& OptionsOfOrder(VariableIndex index) {
+  return index == variable_index::kBootOrder ? BootOptions() : DriverOptions();
+}
+// False for the engine's counters and selectors, which change as the user moves about.
+bool IsSettingVariable(VariableIndex index);
+
 // Rebuilds the current values from storage. Once the defaults are built, a variable that storage
 // does not have starts from its standard default.
 EFI_STATUS LoadVariableCache();
@@ -54,13 +65,28 @@ EFI_STATUS CopyVariableRegion(VariableIndex index, size_t offset, ByteView data)
 // Replaces the working copy whole, without marking changes as pending.
 EFI_STATUS ReplaceCachedVariable(VariableIndex index, ByteView data);
 
+// Takes a part of the variable over from storage, so that it does not count as an edit.
+void AdoptStoredRegion(VariableIndex index, size_t offset, ByteView stored);
+
+struct VariableRegion {
+  size_t offset;
+  size_t width;
+};
+// Stores these parts of the working copy, and keeps the edits in its other parts for later.
+EFI_STATUS SaveVariableRegions(VariableIndex index, std::span<const VariableRegion> regions);
+
+// Writes into some copy of a variable. One that is too short grows, at least to the declared size.
+void WriteRegion(VariableIndex index, Bytes& value, size_t offset, ByteView data);
+
 // What became of a variable since it was last read from storage.
 struct CacheHistory {
+  bool edited() const { return value != loaded; }
+
+  Bytes value;   // the working copy
   Bytes loaded;  // the working copy as it was then
-  bool edited = false;
+  Bytes stored;  // what storage holds now
   // Nobody else has written the variable since, and what we read was all of it.
   bool storage_untouched = false;
-  Bytes stored;  // what storage holds now
 };
 CacheHistory GetCacheHistory(VariableIndex index);
 

@@ -13,6 +13,10 @@ namespace parlen {
 
 struct VariableRecord;
 
+// By name, since a form set may declare a record of its own for them.
+bool IsSetupEngineVariable(const VariableRecord& record);
+bool IsSystemAccessVariable(const VariableRecord& record);
+
 bool IsNvramVariable(VariableIndex index, const VariableRecord& record);
 
 struct StoredValue {
@@ -27,6 +31,12 @@ EFI_STATUS WriteStoredVariable(VariableIndex index, const VariableRecord& record
 
 // "GUID=...&NAME=...&PATH=..."
 Result<std::u16string> GetConfigHeader(const VariableRecord& record);
+// "OFFSET=...&WIDTH=...", and that with "&VALUE=..." for a whole variable.
+std::u16string FormatConfigRange(size_t offset, size_t width);
+std::u16string FormatConfigBlock(ByteView data);
+
+EFI_STATUS RouteConfig(const std::u16string& configuration);
+// EFI_PROTOCOL_ERROR when the answer is malformed.
 Result<StoredValue> ReadVariableThroughConfig(const VariableRecord& record, size_t offset,
                                               size_t width);
 EFI_STATUS WriteVariableThroughConfig(const VariableRecord& record, ByteView data);

@@ -134,6 +134,7 @@ inline constexpr uint8_t EFI_IFR_DISPLAY_UINT_DEC = 0x10;
 inline constexpr uint8_t EFI_IFR_DISPLAY_UINT_HEX = 0x20;
 inline constexpr uint8_t EFI_IFR_CHECKBOX_DEFAULT = 0x01;
 inline constexpr uint8_t EFI_IFR_CHECKBOX_DEFAULT_MFG = 0x02;
+inline constexpr uint8_t EFI_QF_DATE_STORAGE = 0x30;  // The same bits serve a TIME.
 inline constexpr uint8_t EFI_IFR_OPTION_DEFAULT = 0x10;
 inline constexpr uint8_t EFI_IFR_OPTION_DEFAULT_MFG = 0x20;
 
@@ -453,6 +454,14 @@ struct [[gnu::packed]] EFI_IFR_QUESTION_REF1 {
   EFI_QUESTION_ID QuestionId;
 };
 static_assert(sizeof(EFI_IFR_QUESTION_REF1) == 4);
+
+// The shorter forms end after the header and after DevicePath.
+struct [[gnu::packed]] EFI_IFR_QUESTION_REF3 {
+  EFI_IFR_OP_HEADER Header;
+  EFI_STRING_ID DevicePath;
+  EFI_GUID Guid;
+};
+static_assert(sizeof(EFI_IFR_QUESTION_REF3) == 20);
 
 struct [[gnu::packed]] EFI_IFR_STRING_REF1 {
   EFI_IFR_OP_HEADER Header;

@@ -41,7 +41,8 @@ void StartDeferredImages() {
 }
 
 // The keyboard controller and the serial port get their drivers only behind a bridge that decodes.
-void EnableIsaBridges() {
+// The first attempt to connect it leaves its decoding off, whatever it was before.
+void ConnectIsaBridges() {
   constexpr uint32_t kCommandRegister = 0x04;
   constexpr uint32_t kClassRegister = 0x0A;
   constexpr uint16_t kIsaBridgeClass = 0x0601;
@@ -55,6 +56,7 @@ void EnableIsaBridges() {
     pci->Pci.Read(pci, EfiPciIoWidthUint16, kCommandRegister, 1, &command);
     command |= kDecodePortsAndMemory;
     pci->Pci.Write(pci, EfiPciIoWidthUint16, kCommandRegister, 1, &command);
+    BootServices().ConnectController(handle, nullptr, nullptr, true);
   }
 }
 
@@ -92,7 +94,6 @@ void FinishPlatformStart() {
   for (EFI_HANDLE bridge : LocateHandles(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL::kGuid)) {
     BootServices().ConnectController(bridge, nullptr, nullptr, false);
   }
-  EnableIsaBridges();
   SignalEventGroup(kRootBridgesConnectedGuid);
   SignalEventGroup(EFI_END_OF_DXE_EVENT_GROUP_GUID);
   EFI_HANDLE handle = nullptr;
@@ -103,6 +104,7 @@ void FinishPlatformStart() {
 
 void ConnectAllWithConsoles() {
   ConnectAll();
+  ConnectIsaBridges();
   // The firmware takes a device into the system console only once a variable names it.
   const auto inputs = ListConsoles(u"ConIn", EFI_SIMPLE_TEXT_INPUT_PROTOCOL::kGuid);
   const auto outputs = ListConsoles(u"ConOut", EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::kGuid);

@@ -147,6 +147,16 @@ bool Opcode::Contains(const Opcode& inner) const {
          inner.index_ < store_->places[index_].end;
 }
 
+Opcode Opcode::At(size_t offset) const {
+  if (!store_) return {};
+  const Place* const first = store_->places.begin();
+  const Place* const last = store_->places.end();
+  const Place* const found =
+      std::partition_point(first, last, [&](const Place& place) { return place.offset < offset; });
+  if (found == last || found->offset != offset) return {};
+  return {store_, static_cast<uint32_t>(found - first)};
+}
+
 OpcodeRange Opcode::Children() const { return {*this, false}; }
 
 OpcodeRange Opcode::Descendants() const { return {*this, true}; }

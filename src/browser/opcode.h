@@ -78,6 +78,9 @@ class Opcode {
   Opcode Parent() const;      // The opcode whose scope holds this one (for an END: that it closes).
   bool Contains(const Opcode& inner) const;  // `inner` lies inside this opcode's scope.
 
+  // The opcode of the same code that starts exactly at `offset`.
+  Opcode At(size_t offset) const;
+
   OpcodeRange Children() const;     // Directly inside the scope, without ENDs.
   OpcodeRange Descendants() const;  // Inside the scope at any depth, in order, without ENDs.
   Opcode FindDescendant(uint8_t code) const;

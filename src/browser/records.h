@@ -128,6 +128,9 @@ struct VariableRecord {
   bool cache_only = false;
   bool efi_varstore = false;
   bool name_value = false;
+  // The variable is one question's value, and that question names it: in a name/value store, and
+  // in an EFI store that is declared without a name.
+  bool named_by_question = false;
   // Holds, at offset 0, the value of one question that has no usable storage. Also `cache_only`.
   bool private_to_question = false;
 };

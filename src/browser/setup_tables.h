@@ -19,6 +19,7 @@ struct SetupTables {
   std::vector<VariableRecord> variables;
   std::vector<PageIdRecord> page_ids;
   std::vector<FormSetRecord> form_sets;
+  size_t main_page_links = 0;
   // The parent given to the root pages of other drivers' form sets.
   uint16_t dynamic_page_parent = kMainPage;
 };

@@ -28,13 +28,17 @@ Result<VolumeSection> ReadRawFileFromFv(const EFI_GUID& file, size_t instance) {
   return Error{EFI_NOT_FOUND};
 }
 
+Result<VolumeSection> ReadFreeformSection(EFI_HANDLE volume, const EFI_GUID& file,
+                                          const EFI_GUID& subtype) {
+  for (size_t instance = 0;; ++instance) {
+    auto section = ReadSection(volume, file, EFI_SECTION_FREEFORM_SUBTYPE_GUID, instance);
+    if (!section || Load<EFI_GUID>(section->bytes()) == subtype) return section;
+  }
+}
+
 Result<VolumeSection> ReadFreeformSection(const EFI_GUID& file, const EFI_GUID& subtype) {
   for (const EFI_HANDLE volume : LocateHandles(EFI_FIRMWARE_VOLUME2_PROTOCOL::kGuid)) {
-    for (size_t instance = 0;; ++instance) {
-      auto section = ReadSection(volume, file, EFI_SECTION_FREEFORM_SUBTYPE_GUID, instance);
-      if (!section) break;
-      if (Load<EFI_GUID>(section->bytes()) == subtype) return section;
-    }
+    if (auto section = ReadFreeformSection(volume, file, subtype)) return section;
   }
   return Error{EFI_NOT_FOUND};
 }

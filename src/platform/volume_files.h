@@ -26,5 +26,7 @@ class VolumeSection {
 Result<VolumeSection> ReadRawFileFromFv(const EFI_GUID& file, size_t instance = 0);
 // The file's freeform section of that sub-type. The bytes begin with the sub-type GUID.
 Result<VolumeSection> ReadFreeformSection(const EFI_GUID& file, const EFI_GUID& subtype);
+Result<VolumeSection> ReadFreeformSection(EFI_HANDLE volume, const EFI_GUID& file,
+                                          const EFI_GUID& subtype);
 
 }  // namespace parlen

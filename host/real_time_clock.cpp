@@ -24,7 +24,7 @@ RealTimeClock& RealTimeClock::Instance() { return Core::Instance().clock(); }
 void RealTimeClock::PowerOn(EFI_RUNTIME_SERVICES& services) {
   BindService<&RealTimeClock::GetTime>(services.GetTime);
   BindStatus<EFI_UNSUPPORTED>(services.GetWakeupTime);
-  BindStatus<EFI_UNSUPPORTED>(services.SetWakeupTime);
+  BindService<&RealTimeClock::SetWakeupTime>(services.SetWakeupTime);
   BindService<&RealTimeClock::SetTime>(services.SetTime);
 }
 
@@ -69,6 +69,12 @@ EFI_STATUS RealTimeClock::GetTime(EFI_TIME* time, const void*) {
 EFI_STATUS RealTimeClock::SetTime(const EFI_TIME* time) {
   if (broken || PowerIsOff()) return EFI_DEVICE_ERROR;
   return time && Set(*time) ? EFI_SUCCESS : EFI_INVALID_PARAMETER;
+}
+
+EFI_STATUS RealTimeClock::SetWakeupTime(bool enable, const EFI_TIME* time) {
+  if (enable && !time) return EFI_INVALID_PARAMETER;
+  alarm_ = enable ? std::optional(*time) : std::nullopt;
+  return EFI_SUCCESS;
 }
 
 }  // namespace parlen::host

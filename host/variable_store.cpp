@@ -10,6 +10,8 @@ namespace {
 
 // A store that runs for millions of actions keeps only its latest writes.
 constexpr size_t kLongestLog = 20'000;
+// Only reported: a test that wants a full store refuses a write.
+constexpr size_t kCapacity = 0x40000;
 
 }  // namespace
 
@@ -20,7 +22,7 @@ void VariableStore::PowerOn(EFI_RUNTIME_SERVICES& services) {
   power_cut_ = false;
   BindService<&VariableStore::GetVariable>(services.GetVariable);
   BindService<&VariableStore::GetNextVariableName>(services.GetNextVariableName);
-  BindStatus<EFI_UNSUPPORTED>(services.QueryVariableInfo);
+  BindService<&VariableStore::QueryVariableInfo>(services.QueryVariableInfo);
   BindService<&VariableStore::SetVariable>(services.SetVariable);
 }
 
@@ -113,6 +115,17 @@ EFI_STATUS VariableStore::SetVariable(const char16_t* name, const EFI_GUID* guid
   }
   writes_.push_back({std::move(request), status});
   return status;
+}
+
+EFI_STATUS VariableStore::QueryVariableInfo(uint32_t, uint64_t* capacity, uint64_t* remaining,
+                                            uint64_t* largest) {
+  if (!capacity || !remaining || !largest) return EFI_INVALID_PARAMETER;
+  *capacity = *remaining = kCapacity;
+  *largest = kLargestVariable;
+  for (const Variable& variable : variables_) {
+    *remaining -= std::min(*remaining, variable.data.size());
+  }
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS VariableStore::Write(const Variable& request) {

@@ -70,6 +70,8 @@ class VariableStore {
   EFI_STATUS GetNextVariableName(size_t* size, char16_t* name, EFI_GUID* guid);
   EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t attributes,
                          size_t size, const void* data);
+  EFI_STATUS QueryVariableInfo(uint32_t attributes, uint64_t* capacity, uint64_t* remaining,
+                               uint64_t* largest);
   EFI_STATUS Write(const Variable& request);
   EFI_STATUS Admit(const Variable& variable);
 

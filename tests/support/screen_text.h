@@ -1,0 +1,31 @@
+// Reads the graphical screen as a person does: by finding the shape of a text among its pixels.
+// A text is found in any colour and on any calm background, but only on one line, and only while
+// nothing covers it (the pointer may) and the driver has its fonts loaded.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "graphics/geometry.h"
+#include "host/machine.h"
+
+namespace parlen::test {
+
+// Every place that shows the text, also as a part of a longer one; top to bottom within a font
+// size.
+std::vector<Rect> FindText(const host::Display& display, std::u16string_view text);
+
+bool Shows(const host::Display& display, std::u16string_view text);
+inline bool Shows(host::Machine& machine, std::u16string_view text) {
+  return Shows(machine.display(), text);
+}
+
+// Runs the machine until it shows the text; false if it does not within `limit`.
+bool WaitForText(host::Machine& machine, std::u16string_view text,
+                 host::Duration limit = std::chrono::seconds(5));
+
+// Clicks the first place that shows the text; false if there is none.
+[[nodiscard]] bool ClickText(host::Machine& machine, std::u16string_view text);
+
+}  // namespace parlen::test

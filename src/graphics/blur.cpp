@@ -1,6 +1,6 @@
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "graphics/effects.h"
@@ -9,17 +9,13 @@
 namespace parlen {
 namespace {
 
-// With this side the sum of a channel over a box still fits 16 bits.
-constexpr int kLargestBoxSide = 16;
+// Keeps a box within the pixel count for which Divisor is exact.
+constexpr int kLargestBoxSide = 11;
 
 // The four channels of a pixel, summed over some rows.
 struct ChannelSums {
   uint16_t channel[4];
 };
-
-inline Quad LoadSums(const ChannelSums& sums) {
-  return _mm_loadl_epi64(reinterpret_cast<const Quad*>(&sums));
-}
 
 // How many of the `side` places of a box at `position` lie in 0 ... extent - 1.
 int CountInside(int position, int side, int extent) {
@@ -27,11 +23,23 @@ int CountInside(int position, int side, int extent) {
   return std::min(first + side, extent) - std::max(first, 0);
 }
 
-// Divides the sums of one pixel. Adding a half keeps rounding errors from crossing an integer.
-inline Quad Mean(Quad sums, __m128 reciprocal) {
-  const __m128 exact = _mm_cvtepi32_ps(_mm_unpacklo_epi16(sums, _mm_setzero_si128()));
-  return _mm_cvttps_epi32((exact + _mm_set1_ps(0.5f)) * reciprocal);
-}
+// Divides sums of up to 128 bytes by their count, with a multiplication that rounds down exactly.
+class Divisor {
+ public:
+  explicit Divisor(unsigned count) {
+    const int shift = std::bit_width(count) - 1;
+    shift_ = _mm_cvtsi32_si128(shift);
+    factor_ = _mm_set1_epi16(static_cast<short>(((0x10000 << shift) - 1) / count));
+  }
+
+  Quad Mean(Quad sums) const {
+    return _mm_srl_epi16(_mm_mulhi_epu16(_mm_add_epi16(sums, _mm_set1_epi16(1)), factor_), shift_);
+  }
+
+ private:
+  Quad shift_;
+  Quad factor_;
+};
 
 // Blurs in place, top to bottom. It keeps each column's sum over the rows of the box, and a copy of
 // just those rows, so that they can leave the sums again after they have been overwritten.
@@ -41,7 +49,9 @@ class BoxBlurrer {
       : image_(image), box_(box), kept_rows_(std::move(kept_rows)), sums_(std::move(sums)) {}
 
   // The sums have a margin of zeros, so that no box needs a test for the edge.
-  static size_t SumCount(Surface image, Size box) { return image.width() + box.width; }
+  static size_t SumCount(Surface image, Size box) {
+    return image.width() + box.width + kQuadPixels;
+  }
 
   void Run() {
     const int rows_ahead = box_.height - box_.height / 2 - 1;
@@ -69,9 +79,8 @@ class BoxBlurrer {
     for (; x < kept.size(); ++x) {
       const Color in = entering ? entering[x] : 0;
       const Color out = std::exchange(kept[x], in);
-      _mm_storel_epi64(
-          reinterpret_cast<Quad*>(&sums[x]),
-          Exchange(LoadSums(sums[x]), WidenFirstPair(Splat(in)), WidenFirstPair(Splat(out))));
+      StoreQuad(&sums[x], Exchange(LoadQuad(&sums[x]), WidenFirstPair(_mm_cvtsi32_si128(in)),
+                                   WidenFirstPair(_mm_cvtsi32_si128(out))));
     }
   }
 
@@ -86,29 +95,34 @@ class BoxBlurrer {
     const int rows = CountInside(y, box_.height, image_.height());
     const ChannelSums* sums = sums_.data();
 
-    Quad window = _mm_setzero_si128();
-    for (int x = 0; x < side; ++x) window = _mm_add_epi16(window, LoadSums(sums[x]));
-    const auto next_mean = [&](int x, __m128 reciprocal) {
-      const Quad mean = Mean(window, reciprocal);
-      window = Exchange(window, LoadSums(sums[x + side]), LoadSums(sums[x]));
-      return mean;
+    // The sums of the boxes of the pixels x and x + 1.
+    Quad boxes = _mm_setzero_si128();
+    for (int i = 0; i < side; ++i) boxes = _mm_add_epi16(boxes, LoadQuad(&sums[i]));
+    int x = 0;
+    const auto advance = [&] {
+      boxes = Exchange(boxes, LoadQuad(&sums[x + side]), LoadQuad(&sums[x]));
+      ++x;
     };
-    const auto write_one = [&](int x) {
-      const Quad mean = next_mean(x, _mm_set1_ps(1.0f / (rows * CountInside(x, side, width))));
-      Paint(row[x], _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(mean, mean), mean)));
+    const auto write_up_to = [&](int end) {
+      for (; x < end; advance()) {
+        const Quad mean = Divisor(rows * CountInside(x, side, width)).Mean(boxes);
+        Paint(row[x], _mm_cvtsi128_si32(_mm_packus_epi16(mean, mean)));
+      }
+    };
+    const auto next_two_means = [&, whole_box = Divisor(rows * side)] {
+      const Quad means = whole_box.Mean(boxes);
+      advance();
+      advance();
+      return means;
     };
 
-    int x = 0;
-    for (; x < std::min(side, width); ++x) write_one(x);
-    const __m128 whole_box = _mm_set1_ps(1.0f / (rows * side));
-    for (; x + side + int{kQuadPixels} <= width; x += kQuadPixels) {
-      const Quad means[] = {next_mean(x, whole_box), next_mean(x + 1, whole_box),
-                            next_mean(x + 2, whole_box), next_mean(x + 3, whole_box)};
-      const Quad colors = _mm_packus_epi16(_mm_packs_epi32(means[0], means[1]),
-                                           _mm_packs_epi32(means[2], means[3]));
-      StoreQuad(&row[x], Painted(LoadQuad(&row[x]), colors));
+    write_up_to(std::min(side, width));
+    while (x + side + int{kQuadPixels} <= width) {
+      Color* const pixels = &row[x];
+      const Quad first_pair = next_two_means();
+      StoreQuad(pixels, Painted(LoadQuad(pixels), _mm_packus_epi16(first_pair, next_two_means())));
     }
-    for (; x < width; ++x) write_one(x);
+    write_up_to(width);
   }
 
   Surface image_;

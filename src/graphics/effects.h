@@ -7,7 +7,7 @@
 namespace parlen {
 
 // Each pixel becomes the mean of the pixels of the box around it that lie inside the image. The box
-// is from 1 x 1 to 16 x 16. On EFI_OUT_OF_RESOURCES the image is untouched.
+// is from 1 x 1 to 11 x 11. On EFI_OUT_OF_RESOURCES the image is untouched.
 EFI_STATUS BoxBlur(Surface image, Size box);
 
 // A 3 x 3 blur of one rectangle.

@@ -12,8 +12,14 @@
 namespace parlen {
 namespace {
 
-// The engine zeroes what it needs zeroed.
-void* FontMemoryAlloc(FT_Memory, long size) { return ::operator new(size, std::nothrow); }
+// The engine overlooks the failure of one allocation, that of its hinting context, and would follow
+// the null pointer. Refusing all that come after a failure makes it give up in good order.
+void* FontMemoryAlloc(FT_Memory memory, long size) {
+  bool& exhausted = *static_cast<bool*>(memory->user);
+  void* block = exhausted ? nullptr : ::operator new(size, std::nothrow);
+  exhausted = !block;
+  return block;
+}
 
 void FontMemoryFree(FT_Memory, void* block) { ::operator delete(block); }
 
@@ -47,20 +53,29 @@ std::optional<Glyph> GlyphOf(const FT_GlyphSlotRec& slot) {
 }  // namespace
 
 FontFaces::FontFaces()
-    : memory_(new FT_MemoryRec_{nullptr, FontMemoryAlloc, FontMemoryFree, FontMemoryRealloc}) {}
+    : memory_(new FT_MemoryRec_{&exhausted_, FontMemoryAlloc, FontMemoryFree, FontMemoryRealloc}) {}
 
-FontFaces::~FontFaces() {
-  if (library_) FT_Done_Library(library_);  // Closes the faces too.
-}
+FontFaces::~FontFaces() { StopEngine(); }
 
 std::unique_ptr<FontFaces> FontFaces::Open(ByteView package) {
   auto copy = Buffer<uint8_t>::CopyOf(package);
   if (!copy) return nullptr;
   std::unique_ptr<FontFaces> fonts(new FontFaces());
   fonts->package_ = std::move(*copy);
-  if (FT_New_Library(fonts->memory_.get(), &fonts->library_) != FT_Err_Ok) return nullptr;
-  FT_Add_Default_Modules(fonts->library_);
-  return fonts->OpenFaces() ? std::move(fonts) : nullptr;
+  return fonts->StartEngine() ? std::move(fonts) : nullptr;
+}
+
+bool FontFaces::StartEngine() {
+  exhausted_ = false;
+  if (FT_New_Library(memory_.get(), &library_) != FT_Err_Ok) return false;
+  FT_Add_Default_Modules(library_);
+  if (!OpenFaces() || exhausted_) StopEngine();
+  return library_ != nullptr;
+}
+
+// Closes the faces too.
+void FontFaces::StopEngine() {
+  if (library_) FT_Done_Library(std::exchange(library_, nullptr));
 }
 
 bool FontFaces::OpenFaces() {
@@ -70,7 +85,7 @@ bool FontFaces::OpenFaces() {
   for (Face& face : faces_) {
     const auto range = table.Read<FontRangeEntry>();
     if (!range || !Holds(package_.bytes(), range->offset, range->size)) return false;
-    face.range = *range;
+    face = {.range = *range};
     const uint8_t* data = package_.data() + range->offset;
     if (FT_New_Memory_Face(library_, data, range->size, 0, &face.handle) != FT_Err_Ok) return false;
   }
@@ -85,13 +100,17 @@ FontFaces::Face& FontFaces::FaceForChar(char16_t character) {
 }
 
 std::optional<Glyph> FontFaces::Render(char16_t character, FontSize font) {
+  if (!library_ && !StartEngine()) return std::nullopt;
   Face& face = FaceForChar(character);
-  if (std::exchange(face.size, {}) != font &&
-      FT_Set_Pixel_Sizes(face.handle, font.width, font.height) != FT_Err_Ok) {
-    return std::nullopt;
+  if (face.size != font) {
+    const bool sized = FT_Set_Pixel_Sizes(face.handle, font.width, font.height) == FT_Err_Ok;
+    face.size = sized ? font : FontSize{};
   }
-  face.size = font;
-  if (FT_Load_Char(face.handle, character, FT_LOAD_RENDER) != FT_Err_Ok) return std::nullopt;
+  const bool loaded =
+      face.size == font && FT_Load_Char(face.handle, character, FT_LOAD_RENDER) == FT_Err_Ok;
+  // A failed allocation can leave the engine with tables that are only half grown.
+  if (exhausted_) StopEngine();
+  if (!loaded || exhausted_) return std::nullopt;
   return GlyphOf(*face.handle->glyph);
 }
 

@@ -54,10 +54,13 @@ class FontFaces {
   };
 
   FontFaces();
+  bool StartEngine();
+  void StopEngine();
   bool OpenFaces();
   Face& FaceForChar(char16_t character);
 
   Buffer<uint8_t> package_;  // The faces read from it for as long as they live.
+  bool exhausted_ = false;   // An allocation has failed since the engine started.
   std::unique_ptr<FT_MemoryRec_> memory_;
   FT_LibraryRec_* library_ = nullptr;
   Buffer<Face> faces_;

@@ -4,6 +4,7 @@ import os
 import shutil
 from pathlib import Path
 
+STOCK_FIRMWARE = Path("/usr/share/OVMF/OVMF_CODE_4M.fd")
 BLANK_VARIABLES = Path("/usr/share/OVMF/OVMF_VARS_4M.fd")
 DEFAULT_RESOLUTION = (1024, 768)
 SATA_PORTS = 6

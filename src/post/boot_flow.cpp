@@ -19,6 +19,7 @@
 #include "post/boot_flow_table.h"
 #include "post/launch.h"
 #include "post/post_screen.h"
+#include "post/post_services.h"
 #include "post/teardown_setup.h"
 #include "resources/string_ids.h"
 #include "uefi/console.h"
@@ -147,7 +148,6 @@ EFI_STATUS RunSetup() {
   return status;
 }
 
-// The password gate, and setup when it was asked for.
 EFI_STATUS RunRequestedSetup() {
   EnsureVariableCache();
   return Flow().enter_setup_requested ? RunSetup() : EFI_SUCCESS;
@@ -180,6 +180,7 @@ bool IsWorthTrying(uint16_t number) {
 
 void ReportNothingToBoot() {
   bool keep_waiting = ProcessBootFlowOnFailure();
+  if (keep_waiting && Post().quiet_boot) SwitchToPostScreen();  // The logo would hide the message.
   while (keep_waiting) {
     if (auto* output = SystemTable().ConOut)
       output->OutputString(output, GetOwnString(strings::kNoOptionToBoot).c_str());

@@ -65,11 +65,11 @@ class Machine:
     """
 
     def __init__(self, state=None, resolution=virtual_pc.DEFAULT_RESOLUTION, disks=(), usb=(),
-                 network=False, qemu_options=()):
+                 network=False, qemu_options=(), flash=BUILD / "flash.fd"):
         self._scratch = None if state else tempfile.TemporaryDirectory(prefix="parlen-")
         self.state = Path(state or self._scratch.name).resolve()
         self.nvram = Nvram(virtual_pc.variable_store(self.state))
-        self.resolution, self.network = resolution, network
+        self.resolution, self.network, self.flash = resolution, network, flash
         self.disks, self.usb, self.qemu_options = list(disks), list(usb), list(qemu_options)
         self._qemu = None
         self._replies = b""
@@ -96,7 +96,7 @@ class Machine:
         return self._qemu is not None and self._qemu.poll() is None
 
     def power_on(self):
-        command = virtual_pc.qemu_command(BUILD / "flash.fd", self.state, self.resolution, self.disks,
+        command = virtual_pc.qemu_command(self.flash, self.state, self.resolution, self.disks,
                                           self.usb, self.network)
         command += ["-display", "none", "-qmp", "stdio", *self.qemu_options]
         # setpriv sees to it that QEMU ends even if this process is killed.

@@ -1,0 +1,44 @@
+"""Boot####, Key#### and the orders, as an operating system writes them."""
+
+import struct
+import zlib
+
+ACTIVE, HIDDEN = 1, 8
+SHIFT_KEY = 1 << 8
+SCAN_F4 = 0x0E
+WAIT_FOREVER = 0xFFFF
+END_NODE = b"\x7f\xff\x04\x00"
+
+
+def _text(text):
+    return (text + "\0").encode("utf-16-le")
+
+
+def _node(kind, subtype, payload):
+    return struct.pack("<BBH", kind, subtype, 4 + len(payload)) + payload
+
+
+def partition_path(partition_guid, file=None):
+    """The short form: the first partition of a GPT disk, wherever that is plugged in."""
+    partition = _node(4, 1, struct.pack("<IQQ16sBB", 1, 0, 0, partition_guid.bytes_le, 2, 2))
+    return partition + (_node(4, 4, _text("\\" + file.replace("/", "\\"))) if file else b"") + END_NODE
+
+
+def usb_class_path(device_class):
+    return _node(3, 15, struct.pack("<HHBBB", 0xFFFF, 0xFFFF, device_class, 0xFF, 0xFF)) + END_NODE
+
+
+def load_option(description, path, options="", attributes=ACTIVE):
+    return struct.pack("<IH", attributes, len(path)) + _text(description) + path + (_text(options) if options else b"")
+
+
+def key_option(number, option, scan_code, modifiers=0):
+    return struct.pack("<IIHHH", 1 << 30 | modifiers, zlib.crc32(option), number, scan_code, 0)
+
+
+def pack_numbers(*numbers):
+    return struct.pack(f"<{len(numbers)}H", *numbers)
+
+
+def unpack_numbers(data):
+    return list(struct.unpack(f"<{len(data) // 2}H", data))

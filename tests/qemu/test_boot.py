@@ -1,0 +1,66 @@
+"""From power-on to a loader: the order of attempts, short-form paths, and hot keys."""
+
+import uuid
+
+from tests.qemu import boot_options as boot
+from tests.qemu.disks import DEFAULT_LOADER
+from tests.qemu.machine import MachineTest, app
+
+PARTITION = uuid.UUID("0B7A1C52-6E3D-4F08-9A41-C25D7E90B316")
+LOADER = boot.partition_path(PARTITION, "loader.efi")
+REPORT = r"loader: current (\w+), options '(\w*)', priority (\d+), one browser (\d)\."
+
+
+class BootTest(MachineTest):
+    def machine_with(self, options, order, timeout=0):
+        pc = self.machine()
+        pc.add_disk({"loader.efi": b"on the wrong disk"})
+        pc.add_disk({"loader.efi": app("loader")}, partition_guid=PARTITION)
+        for number, option in options.items():
+            pc.nvram.set(f"Boot{number:04X}", option)
+        pc.nvram.set("BootOrder", boot.pack_numbers(*order))
+        pc.nvram.set("Timeout", boot.pack_numbers(timeout))
+        return pc
+
+    def expect_loaders(self, pc, *expected):
+        for number, options in expected:
+            self.assertEqual(pc.wait_for_serial(REPORT).groups(), (f"{number:04X}", options, "4", "1"))
+
+    def test_boot_next_goes_first_once_and_the_users_order_outlives_a_reset(self):
+        pc = self.machine_with({
+            0x11: boot.load_option("Stays", LOADER, "stay"),
+            0x12: boot.load_option("Next", LOADER, "next"),
+            0x13: boot.load_option("Fails", LOADER, "fail"),
+            0x14: boot.load_option("Disk is gone", boot.partition_path(uuid.uuid4(), "loader.efi")),
+            0x15: boot.load_option("Cut short", LOADER)[:-5],
+            0x16: boot.load_option("Inactive", LOADER, "inactive", attributes=0),
+        }, order=[0x14, 0x15, 0x16, 0x13, 0x11])
+        pc.nvram.set("BootNext", boot.pack_numbers(0x12))
+        pc.power_on()
+        self.expect_loaders(pc, (0x12, "next"), (0x13, "fail"), (0x11, "stay"))
+        order = boot.unpack_numbers(pc.nvram.get("BootOrder"))
+        self.assertEqual([number for number in order if number > 0x10], [0x14, 0x13, 0x11, 0x12, 0x16])
+        self.assertIsNone(pc.nvram.get("BootNext"))
+
+        pc.reset()
+        self.expect_loaders(pc, (0x13, "fail"), (0x11, "stay"))
+        self.assertEqual(boot.unpack_numbers(pc.nvram.get("BootOrder")), order)
+
+    def test_a_path_that_names_no_file_boots_the_default_loader(self):
+        stick = uuid.uuid4()
+        pc = self.machine_with({
+            0x11: boot.load_option("Any USB disk", boot.usb_class_path(8), "class"),
+            0x12: boot.load_option("Bare partition", boot.partition_path(stick), "stay"),
+        }, order=[0x11, 0x12])
+        pc.add_disk({DEFAULT_LOADER: app("loader")}, usb=True, partition_guid=stick)
+        pc.power_on()
+        self.expect_loaders(pc, (0x11, "class"), (0x12, "stay"))
+
+    def test_a_hot_key_boots_its_option(self):
+        chosen = boot.load_option("Chosen", LOADER, "stay")
+        pc = self.machine_with({0x11: boot.load_option("First", LOADER, "first"), 0x12: chosen},
+                               order=[0x11, 0x12], timeout=boot.WAIT_FOREVER)
+        pc.nvram.set("Key0000", boot.key_option(0x12, chosen, boot.SCAN_F4, boot.SHIFT_KEY))
+        pc.power_on()
+        pc.press_until("shift-f4", lambda: "loader:" in pc.serial())
+        self.expect_loaders(pc, (0x12, "stay"))

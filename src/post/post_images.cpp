@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "boot/flow_state.h"
 #include "graphics/images/image.h"
 #include "platform/display.h"
 #include "platform/module_state.h"
 #include "post/bgrt.h"
+#include "post/gif_animation.h"
 
 namespace parlen {
 namespace {
@@ -34,9 +36,10 @@ Point PlaceImage(Size image, Size screen, ImagePosition position) {
   const int raised = screen.height * kGoldenSectionPerMille / 1000 - image.height / 2;
 
   // In the order of Placement.
-  const Point origins[] = {{left, top},       {centre.x, top},  {right, top},
-                           {right, centre.y}, {right, bottom},  {centre.x, bottom},
-                           {left, bottom},    {left, centre.y}, {centre.x, small ? raised : centre.y}};
+  const Point origins[] = {
+      {left, top},       {centre.x, top},  {right, top},
+      {right, centre.y}, {right, bottom},  {centre.x, bottom},
+      {left, bottom},    {left, centre.y}, {centre.x, small ? raised : centre.y}};
   const auto index = static_cast<size_t>(position.placement);
   return origins[index < std::size(origins) ? index : 0];
 }
@@ -59,7 +62,7 @@ Size DisplaySize() {
 
 Result<Size> DrawImage(ByteView file, ImagePosition position, ImageFit fit) {
   if (!LocateGop()) return Error{EFI_UNSUPPORTED};
-  const DecodedImage decoded = IsBmp(file) ? DecodeBmp(file) : DecodeImage(file);
+  DecodedImage decoded = IsBmp(file) ? DecodeBmp(file) : DecodeImage(file);
   if (Failed(decoded.status)) return Error{decoded.status};
 
   const Size size = decoded.image.size();
@@ -71,6 +74,11 @@ Result<Size> DrawImage(ByteView file, ImagePosition position, ImageFit fit) {
 
   DrawnRect& drawn = State<DrawnRect>();
   drawn.has_gif |= drawn.tracking && DetectImageFormat(file) == ImageFormat::kGif;
+  if (decoded.animation && Flow().enter_setup_requested) {
+    StopAnimationsAndClear();
+  } else if (decoded.animation) {
+    StartGifAnimation(std::move(decoded), position);
+  }
   return size;
 }
 
@@ -89,6 +97,7 @@ void BlitWithPlacement(ConstSurface image, ImagePosition position) {
 }
 
 void StopAnimationsAndClear() {
+  StopAnimations();
   ClearGraphicsScreen();
   ReinstallBgrt();
 }

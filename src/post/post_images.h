@@ -38,7 +38,6 @@ enum class ImageFit { kKeepMode, kFitScreen };
 Result<Size> DrawImage(ByteView file, ImagePosition position, ImageFit fit);
 void BlitWithPlacement(ConstSurface image, ImagePosition position);
 
-void StopAnimations();
 // Leaves the logo: a black screen, and a boot-graphics table that says so.
 void StopAnimationsAndClear();
 

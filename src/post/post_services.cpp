@@ -16,6 +16,8 @@
 #include "post/progress_bar.h"
 #include "post/screen_copy.h"
 #include "uefi/services.h"
+#include "ui/dialogs/post_boxes.h"
+#include "ui/dialogs/selection_popup.h"
 
 namespace parlen {
 namespace {
@@ -61,6 +63,14 @@ EFI_STATUS DrawQuietBootText(const char16_t* text, int64_t x, int64_t y, uint32_
   return EFI_SUCCESS;
 }
 
+EFI_STATUS PostMessageBox(const char16_t* title, const char16_t* text, uint8_t type,
+                          uint8_t* choice) {
+  const Image screen = GetPostState() == PostState::kTextScreen ? SaveScreen() : Image();
+  const EFI_STATUS status = ShowTextMessageBox(title, text, type, choice);
+  RestoreScreen(screen);
+  return status;
+}
+
 EFI_STATUS SetPostCursor(uint64_t column, uint64_t row) {
   if (column >= TextScreenSize().columns || row >= TextScreenSize().rows) return EFI_UNSUPPORTED;
   PostConsole().cursor_column = column;
@@ -99,6 +109,15 @@ EFI_STATUS GetPostAttribute(uint8_t* attribute) {
   return EFI_SUCCESS;
 }
 
+EFI_STATUS PostSelectionMenu(EFI_HII_HANDLE package, EFI_STRING_ID title, uint64_t,
+                             const PostSelectionItem* items, uint16_t count, uint16_t* choice) {
+  if (GetPostState() < PostState::kBootFlow) return EFI_NOT_READY;
+  if (!choice || (!items && count != 0)) return EFI_INVALID_PARAMETER;
+  const auto chosen = RunSelectionPopup(package, title, {items, count});
+  if (chosen) *choice = static_cast<uint16_t>(*chosen);
+  return chosen.status();
+}
+
 EFI_STATUS RejectPostCall() { return EFI_UNSUPPORTED; }
 
 EFI_STATUS InvalidateBgrt() {
@@ -111,18 +130,18 @@ constexpr PostServicesProtocol kPostServices = {
     Operation<PostMessageLine>,
     Operation<PostMessageEx>,
     ConsoleOperation<DrawQuietBootText>,
-    nullptr,
+    ConsoleOperation<PostMessageBox>,
     Operation<SwitchToPostScreen>,
     Operation<SetPostCursor>,
     Operation<GetPostCursor>,
     Operation<InitPostProgressBar>,
     Operation<StepPostProgressBar>,
     GetPostStateNumber,
-    nullptr,
+    ConsoleOperation<ShowInfoBox>,
     Operation<SetPostAttribute>,
-    nullptr,
-    nullptr,
-    nullptr,
+    ConsoleOperation<PostSelectionMenu>,
+    ConsoleOperation<ShowMessageBoxEx>,
+    ConsoleOperation<ShowProgressBox>,
     Operation<GetPostAttribute>,
     ConsoleOperation<RejectPostCall>,
 };

@@ -14,7 +14,8 @@ using namespace std::chrono_literals;
 
 constexpr EFI_GUID kGuid = Guid("0B1D6F0E-54A7-4C39-8D12-7E3A95C0F461");
 
-EFI_STATUS Write(const char16_t* name, Bytes data, uint32_t attributes = VariableStore::kPersistent) {
+EFI_STATUS Write(const char16_t* name, Bytes data,
+                 uint32_t attributes = VariableStore::kPersistent) {
   return RuntimeServices().SetVariable(name, &kGuid, attributes, data.size(), data.data());
 }
 
@@ -94,7 +95,7 @@ TEST(HostCore, WaitsEndWithAScriptedKeyOrAsAHang) {
   }
   core.events().SetLimit(5s);
   EXPECT_THROW(BootServices().WaitForEvent(1, &input->WaitForKey, &index), Hang);
-  EXPECT_THROW(while (Failed(input->ReadKeyStroke(input, &key))) {}, Hang);
+  EXPECT_THROW(while (Failed(input->ReadKeyStroke(input, &key))){}, Hang);
 }
 
 TEST(HostCore, KeepsTheRulesOfVariablesThroughRefusalsAndPowerCuts) {
@@ -177,6 +178,35 @@ TEST(HostCore, TranslatesBetweenBlocksAndConfigurations) {
   EXPECT_EQ(routing->ConfigToBlock(routing, change.c_str(), block.data(), &size, &progress),
             EFI_SUCCESS);
   EXPECT_EQ(block, (Bytes{0x00, 0x07, 0x0F}));
+}
+
+TEST(HostCore, RoutesAnEfiVariableStoreByItself) {
+  Core core;
+  struct [[gnu::packed]] {
+    EFI_HII_PACKAGE_LIST_HEADER list{kGuid, sizeof *this};
+    EFI_HII_PACKAGE_HEADER forms{sizeof forms + sizeof store + sizeof name, EFI_HII_PACKAGE_FORMS};
+    EFI_IFR_VARSTORE_EFI store{{EFI_IFR_VARSTORE_EFI_OP, sizeof store + sizeof name, 0},
+                               1,
+                               {},
+                               VariableStore::kPersistent,
+                               2};
+    char name[2] = "A";
+    EFI_HII_PACKAGE_HEADER end{sizeof end, EFI_HII_PACKAGE_END};
+  } packages;
+  const Bytes path = MakePath({{HARDWARE_DEVICE_PATH, HW_PCCARD_DP, {0xAB}}});
+  auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
+  EFI_HII_HANDLE handle = nullptr;
+  database->NewPackageList(database, &packages.list, core.handles().Install(AsPath(path)), &handle);
+  core.variables().Set(u"A", {}, Bytes{0x11, 0x22});
+
+  auto* routing = LocateProtocol<EFI_HII_CONFIG_ROUTING_PROTOCOL>();
+  const auto header = u"GUID=" + std::u16string(32, u'0') + u"&NAME=0041&PATH=01020500ab7fff0400";
+  const auto change = header + u"&OFFSET=1&WIDTH=1&VALUE=99";
+  const char16_t* progress = nullptr;
+  char16_t* answer = nullptr;
+  ASSERT_EQ(routing->RouteConfig(routing, change.c_str(), &progress), EFI_SUCCESS);
+  ASSERT_EQ(routing->ExtractConfig(routing, header.c_str(), &progress, &answer), EFI_SUCCESS);
+  EXPECT_EQ(PoolPtr<char16_t>(answer).get(), header + u"&OFFSET=0000&WIDTH=0002&VALUE=9911");
 }
 
 TEST(HostCore, StartsAProgramFromADisk) {

@@ -82,42 +82,63 @@ class TextFinder {
     int direction;
   };
 
+  // A quick way to turn most places down. Some edges may be lost where a gradient comes close to
+  // the text's colour.
   bool EdgesAgree(const uint8_t* pixels) const {
     const auto step = [pixels](Edge edge) {
       return (pixels[edge.offset] - pixels[edge.offset + 1]) * edge.direction;
     };
     const int polarity = step(edges_[0]) > 0 ? 1 : -1;
-    return std::ranges::all_of(edges_, [&](Edge edge) { return step(edge) * polarity > 0; });
+    int seen = 0, lost = 0;
+    for (const Edge edge : edges_) {
+      lost += step(edge) * polarity <= 0;
+      if (lost * 3 > ++seen) return false;
+    }
+    return true;
   }
 
-  // Fits "background + coverage * contrast" to the screen, and sees whether every pixel follows.
   // The outer columns are left out, since the neighbouring letters of a longer text reach into
   // them.
+  void ForEachInRow(const uint8_t* pixels, int y, auto visit) const {
+    for (int x = 1; x + 1 < text_.width; ++x) {
+      visit(double(text_.values[y * text_.width + x]) / kOpaque, pixels[y * screen_.width + x]);
+    }
+  }
+
+  // The least-squares estimate of a quantity, from values that are each a known share of it.
+  struct Mean {
+    void Add(double value, double share) {
+      sum += value * share;
+      weight += share * share;
+    }
+    double Get() const { return weight > 0 ? sum / weight : 0; }
+    double sum = 0, weight = 0;
+  };
+
+  // Whether one text colour, over one background colour a row, explains every pixel.
   bool PixelsAgree(const uint8_t* pixels) const {
-    const auto for_each_pixel = [&](auto visit) {
-      for (int y = 0; y < text_.height; ++y) {
-        for (int x = 1; x + 1 < text_.width; ++x) {
-          visit(double(text_.values[y * text_.width + x]) / kOpaque, pixels[y * screen_.width + x]);
-        }
-      }
-    };
-    double count = 0, coverages = 0, brightnesses = 0, squares = 0, products = 0;
-    for_each_pixel([&](double coverage, double brightness) {
-      ++count;
-      coverages += coverage;
-      brightnesses += brightness;
-      squares += coverage * coverage;
-      products += coverage * brightness;
-    });
-    const double spread = count * squares - coverages * coverages;
-    if (spread <= 0) return false;
-    const double contrast = (count * products - coverages * brightnesses) / spread;
-    const double background = (brightnesses - contrast * coverages) / count;
+    std::vector<Mean> backgrounds(text_.height);
+    Mean color;
+    for (int y = 0; y < text_.height; ++y) {
+      ForEachInRow(pixels, y, [&](double coverage, double brightness) {
+        if (coverage == 0) backgrounds[y].Add(brightness, 1);
+      });
+      if (backgrounds[y].weight == 0) continue;
+      ForEachInRow(pixels, y, [&](double coverage, double brightness) {
+        color.Add(brightness - (1 - coverage) * backgrounds[y].Get(), coverage);
+      });
+    }
+    Mean contrast;
     double worst = 0;
-    for_each_pixel([&](double coverage, double brightness) {
-      worst = std::max(worst, std::abs(background + coverage * contrast - brightness));
-    });
-    return std::abs(contrast) >= kLeastContrast && worst <= kTolerance * std::abs(contrast);
+    for (int y = 0; y < text_.height; ++y) {
+      if (backgrounds[y].weight == 0) continue;
+      const double background = backgrounds[y].Get(), difference = color.Get() - background;
+      contrast.Add(std::abs(difference), 1);
+      ForEachInRow(pixels, y, [&](double coverage, double brightness) {
+        worst = std::max(worst, std::abs(background + coverage * difference - brightness));
+      });
+    }
+    return contrast.Get() >= kLeastContrast && worst <= kTolerance * contrast.Get();
   }
 
   const Plane& screen_;

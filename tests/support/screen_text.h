@@ -1,6 +1,6 @@
 // Reads the graphical screen as a person does: by finding the shape of a text among its pixels.
-// A text is found in any colour and on any calm background, but only on one line, and only while
-// nothing covers it (the pointer may) and the driver has its fonts loaded.
+// A text is found in any colour and on a plain or vertically shaded background, but only on one
+// line, and only while nothing covers it (the pointer may) and the driver has its fonts loaded.
 #pragma once
 
 #include <optional>

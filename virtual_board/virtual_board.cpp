@@ -17,6 +17,7 @@
 #include "virtual_board/legacy_bios.h"
 #include "virtual_board/pointer.h"
 #include "virtual_board/settings.h"
+#include "virtual_board/settings_health.h"
 #include "virtual_board/wake_alarm.h"
 
 namespace parlen::virtual_board {
@@ -61,6 +62,7 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   InstallConsoleControl();
 
   PublishSetupForms();
+  InstallSettingsHealthDriver();
   ArmWakeAlarm(setup.wake_alarm);
   StartOptionalDrivers();
   if (setup.legacy_bios) InstallLegacyBios();

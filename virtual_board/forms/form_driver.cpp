@@ -7,7 +7,6 @@
 #include "platform/module_state.h"
 #include "platform/text.h"
 #include "resources/setup_layout.h"
-#include "uefi/driver_model.h"
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
 #include "virtual_board/default_stores.h"
@@ -30,9 +29,6 @@ void RefreshFacts() {
   for (const Fact& fact : ReadMachineFacts()) {
     SetStringAllLanguages(State<FormDriver>().package, fact.string, fact.text);
   }
-  const auto& count = setup_layout::kDriverHealthCount;
-  const uint16_t drivers = LocateHandles(EFI_DRIVER_HEALTH_PROTOCOL::kGuid).size();
-  WriteVariable(count.name, count.guid, count.attributes, BytesOf(drivers));
 }
 
 bool NamesSetup(const char16_t* config) {

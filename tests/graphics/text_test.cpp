@@ -160,6 +160,10 @@ TEST_F(TextTest, BlockAlignsItsLines) {
   for (const auto& [flags, offset] : cases) {
     EXPECT_EQ(InkOf(*RenderTextBlock({101, 50}, u"H", {.font = kFont, .flags = flags})),
               ink.Moved(offset));
+    Start({1024, 768});
+    AddTextLayer({7, 9, 101, 50}, u"H", {.font = kFont, .flags = flags});
+    Compose();
+    EXPECT_EQ(BoundsOfAllBut(Screen().shown, kBlack), ink.Moved(offset + Point{7, 9}));
   }
   EXPECT_EQ(RenderTextBlock(Size{}, u"H", {kFont})->size(), (Size{line.width(), 22}));
 
@@ -222,7 +226,7 @@ TEST_F(TextTest, FormattedTextBecomesALayerASegment) {
        {{5, 0, 90, 99}}},
   };
   for (const auto& [text, width, flags, layers] : cases) {
-    DrawFormattedText({5, 0, width, 99}, text, {.font = kFont, .flags = flags});
+    DrawFormattedText({5, 0, width, 99}, text, {kFont, kWhite, kBlack, flags});
     EXPECT_EQ(LayerRects(), layers) << testing::PrintToString(text);
     Compose();
   }

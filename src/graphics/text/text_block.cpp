@@ -34,6 +34,15 @@ int FirstLineTop(int block_height, int line_count, const TextStyle& style) {
   return style.flags & kBottom ? spare_height : std::max(spare_height / 2, 0);
 }
 
+Point LineOrigin(int block_width, int top, const TextImage& line, const TextStyle& style) {
+  return {LineLeft(block_width - line.width(), style), top + style.font.height - line.ascent};
+}
+
+Size GrownToHold(Size size, const TextImage& line, const TextStyle& style) {
+  return {std::max(size.width, line.width() + MarginOf(style)),
+          std::max(size.height, style.font.line_height())};
+}
+
 // Draws what `render(index)` gives for each line that fits the block's height.
 void DrawLines(Surface block, int line_count, const TextStyle& style, bool blend, auto render) {
   const int line_height = style.font.line_height();
@@ -41,8 +50,7 @@ void DrawLines(Surface block, int line_count, const TextStyle& style, bool blend
   for (int i = 0; i < line_count && top + line_height <= block.height(); ++i, top += line_height) {
     if (top < 0) continue;
     const TextImage line = render(i);
-    const Point at{LineLeft(block.width() - line.width(), style),
-                   top + style.font.height - line.ascent};
+    const Point at = LineOrigin(block.width(), top, line, style);
     (blend ? BlendRectToBuffer : CopyRectToBuffer)(block, at, line.image);
   }
 }
@@ -59,6 +67,10 @@ std::optional<Image> RenderNewBlock(Size size, int line_count, const TextStyle& 
   block->per_pixel_alpha = !HasBackground(style);
   DrawLines(*block, line_count, style, /*blend=*/HasBackground(style), render);
   return block;
+}
+
+std::optional<Image> RenderSingleLine(Size size, TextImage& line, const TextStyle& style) {
+  return RenderNewBlock(size, 1, style, [&](int) { return std::move(line); });
 }
 
 std::optional<Image> RenderLineList(Size size, LineList lines, const TextStyle& style) {
@@ -93,14 +105,23 @@ std::optional<Image> RenderTextBlock(Size size, std::u16string_view text, const 
     return RenderLineList(size, WrapTextToWidth(text, style.font, size.width), style);
   }
   TextImage line = RenderTextToImage(text, style.font, style.color);
-  size = {std::max(size.width, line.width() + MarginOf(style)),
-          std::max(size.height, style.font.line_height())};
-  return RenderNewBlock(size, 1, style, [&](int) { return std::move(line); });
+  return RenderSingleLine(GrownToHold(size, line, style), line, style);
 }
 
 EFI_STATUS AddTextLayer(Rect rect, std::u16string_view text, const TextStyle& style) {
   if (text.empty()) return EFI_SUCCESS;
-  return AddBlockLayer(rect.origin(), RenderTextBlock(SizeWithMargin(rect, style), text, style));
+  Size size = SizeWithMargin(rect, style);
+  if (Wraps(style, size.width))
+    return AddBlockLayer(rect.origin(), RenderTextBlock(size, text, style));
+
+  TextImage line = RenderTextToImage(text, style.font, style.color);
+  size = GrownToHold(size, line, style);
+  const Point at = LineOrigin(size.width, FirstLineTop(size.height, 1, style), line, style);
+  // Most labels are a little ink in a transparent block, of which only the ink needs composing.
+  if (!HasBackground(style) && at.y >= 0 && at.y + line.height() <= size.height) {
+    return AddBlockLayer(rect.origin() + at, std::move(line.image));
+  }
+  return AddBlockLayer(rect.origin(), RenderSingleLine(size, line, style));
 }
 
 EFI_STATUS AddTextLayer(Rect rect, LineList lines, const TextStyle& style) {

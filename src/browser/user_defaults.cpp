@@ -1,5 +1,6 @@
 #include "browser/user_defaults.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -83,12 +84,21 @@ std::optional<VariableIndex> FindVariable(const UserDefault& saved) {
   return std::nullopt;
 }
 
+// Restoring such an order would disable the options that have taken the others' places.
+bool ListsVanishedDriver(ByteView order) {
+  const OrderList numbers = ParseOrderList(order);
+  return std::any_of(numbers.begin(), numbers.end(), [](uint16_t number) {
+    return number != DriverOptions().marker && !FindDriverOption(number);
+  });
+}
+
 void Restore(const UserDefault& saved) {
   const std::optional<VariableIndex> index = FindVariable(saved);
   if (!index) return;
   const VariableRecord& record = *GetVariableRecord(*index);
   // An old count of something would not match the list that it measures.
   if (IsLeftOut(*index, record) || !IsSettingVariable(*index)) return;
+  if (*index == kDriverOrder && ListsVanishedDriver(saved.data)) return;
   const size_t from = IsSetupEngineVariable(record) ? kPasswordsSize : 0;
   CopyVariableRegion(*index, from, Slice(saved.data, from));
 }

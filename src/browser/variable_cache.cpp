@@ -247,7 +247,8 @@ EFI_STATUS GetVariableRegion(VariableIndex index, size_t offset, MutableByteView
     }
   }
   const ByteView value = FilledEntry(index).value;
-  if (value.empty()) return EFI_INVALID_PARAMETER;
+  // A question without storage is zero until it is given a value.
+  if (value.empty() && !GetVariableRecord(index)->private_to_question) return EFI_INVALID_PARAMETER;
   CopyBytes(region, Slice(value, offset));
   return EFI_SUCCESS;
 }

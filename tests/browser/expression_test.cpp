@@ -117,11 +117,13 @@ TEST_F(ExpressionTest, QuestionsAndRules) {
                  Slice(BytesOf(EFI_IFR_QUESTION_REF3{{}, 0, kGuid}), sizeof(EFI_IFR_OP_HEADER))),
            Gives(7)},
           {ValueOf(999), Gives(0)},
+          {Is(3, 0), Gives(true)},  // It has no storage.
           {Apply(EFI_IFR_ADD_OP, {Number(1), RuleRef(1)}), Gives(9)},
           {RuleRef(2), FailsWith(EFI_NOT_FOUND)},  // It refers to itself.
           {RuleRef(3), FailsWith(EFI_NOT_FOUND)},
       },
-      {Rule(1, Apply(EFI_IFR_ADD_OP, {ValueOf(1), Number(1)})), Rule(2, RuleRef(2))});
+      {NumberAt(3, {}), Rule(1, Apply(EFI_IFR_ADD_OP, {ValueOf(1), Number(1)})),
+       Rule(2, RuleRef(2))});
 }
 
 TEST_F(ExpressionTest, StorageExpressionsOfAMappedForm) {

@@ -343,6 +343,22 @@ TEST_F(BootOrderTest, AStaleDefaultOrderIsFittedToTheOptions) {
   EXPECT_TRUE(FirstIsActive());
 }
 
+TEST_F(BootOrderTest, UserDefaultsDoNotDisableADriverThatCameLater) {
+  SetGlobal(u"Driver0001", Stored(u"Boot0001"));
+  LoadBootOptions();
+  OpenOrderPage();
+  SaveUserDefaults();
+
+  nvram().Erase(u"Driver0001", EFI_GLOBAL_VARIABLE);
+  SetGlobal(u"Driver0002", Stored(u"Boot0002"));
+  LoadBootOptions();
+  OpenOrderPage();
+  RestoreUserDefaults();
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(ParseOrderList(Stored(u"DriverOrder")), OrderList{2});
+  EXPECT_TRUE(FindDriverOption(2)->IsActive());
+}
+
 class LegacyOrderTest : public BootOrderTest {
  protected:
   // Option 1 stands for the hard disks 3 and 4, option 2 for the CD drive 5.

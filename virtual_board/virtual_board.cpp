@@ -1,5 +1,7 @@
 #include "virtual_board/virtual_board.h"
 
+#include <cstring>
+
 #include "platform/firmware.h"
 #include "platform/module_state.h"
 #include "platform/volume_files.h"
@@ -40,6 +42,21 @@ void PublishSetupVolume() {
   }
 }
 
+// The firmware's core leaves this to the boot manager. Operating systems read it at run time.
+void NameTheFirmware() {
+  constexpr char16_t kVendor[] = u"Parlen";
+  constexpr uint32_t kRevision = 0x00010000;
+  EFI_SYSTEM_TABLE& system = SystemTable();
+  void* vendor = nullptr;
+  if (system.FirmwareVendor ||
+      Failed(BootServices().AllocatePool(EfiRuntimeServicesData, sizeof(kVendor), &vendor))) {
+    return;
+  }
+  system.FirmwareVendor = static_cast<char16_t*>(std::memcpy(vendor, kVendor, sizeof(kVendor)));
+  system.FirmwareRevision = kRevision;
+  UpdateSystemTableCrc();
+}
+
 [[noreturn]] void Stop(const char16_t* reason) {
   SetScreenMode(ScreenMode::kText);
   if (auto* console = SystemTable().ConOut) console->OutputString(console, reason);
@@ -49,6 +66,7 @@ void PublishSetupVolume() {
 void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   // A person may stay in setup for as long as they like.
   BootServices().SetWatchdogTimer(0, 0, 0, nullptr);
+  NameTheFirmware();
   InstallChipset();
   SeedVariables();
   const Setup setup = CurrentSetup();

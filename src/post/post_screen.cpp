@@ -116,10 +116,7 @@ void ShareConsoleHandle() {
   EFI_SYSTEM_TABLE& system = SystemTable();
   if (!HandleProtocol<EFI_SIMPLE_TEXT_INPUT_PROTOCOL>(system.ConsoleOutHandle)) return;
   system.ConsoleInHandle = system.ConsoleOutHandle;
-  system.Hdr.CRC32 = 0;
-  uint32_t crc = 0;
-  BootServices().CalculateCrc32(&system, system.Hdr.HeaderSize, &crc);
-  system.Hdr.CRC32 = crc;
+  UpdateSystemTableCrc();
 }
 
 bool IsPresent(Console console) {
@@ -131,7 +128,8 @@ bool IsPresent(Console console) {
 void ConsoleArrivalNotify(Console console) {
   if (console == kGraphics) LocateGop();
   auto& arrived = PostScreen().arrived;
-  if (GetPostState() >= PostState::kEnteringSetup || arrived[console] || !IsPresent(console)) return;
+  if (GetPostState() >= PostState::kEnteringSetup || arrived[console] || !IsPresent(console))
+    return;
   arrived[console] = true;
   if (console == kTextInput) ShareConsoleHandle();
 

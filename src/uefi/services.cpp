@@ -30,6 +30,14 @@ EFI_HANDLE ImageHandle() { return service_tables.image; }
 
 EFI_SYSTEM_TABLE& SystemTable() { return *service_tables.system_table; }
 
+void UpdateSystemTableCrc() {
+  EFI_SYSTEM_TABLE& system = SystemTable();
+  system.Hdr.CRC32 = 0;
+  uint32_t crc = 0;
+  BootServices().CalculateCrc32(&system, system.Hdr.HeaderSize, &crc);
+  system.Hdr.CRC32 = crc;
+}
+
 std::vector<EFI_HANDLE> LocateHandles(const EFI_GUID& protocol) {
   return Locate(ByProtocol, &protocol);
 }

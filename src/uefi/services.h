@@ -16,6 +16,9 @@ EFI_SYSTEM_TABLE& SystemTable();
 inline EFI_BOOT_SERVICES& BootServices() { return *SystemTable().BootServices; }
 inline EFI_RUNTIME_SERVICES& RuntimeServices() { return *SystemTable().RuntimeServices; }
 
+// Due after every change to the system table.
+void UpdateSystemTableCrc();
+
 struct PoolDeleter {
   void operator()(const void* buffer) const { BootServices().FreePool(const_cast<void*>(buffer)); }
 };

@@ -18,6 +18,7 @@ from PIL import Image
 from scripts.project import ROOT
 from tests.qemu.machine import BUILD
 
+KEY_COLOR_CLEAR = (254, 254, 254, 0)
 GUID = "11111111-2222-3333-4444-555555555555"
 HEADER = 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\n'
 LANGUAGE_NAME = ("1 LanguageName", "English", "")
@@ -119,7 +120,7 @@ class VolumeTest(PackerTest):
         volume = (self.folder / "volume").read_bytes()
         self.assertEqual(volume[72:88], uuid.UUID(GUID).bytes_le)
         at = 72 + 24
-        for expected in [("PNG", (4, 4), (255, 0, 0, 255), (0, 0, 0, 0)), ("BMP", (16, 16), (255, 0, 0), (0, 0, 0))]:
+        for expected in [("PNG", (4, 4), (255, 0, 0, 255), KEY_COLOR_CLEAR), ("BMP", (16, 16), (255, 0, 0), (0, 0, 0))]:
             size = int.from_bytes(volume[at:at + 3], "little")
             self.assertEqual(volume[at + 3], 0x19)
             image = Image.open(io.BytesIO(volume[at + 4:at + size]))

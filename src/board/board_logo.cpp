@@ -63,10 +63,12 @@ void DrawCornerLogo(size_t variant) {
   if (!LocateGop()) return;
   const auto file = ReadRawFileFromFv(files::kLogo, variant + 1);
   if (!file) return;
-  const Image logo = DecodeImage(file->bytes()).image;
+  const Result<Image> decoded = DecodeImage(file->bytes());
+  if (!decoded) return;
+  const Image& logo = *decoded;
   const Size screen = DisplaySize();
   const Point at = {screen.width - logo.width(), screen.height - logo.height()};
-  if (logo.empty() || at.x < 0 || at.y < 0) return;
+  if (at.x < 0 || at.y < 0) return;
 
   BoardLogoState& state = State<BoardLogoState>();
   state.under_corner_logo = ReadScreenArea(Rect::At(at, logo.size()));

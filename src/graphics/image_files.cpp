@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "graphics/images/bmp.h"
 #include "graphics/images/image.h"
 #include "graphics/screen.h"
 #include "platform/volume_files.h"
@@ -13,10 +14,8 @@ Image LoadImageFromFv(const EFI_GUID& file) {
   const Result<VolumeSection> section = ReadRawFileFromFv(file);
   if (!section) return {};
   const ByteView bytes = section->bytes();
-  DecodedImage decoded =
-      DetectImageFormat(bytes) == ImageFormat::kOther ? DecodeBmp(bytes) : DecodeImage(bytes);
-  if (Failed(decoded.status)) return {};
-  return std::move(decoded.image);
+  Result<Image> image = IsBmp(bytes) ? DecodeBmp(bytes) : DecodeImage(bytes);
+  return image ? std::move(*image) : Image();
 }
 
 const Image& CachedImage(const EFI_GUID& file) {

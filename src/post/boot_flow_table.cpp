@@ -5,6 +5,7 @@
 #include "boot/flow_state.h"
 #include "browser/setup_tables.h"
 #include "graphics/console/post_console.h"
+#include "graphics/images/bmp.h"
 #include "platform/events.h"
 #include "platform/hooks.h"
 #include "platform/module_state.h"
@@ -27,11 +28,6 @@ struct BootFlowTableState {
   bool setup_entry_announced = false;
 };
 
-struct [[gnu::packed]] BmpFileHead {
-  char signature[2];
-  uint32_t file_size;
-};
-
 EFI_STATUS ShowBootFlowImage() {
   auto* service = LocateProtocol<BootFlowImageProtocol>();
   if (!service) return EFI_NOT_FOUND;
@@ -40,8 +36,8 @@ EFI_STATUS ShowBootFlowImage() {
   const uint8_t* image = nullptr;
   const EFI_STATUS status = service->GetImage(service, &x, &y, &image);
   if (Failed(status)) return status;
-  if (image && image[0] == 'B' && image[1] == 'M') {
-    const size_t size = Load<BmpFileHead>({image, sizeof(BmpFileHead)})->file_size;
+  if (image && IsBmp({image, sizeof BmpHeader::kSignature})) {
+    const size_t size = Load<BmpHeader>({image, sizeof(BmpHeader)})->file_size;
     (void)DrawImage({image, size},
                     {Placement::kTopLeft, static_cast<int64_t>(x), static_cast<int64_t>(y)},
                     ImageFit::kKeepMode);

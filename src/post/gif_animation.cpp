@@ -13,7 +13,8 @@ namespace {
 constexpr EFI_TPL kAnimationPriority = TPL_NOTIFY;
 
 struct GifAnimationRecord {
-  DecodedImage picture;
+  Buffer<> file;
+  GifDecoder decoder;
   ImagePosition position;
   Event timer;
 };
@@ -23,25 +24,23 @@ struct GifAnimationList {
 };
 
 void ArmTimer(GifAnimationRecord& record) {
-  const auto delay = record.picture.animation->delay();
-  if (!delay || Failed(record.timer.SetTimer(TimerRelative, Milliseconds(*delay)))) {
-    record.timer.Close();
-  }
+  record.timer.SetTimer(TimerRelative, Milliseconds(record.decoder.delay()));
 }
 
 void GifAnimationTick(GifAnimationRecord& record) {
   // The screen has a new owner, who may have drawn on it already.
   if (GetPostState() >= PostState::kEnteringSetup) return StopAnimations();
-  record.picture.animation->Advance(record.picture.image);
-  BlitWithPlacement(record.picture.image, record.position);
+  // After a damaged frame the screen keeps the last whole picture.
+  if (Failed(record.decoder.AdvanceGifFrame())) return;
+  BlitWithPlacement(record.decoder.canvas(), record.position);
   ArmTimer(record);
 }
 
 }  // namespace
 
-void StartGifAnimation(DecodedImage picture, ImagePosition position) {
+void StartGifAnimation(Buffer<> file, GifDecoder decoder, ImagePosition position) {
   const RaisedPriority no_ticks(kAnimationPriority);
-  auto record = std::make_unique<GifAnimationRecord>(std::move(picture), position);
+  auto record = std::make_unique<GifAnimationRecord>(std::move(file), std::move(decoder), position);
   auto timer = Event::Create(EVT_TIMER | EVT_NOTIFY_SIGNAL, kAnimationPriority,
                              [&record = *record] { GifAnimationTick(record); });
   if (!timer) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boot/flow_state.h"
+#include "graphics/images/bmp.h"
 #include "graphics/images/image.h"
 #include "platform/display.h"
 #include "platform/module_state.h"
@@ -51,7 +52,33 @@ Rect Union(Rect a, Rect b) {
                            std::max(a.bottom(), b.bottom()) - origin.y});
 }
 
-bool IsBmp(ByteView file) { return file.size() >= 2 && file[0] == 'B' && file[1] == 'M'; }
+Size Show(const Image& image, ImagePosition position, ImageFit fit) {
+  const Size size = image.size();
+  const Size screen = DisplaySize();
+  if (fit == ImageFit::kFitScreen && (size.width > screen.width || size.height > screen.height)) {
+    SetGopModeNearest({static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height)});
+  }
+  BlitWithPlacement(image, position);
+  return size;
+}
+
+Result<Size> DrawGif(ByteView file, ImagePosition position, ImageFit fit) {
+  // An animation outlives the caller's bytes.
+  auto copy = Buffer<>::CopyOf(file);
+  if (!copy) return Error{EFI_OUT_OF_RESOURCES};
+  auto decoder = GifDecoder::Open(copy->bytes());
+  if (!decoder) return decoder.error();
+  const Size size = Show(decoder->canvas(), position, fit);
+  DrawnRect& drawn = State<DrawnRect>();
+  drawn.has_gif |= drawn.tracking;
+  if (decoder->delay() == 0) return size;
+  if (Flow().enter_setup_requested) {
+    StopAnimationsAndClear();
+  } else {
+    StartGifAnimation(std::move(*copy), std::move(*decoder), position);
+  }
+  return size;
+}
 
 }  // namespace
 
@@ -62,24 +89,10 @@ Size DisplaySize() {
 
 Result<Size> DrawImage(ByteView file, ImagePosition position, ImageFit fit) {
   if (!LocateGop()) return Error{EFI_UNSUPPORTED};
-  DecodedImage decoded = IsBmp(file) ? DecodeBmp(file) : DecodeImage(file);
-  if (Failed(decoded.status)) return Error{decoded.status};
-
-  const Size size = decoded.image.size();
-  const Size screen = DisplaySize();
-  if (fit == ImageFit::kFitScreen && (size.width > screen.width || size.height > screen.height)) {
-    SetGopModeNearest({static_cast<uint32_t>(size.width), static_cast<uint32_t>(size.height)});
-  }
-  BlitWithPlacement(decoded.image, position);
-
-  DrawnRect& drawn = State<DrawnRect>();
-  drawn.has_gif |= drawn.tracking && DetectImageFormat(file) == ImageFormat::kGif;
-  if (decoded.animation && Flow().enter_setup_requested) {
-    StopAnimationsAndClear();
-  } else if (decoded.animation) {
-    StartGifAnimation(std::move(decoded), position);
-  }
-  return size;
+  if (DetectImageFormat(file) == ImageFormat::kGif) return DrawGif(file, position, fit);
+  const Result<Image> image = IsBmp(file) ? DecodeBmp(file) : DecodeImage(file);
+  if (!image) return image.error();
+  return Show(*image, position, fit);
 }
 
 void BlitWithPlacement(ConstSurface image, ImagePosition position) {

@@ -1,29 +1,11 @@
 #include "post/screen_copy.h"
 
+#include "graphics/images/bmp.h"
 #include "graphics/pointer.h"
 #include "platform/display.h"
 #include "post/post_images.h"
 
 namespace parlen {
-namespace {
-
-struct [[gnu::packed]] BmpHeaders {
-  char signature[2] = {'B', 'M'};
-  uint32_t file_size = 0;
-  uint32_t reserved = 0;
-  uint32_t pixel_offset = 54;
-  uint32_t info_size = 40;
-  int32_t width = 0;
-  int32_t height = 0;
-  uint16_t planes = 1;
-  uint16_t bits_per_pixel = 24;
-  uint32_t compression = 0;
-  uint32_t image_size = 0;
-  uint32_t resolutions_and_colour_counts[4] = {};
-};
-static_assert(sizeof(BmpHeaders) == 54);
-
-}  // namespace
 
 Image ReadScreenArea(Rect area) {
   auto* const output = GraphicsOutput();
@@ -57,9 +39,11 @@ void RestoreScreen(const Image& copy) {
 std::optional<Buffer<>> CaptureScreenToBmp(Rect area) {
   const Image pixels = ReadScreenArea(area);
   if (pixels.empty()) return std::nullopt;
-  const uint32_t row_size = (area.width * 3 + 3) / 4 * 4;
-  BmpHeaders headers = {
-      .width = area.width, .height = area.height, .image_size = row_size * area.height};
+  BmpHeader headers;
+  headers.width = area.width;
+  headers.height = area.height;
+  const uint32_t row_size = BmpRowSize(headers.width, headers.depth);
+  headers.image_size = row_size * headers.height;
   headers.file_size = sizeof(headers) + headers.image_size;
   auto file = Buffer<>::Allocate(headers.file_size);
   if (!file) return std::nullopt;

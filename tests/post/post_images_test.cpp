@@ -11,6 +11,7 @@
 #include "post/bgrt.h"
 #include "post/gif_animation.h"
 #include "post/screen_copy.h"
+#include "tests/support/image_codecs.h"
 
 namespace parlen {
 namespace {
@@ -124,30 +125,21 @@ TEST_F(PostImagesTest, ASavedScreenComesBackInItsOwnResolution) {
   EXPECT_TRUE(core_.display().Pixels() == before);
 }
 
-// Frame n is all of colour n, and shows for 100 ms.
-class CountingAnimation : public Animation {
- public:
-  explicit CountingAnimation(Color damaged_frame) : damaged_frame_(damaged_frame) {}
-  std::optional<uint32_t> delay() const override {
-    return frame_ == damaged_frame_ ? std::nullopt : std::optional(100u);
-  }
-  void Advance(Surface canvas) override { ClearSurface(canvas, ++frame_); }
-
- private:
-  Color frame_ = 0;
-  Color damaged_frame_;
-};
-
-TEST_F(PostImagesTest, AnimationsRunUntilDamagedOrUntilSetupTakesTheScreen) {
+TEST_F(PostImagesTest, AnimationsLoopUntilDamagedOrUntilSetupTakesTheScreen) {
   const size_t events = core_.events().open_count();
-  for (const auto& [x, damaged_frame] : {std::pair(10, 99), {20, 2}}) {
-    StartGifAnimation(
-        {.image = Pattern({4, 4}), .animation = std::make_unique<CountingAnimation>(damaged_frame)},
-        {Placement::kTopLeft, x, 10});
+  // Frame n is all of colour n. Its 50 ms are shown as 100.
+  const auto frame = [](uint8_t n) { return test::GifFrame{{0, 0, 4, 4}, Bytes(16, n), 5}; };
+  Bytes file = test::EncodeGif({4, 4}, {frame(1), frame(2), frame(3)});
+  ASSERT_TRUE(DrawImage(file, {Placement::kTopLeft, 10, 10}, ImageFit::kKeepMode));
+  file.resize(file.size() - 4);
+  ASSERT_TRUE(DrawImage(file, {Placement::kTopLeft, 20, 10}, ImageFit::kKeepMode));
+  file = {};
+  core_.events().Advance(50ms);
+  for (const uint8_t shown : {2, 3, 1, 2}) {
+    EXPECT_EQ(core_.display().Pixel(13, 13), test::GifColor(shown));
+    EXPECT_EQ(core_.display().Pixel(23, 13), test::GifColor(2));
+    core_.events().Advance(100ms);
   }
-  core_.events().Advance(350ms);
-  EXPECT_EQ(core_.display().Pixel(13, 13), 3u);
-  EXPECT_EQ(core_.display().Pixel(23, 13), 2u);
 
   SetPostState(PostState::kInSetup);
   core_.display().ClearBlts();

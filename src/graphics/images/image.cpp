@@ -14,8 +14,20 @@ ImageFormat DetectImageFormat(ByteView file) {
   return ImageFormat::kOther;
 }
 
-// TODO: No format has its decoder yet.
-DecodedImage DecodeImage(ByteView) { return {EFI_UNSUPPORTED}; }
-DecodedImage DecodeBmp(ByteView) { return {EFI_UNSUPPORTED}; }
+Result<Image> DecodeImage(ByteView file) {
+  switch (DetectImageFormat(file)) {
+    case ImageFormat::kGif:
+      return DecodeGif(file);
+    case ImageFormat::kJpeg:
+      return DecodeJpeg(file);
+    case ImageFormat::kPcx:
+      return DecodePcx(file);
+    case ImageFormat::kPng:
+      return DecodePng(file);
+    case ImageFormat::kOther:
+      break;
+  }
+  return Error{EFI_UNSUPPORTED};
+}
 
 }  // namespace parlen

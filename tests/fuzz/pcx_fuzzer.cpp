@@ -1,0 +1,6 @@
+#include "graphics/images/image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  (void)parlen::DecodePcx({data, size});
+  return 0;
+}

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stb/stb_image.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <random>
+
+#include "graphics/images/bmp.h"
+#include "graphics/images/gif.h"
+#include "graphics/images/image.h"
+#include "graphics/images/inflate.h"
+#include "tests/support/image_codecs.h"
+
+namespace parlen::test {
+namespace {
+
+using Pixels = std::vector<Color>;
+
+Pixels PixelsOf(const Image& image) {
+  const Color* first = image.surface().pixels();
+  return {first, first + image.width() * image.height()};
+}
+
+Pixels Decoded(const Result<Image>& image) { return image ? PixelsOf(*image) : Pixels(); }
+
+Bytes Noise(size_t count, int values = 256) {
+  std::minstd_rand random;
+  Bytes bytes(count);
+  for (uint8_t& byte : bytes) byte = random() % values;
+  return bytes;
+}
+
+size_t Find(const Bytes& file, std::string_view mark) {
+  const ByteView wanted = ElementBytes(mark);
+  return std::search(file.begin(), file.end(), wanted.begin(), wanted.end()) - file.begin();
+}
+
+Bytes Patched(Bytes file, size_t at, const Bytes& bytes) {
+  std::copy(bytes.begin(), bytes.end(), file.begin() + at);
+  return file;
+}
+
+Bytes MakeBmp(Size size, int depth, uint32_t info_size = BmpHeader::kInfoSize) {
+  BmpHeader header;
+  header.info_size = info_size;
+  header.width = size.width;
+  header.height = size.height;
+  header.depth = depth;
+  header.pixel_offset = 14 + info_size + (depth <= 8 ? 4 << depth : 0);
+  Bytes file = Noise(header.pixel_offset + size.height * ((size.width * depth + 31) / 32 * 4));
+  std::fill_n(file.begin(), 14 + info_size, 0);
+  Store(file, 0, header);
+  return file;
+}
+
+// Five pixels by two, in lines of six bytes. The first line's last run covers its padding.
+Bytes MakePcx() {
+  Bytes file = Patched(Bytes(128), 0, {0x0A, 5, 1, 8, 0, 0, 0, 0, 4, 0, 1, 0});
+  file = Patched(file, 65, {1, 6, 0});
+  Append(file, Bytes{1, 2, 0xC4, 3, /**/ 0xC1, 0xC8, 4, 4, 4, 5, 0, /**/ 12});
+  for (int i = 0; i < 256; ++i) Append(file, Bytes{uint8_t(i), 0, 1});
+  return file;
+}
+
+TEST(Png, EveryAcceptedKindEqualsLibpng) {
+  const std::pair<int, int> kinds[] = {{0, 1}, {0, 8}, {2, 8}, {2, 16},
+                                       {3, 4}, {3, 8}, {4, 8}, {6, 8}};
+  const Bytes samples = Noise(37 * 19 * 6);
+  for (const auto& [type, depth] : kinds) {
+    for (const int filter :
+         {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH}) {
+      for (const Size size : {Size{37, 19}, Size{1, 3}}) {
+        for (const bool interlaced : {false, true}) {
+          const bool transparency = type < 4 && filter < PNG_FILTER_UP;
+          const Bytes file =
+              EncodePng(size, samples, {type, depth, interlaced, transparency, filter});
+          ASSERT_EQ(Decoded(DecodeImage(file)), DecodeWithLibpng(file))
+              << type << " " << depth << " " << filter << " " << interlaced;
+        }
+      }
+    }
+  }
+}
+
+TEST(Png, StoredFixedAndDynamicBlocksAcrossManyWindows) {
+  const Size size{400, 300};
+  Bytes samples = PhotographLike(size);
+  // Runs of every short period.
+  for (size_t i = 0; i < 30'000; ++i) samples[100'000 + i] = i % (1 + i / 1200);
+  for (const auto& [level, strategy] : {std::pair{0, 0}, {6, Z_FIXED}, {9, Z_DEFAULT_STRATEGY}}) {
+    const Bytes file = EncodePng(
+        size, samples,
+        {.color_type = 2, .filters = PNG_FILTER_NONE, .level = level, .strategy = strategy});
+    EXPECT_TRUE(Decoded(DecodePng(file)) == DecodeWithLibpng(file)) << level;
+  }
+}
+
+TEST(Png, RefusesOtherKindsAndWrongAmountsOfData) {
+  const Bytes samples = Noise(8 * 8 * 8);
+  const Bytes rgb = EncodePng({8, 8}, samples, {.color_type = 2, .transparency = true});
+  const size_t header = Find(rgb, "IHDR") + 4;
+  const Bytes palette = EncodePng({8, 8}, samples, {3});
+  const Bytes refused[] = {
+      EncodePng({8, 8}, samples, {6, 16}),
+      EncodePng({8, 8}, samples, {3, 2}),
+      EncodePng({8, 8}, samples, {0, 16}),
+      Patched(rgb, header, {0, 0, 0, 6, 0, 0, 0, 8, 8, 6}),  // Transparency beside alpha.
+      Patched(rgb, header + 7, {9}),                         // A row is missing.
+      Patched(rgb, header + 7, {7}),                         // A row too many.
+      Patched(rgb, header, {0, 0, 0x80, 0, 0, 0, 0x80, 0}),
+      Patched(palette, Find(palette, "PLTE"), {'x'}),
+  };
+  for (const Bytes& file : refused)
+    EXPECT_EQ(DecodePng(file).status(), EFI_ABORTED) << &file - refused;
+
+  Bytes with_empty_chunk = rgb;
+  const Bytes chunk = {0, 0, 0, 0, 'a', 'b', 'C', 'd', 0, 0, 0, 0};
+  with_empty_chunk.insert(with_empty_chunk.begin() + Find(rgb, "IDAT") - 4, chunk.begin(),
+                          chunk.end());
+  EXPECT_EQ(Decoded(DecodePng(with_empty_chunk)), DecodeWithLibpng(rgb));
+}
+
+TEST(Inflate, RefusesAMatchFromBeforeTheStartAndAStreamWithoutItsEnd) {
+  Bytes out(3);
+  const Bytes match_first = {0x78, 0x9C, 0x03, 0x02, 0x00};
+  EXPECT_FALSE(Inflater::Open(match_first)->Read(out));
+  for (const uint8_t final : {0, 1}) {
+    const Bytes stored = {0x78, 0x9C, final, 3, 0, 0xFC, 0xFF, 'a', 'b', 'c'};
+    auto inflater = Inflater::Open(stored);
+    EXPECT_EQ(inflater->Read(out) && inflater->IsAtEnd(), final == 1);
+  }
+}
+
+TEST(Gif, EqualsGiflib) {
+  Bytes runs = Noise(300 * 200, 3);
+  std::fill_n(runs.begin() + 9'000, 40'000, 2);
+  const Bytes files[] = {
+      EncodeGif({300, 200}, {{{0, 0, 300, 200}, Noise(300 * 200)}}),  // Fills the table many times.
+      EncodeGif({300, 200}, {{{0, 0, 300, 200}, runs}}, 4),
+      EncodeGif({20, 12}, {{.area = {2, 1, 17, 9}, .indexes = Noise(17 * 9), .interlaced = true}}),
+      // The second frame's transparent index must not hold for the third.
+      EncodeGif({9, 9}, {{{0, 0, 9, 9}, Bytes(81, 3)},
+                         {{0, 0, 9, 5}, Noise(45, 2), 0, 1},
+                         {{0, 5, 9, 4}, Noise(36, 2)}}),
+  };
+  for (const Bytes& file : files) {
+    EXPECT_TRUE(Decoded(DecodeImage(file)) == DecodeWithGiflib(file)) << &file - files;
+  }
+}
+
+TEST(Gif, StartsWithTwoGroupsKeepsItsPlaceAndLoops) {
+  const auto dot = [](int x, uint8_t index, int hundredths) {
+    return GifFrame{{x, 0, 1, 1}, {index}, hundredths};
+  };
+  const Bytes file = EncodeGif({2, 1}, {dot(0, 1, 30), dot(1, 2, 5), dot(0, 3, 25)});
+  auto gif = GifDecoder::Open(file);
+  ASSERT_TRUE(gif);
+  for (const auto& [first, delay] : {std::pair{1, 100U}, {3, 250U}, {3, 0U}, {1, 300U}}) {
+    EXPECT_EQ(PixelsOf(gif->canvas()), (Pixels{GifColor(first), GifColor(2)}));
+    EXPECT_EQ(gif->delay(), delay);
+    ASSERT_EQ(gif->AdvanceGifFrame(), EFI_SUCCESS);
+  }
+}
+
+TEST(Jpeg, IsCloseToLibjpeg) {
+  const Size size{100, 50};
+  for (const JpegOptions& options :
+       {JpegOptions{{1, 1}}, {{2, 2}}, {{1, 1}, 4, 100, true}, {{2, 2}, 3, 20}}) {
+    const Bytes file = EncodeJpeg(size, PhotographLike(size), options);
+    const Pixels ours = Decoded(DecodeImage(file));
+    const Pixels theirs = DecodeWithLibjpeg(file);
+    ASSERT_EQ(ours.size(), theirs.size());
+    int worst = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+      const Color off =
+          CombineChannels(ours[i], theirs[i], [](int a, int b) { return std::abs(a - b); });
+      worst = std::max({worst, RedOf(off), GreenOf(off), BlueOf(off), AlphaOf(ours[i])});
+    }
+    EXPECT_LE(worst, 5) << options.quality;  // Our colour constants are not quite the usual ones.
+  }
+}
+
+TEST(Jpeg, RefusesWhatItWouldDrawWrongly) {
+  const Size size{24, 24};
+  const Bytes rgb = PhotographLike(size);
+  const Bytes plain = EncodeJpeg(size, rgb);
+  const size_t frame = Find(plain, "\xFF\xC0");
+  const Bytes refused[] = {
+      EncodeJpeg(size, rgb, {.progressive = true}),
+      EncodeJpeg(size, rgb, {.grey = true}),
+      EncodeJpeg(size, rgb, {{2, 1}}),
+      Patched(plain, frame + 9, {4}),                       // Four components.
+      Patched(plain, frame + 15, {0}),                      // Blue with the luminance's table.
+      Patched(plain, Find(plain, "\xFF\xDA") + 8, {0x00}),  // ... and with its codes.
+      Patched(plain, frame + 5, {0x80, 0, 0x80, 0}),
+  };
+  for (const Bytes& file : refused)
+    EXPECT_EQ(DecodeJpeg(file).status(), EFI_UNSUPPORTED) << &file - refused;
+}
+
+TEST(Bmp, EveryDepthEqualsStbImage) {
+  for (const auto& [depth, info_size] :
+       {std::pair{1, 40}, {4, 40}, {8, 40}, {8, 108}, {24, 40}, {32, 40}}) {
+    const Bytes file = MakeBmp({11, 3}, depth, info_size);
+    int width = 0;
+    int height = 0;
+    stbi_uc* rgb = stbi_load_from_memory(file.data(), file.size(), &width, &height, nullptr, 3);
+    ASSERT_TRUE(rgb);
+    Pixels expected;
+    for (int i = 0; i < width * height * 3; i += 3)
+      expected.push_back(Rgb(rgb[i], rgb[i + 1], rgb[i + 2]));
+    stbi_image_free(rgb);
+    EXPECT_EQ(Decoded(DecodeBmp(file)), expected) << depth;
+  }
+  EXPECT_EQ(DecodeBmp(MakeBmp({4, 4}, 16)).status(), EFI_UNSUPPORTED);
+  EXPECT_EQ(DecodeBmp(MakeBmp({4, 4}, 24, 12)).status(), EFI_UNSUPPORTED);
+  EXPECT_EQ(DecodeImage(MakeBmp({4, 4}, 24)).status(), EFI_UNSUPPORTED);
+}
+
+TEST(Pcx, DecodesWholeLinesWithTheirPadding) {
+  const auto colors = [](std::initializer_list<int> reds) {
+    Pixels pixels;
+    for (const int red : reds) pixels.push_back(Rgb(red, 0, 1));
+    return pixels;
+  };
+  EXPECT_EQ(Decoded(DecodeImage(MakePcx())), colors({1, 2, 3, 3, 3, 0xC8, 4, 4, 4, 5}));
+
+  Bytes sixteen_colors = Patched(MakePcx(), 3, {4});
+  for (uint8_t i = 0; i < 16; ++i) sixteen_colors = Patched(sixteen_colors, 16 + 3 * i, {i, 0, 1});
+  EXPECT_EQ(Decoded(DecodePcx(sixteen_colors)), colors({0, 1, 0, 2, 0, 12, 8, 0, 4, 0}));
+  EXPECT_EQ(DecodePcx(Patched(MakePcx(), 4, {9})).status(), EFI_UNSUPPORTED);  // Left beyond right.
+  EXPECT_EQ(DecodePcx(Patched(MakePcx(), 8, {6})).status(), EFI_UNSUPPORTED);  // Wider than a line.
+}
+
+TEST(ImageFiles, ACutFileGivesTheWholePictureOrNoneAndADamagedOneDoesNoHarm) {
+  const Size size{19, 17};
+  const Bytes rgb = PhotographLike(size);
+  const auto decode = [](ByteView file) {
+    return IsBmp(file) ? DecodeBmp(file) : DecodeImage(file);
+  };
+  for (const Bytes& file :
+       {EncodePng(size, rgb, {2}), EncodeJpeg(size, rgb, {{2, 2}, 1}),
+        EncodeGif(size, {{Rect::At({}, size), rgb}}), MakeBmp(size, 4), MakePcx()}) {
+    const Pixels whole = Decoded(decode(file));
+    ASSERT_FALSE(whole.empty());
+    for (size_t at = 0; at < file.size(); ++at) {
+      const Pixels cut = Decoded(decode(Bytes(file.begin(), file.begin() + at)));
+      // A PCX palette is found from the file's end, so only a cut of its lines can be told.
+      const bool can_tell = DetectImageFormat(file) != ImageFormat::kPcx || at + 1 < file.size();
+      EXPECT_TRUE(cut.empty() || cut == whole || !can_tell) << file[1] << " cut at " << at;
+      (void)decode(Patched(file, at, {uint8_t(file[at] ^ 1 << at % 8)}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace parlen::test

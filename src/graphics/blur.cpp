@@ -104,9 +104,10 @@ class BoxBlurrer {
       ++x;
     };
     const auto write_up_to = [&](int end) {
-      for (; x < end; advance()) {
+      while (x < end) {
         const Quad mean = Divisor(rows * CountInside(x, side, width)).Mean(boxes);
         Paint(row[x], _mm_cvtsi128_si32(_mm_packus_epi16(mean, mean)));
+        advance();
       }
     };
     const auto next_two_means = [&, whole_box = Divisor(rows * side)] {

@@ -21,6 +21,8 @@ class StockFormsTest(MachineTest):
         self.assertGreater(len(form_sets), 5)
         self.assertEqual([questions for questions, _ in form_sets], [records for _, records in form_sets])
 
-        stores = re.findall(r"store: \d+ bytes, read \w+, wrote (.*);", log)
+        stores = re.findall(r"store of \d+ bytes: (.*);", log)
         self.assertGreater(len(stores), 5)
         self.assertEqual(set(stores), {"EFI_SUCCESS, same"})
+        # One stock driver answers only to another name than the one that its own form declares.
+        self.assertLessEqual(log.count("unread store"), 1)

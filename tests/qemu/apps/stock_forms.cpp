@@ -1,4 +1,5 @@
-// Runs the form engine over the firmware's own form sets and config routing, and prints what it saw.
+// Runs the form engine over the firmware's own form sets and config routing, and prints what it
+// saw.
 #include <algorithm>
 
 #include "browser/conditions.h"
@@ -40,7 +41,8 @@ struct Probe : EFI_HII_CONFIG_ACCESS_PROTOCOL {
                                  const char16_t** progress) {
     auto& value = static_cast<Probe*>(self)->value;
     size_t size = sizeof(value);
-    return Hii().config_routing->ConfigToBlock(Hii().config_routing, config, value, &size, progress);
+    return Hii().config_routing->ConfigToBlock(Hii().config_routing, config, value, &size,
+                                               progress);
   }
 
   Probe() : EFI_HII_CONFIG_ACCESS_PROTOCOL{Extract, Route, nullptr} {
@@ -88,17 +90,16 @@ void ReportFormSet(EFI_HII_HANDLE handle) {
   Say(UnicodeSPrint(u"form set: %d questions, %d records, %d shown", questions, records, shown));
 }
 
-// A buffer store must read back as it was written. One that its driver does not have yet is written
-// as zeros.
+// A buffer store must read the same after it was written back.
 void ReportStore(VariableIndex index) {
   const VariableRecord record = *GetVariableRecord(index);
   if (!record.handle || record.cache_only || IsNvramVariable(index, record)) return;
   const Result<Bytes> before = GetSetupVariable(index);
-  const Bytes value = before ? *before : Bytes(record.size);
-  const EFI_STATUS written = SetSetupVariable(index, value);
+  if (!before) return Say(UnicodeSPrint(u"unread store: %r", before.status()));
+  const EFI_STATUS written = SetSetupVariable(index, *before);
   const Result<Bytes> after = GetSetupVariable(index);
-  Say(UnicodeSPrint(u"store: %d bytes, read %r, wrote %r, %s", record.size, before.status(), written,
-                    after && *after == value ? u"same" : u"different"));
+  Say(UnicodeSPrint(u"store of %d bytes: %r, %s", record.size, written,
+                    after && *after == *before ? u"same" : u"different"));
 }
 
 EFI_STATUS Run() {

@@ -33,6 +33,52 @@ constexpr std::array<FrameDescriptor, 5> kLargeFrames = {{
     {FrameType::kLanguage, {1115, 1025, 187, 44}, 0},
 }};
 
+constexpr std::array<TabIcon, 8> kSmallTabIcons = {{
+    {files::kMainIconSmall, files::kMainIconLitSmall},
+    {files::kPerformanceIconSmall, files::kPerformanceIconLitSmall},
+    {files::kAdvancedIconSmall, files::kAdvancedIconLitSmall},
+    {files::kToolsIconSmall, files::kToolsIconLitSmall},
+    {files::kMonitorIconSmall, files::kMonitorIconLitSmall},
+    {files::kSecurityIconSmall, files::kSecurityIconLitSmall},
+    {files::kBootIconSmall, files::kBootIconLitSmall},
+    {files::kExitIconSmall, files::kExitIconLitSmall},
+}};
+constexpr std::array<TabIcon, 8> kLargeTabIcons = {{
+    {files::kMainIconLarge, files::kMainIconLitLarge},
+    {files::kPerformanceIconLarge, files::kPerformanceIconLitLarge},
+    {files::kAdvancedIconLarge, files::kAdvancedIconLitLarge},
+    {files::kToolsIconLarge, files::kToolsIconLitLarge},
+    {files::kMonitorIconLarge, files::kMonitorIconLitLarge},
+    {files::kSecurityIconLarge, files::kSecurityIconLitLarge},
+    {files::kBootIconLarge, files::kBootIconLitLarge},
+    {files::kExitIconLarge, files::kExitIconLitLarge},
+}};
+
+constexpr SubmenuIcons kSmallSubmenuIcons = {
+    .plain = files::kSubmenuIconPlainSmall,
+    .interactive = files::kSubmenuIconDefaultSmall,
+    .exit_action = files::kSubmenuIconSpecialSmall,
+    .tagged = {files::kItemIconProcessorSmall, files::kItemIconMemorySmall,
+               files::kItemIconDriveSmall, files::kItemIconUsbSmall, files::kItemIconNetworkSmall,
+               files::kItemIconFanSmall, files::kItemIconFlashSmall, files::kItemIconDownloadSmall,
+               files::kItemIconMailSmall, files::kItemIconDiscSmall, files::kItemIconBoardSmall,
+               files::kItemIconProfileSmall, files::kItemIconKeySmall, files::kItemIconMoonSmall,
+               files::kItemIconDisplaySmall, files::kItemIconClockSmall,
+               files::kItemIconCloudSmall},
+};
+constexpr SubmenuIcons kLargeSubmenuIcons = {
+    .plain = files::kSubmenuIconPlainLarge,
+    .interactive = files::kSubmenuIconDefaultLarge,
+    .exit_action = files::kSubmenuIconSpecialLarge,
+    .tagged = {files::kItemIconProcessorLarge, files::kItemIconMemoryLarge,
+               files::kItemIconDriveLarge, files::kItemIconUsbLarge, files::kItemIconNetworkLarge,
+               files::kItemIconFanLarge, files::kItemIconFlashLarge, files::kItemIconDownloadLarge,
+               files::kItemIconMailLarge, files::kItemIconDiscLarge, files::kItemIconBoardLarge,
+               files::kItemIconProfileLarge, files::kItemIconKeyLarge, files::kItemIconMoonLarge,
+               files::kItemIconDisplayLarge, files::kItemIconClockLarge,
+               files::kItemIconCloudLarge},
+};
+
 // The two layouts side by side.
 constexpr LayoutMetrics MakeLayout(bool large) {
   return {
@@ -46,12 +92,21 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .help_decoration_position = large ? Point{1332, 293} : Point{698, 191},
       .help_title_rect = large ? Rect{1386, 329, 509, 43} : Rect{722, 217, 304, 28},
       .help_text_top = large ? 394 : 256,
+      .help_text_height = large ? 410 : 295,
+      .help_text_inset = large ? 16 : 8,
       .qr_image_position = large ? Point{1795, 854} : Point{917, 616},
       .qr_text_rect = large ? Rect{1345, 854, 440, 170} : Rect{711, 616, 200, 95},
+      .tab_images = large ? ButtonImages{files::kTabLarge, files::kTabHotLarge}
+                          : ButtonImages{files::kTabSmall, files::kTabHotSmall},
+      .tab_pressed_image = large ? files::kTabPressedLarge : files::kTabPressedSmall,
+      .tab_icons = large ? kLargeTabIcons : kSmallTabIcons,
       .tab_step = large ? 228 : 122,
       .tab_text_gap = large ? 4 : 0,
       .tab_label_top = large ? 4 : 6,
       .tab_text_top = large ? 100 : 81,
+      .back_button_images = large
+                                ? ButtonImages{files::kBackButtonLarge, files::kBackButtonHotLarge}
+                                : ButtonImages{files::kBackButtonSmall, files::kBackButtonHotSmall},
       .back_button_position = large ? Point{40, 170} : Point{16, 120},
       .path_bar_gap = large ? 24 : 16,
       .path_bar_width = large ? 1350 : 820,
@@ -68,6 +123,7 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .row_height = large ? 39 : 28,
       .item_top_margin = large ? 12 : 8,
       .item_bottom_margin = large ? 6 : 4,
+      .item_left_indent = large ? 32 : 16,
       .item_right_reserve = large ? 40 : 32,
       .submenu_item_width = large ? 856 : 450,
       .value_button_gap = large ? 40 : 16,
@@ -80,6 +136,10 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .position_divisor = large ? 7 : 8,
       .separator_colors = {0x309F9F9F, 0x8FFFDB2B, 0x5C000000, 0x77000000},
       .row_icon = large ? files::kRowIconLarge : files::kRowIconSmall,
+      .option_button_images =
+          large ? ButtonImages{files::kOptionButtonLarge, files::kOptionButtonHotLarge}
+                : ButtonImages{files::kOptionButtonSmall, files::kOptionButtonHotSmall},
+      .submenu_icons = large ? kLargeSubmenuIcons : kSmallSubmenuIcons,
 
       .popup_shadow_left = 10,
       .popup_shadow_top = 10,

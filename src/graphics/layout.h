@@ -32,6 +32,19 @@ struct ButtonImages {
   EFI_GUID highlighted;
 };
 
+// The files of a tab's icon.
+struct TabIcon {
+  EFI_GUID normal;
+  EFI_GUID lit;
+};
+
+struct SubmenuIcons {
+  EFI_GUID plain;
+  EFI_GUID interactive;
+  EFI_GUID exit_action;
+  std::array<EFI_GUID, 17> tagged;  // Those that a link's help text can ask for.
+};
+
 struct MessageBoxMetrics {
   int min_width;
   int body_left;
@@ -54,12 +67,18 @@ struct LayoutMetrics {
   Point help_decoration_position;
   Rect help_title_rect;
   int help_text_top;
+  int help_text_height;
+  int help_text_inset;
   Point qr_image_position;
   Rect qr_text_rect;
+  ButtonImages tab_images;
+  EFI_GUID tab_pressed_image;
+  std::array<TabIcon, 8> tab_icons;
   int tab_step;
   int tab_text_gap;
   int tab_label_top;
   int tab_text_top;
+  ButtonImages back_button_images;
   Point back_button_position;
   int path_bar_gap;
   int path_bar_width;
@@ -77,6 +96,7 @@ struct LayoutMetrics {
   int row_height;
   int item_top_margin;
   int item_bottom_margin;
+  int item_left_indent;
   int item_right_reserve;
   int submenu_item_width;
   int value_button_gap;
@@ -89,6 +109,8 @@ struct LayoutMetrics {
   int position_divisor;  // A position escape counts in this fraction of the font's width.
   std::array<Color, 4> separator_colors;
   EFI_GUID row_icon;
+  ButtonImages option_button_images;
+  SubmenuIcons submenu_icons;
 
   // Popups and lists.
   int popup_shadow_left;

@@ -27,6 +27,8 @@ class ControlBase : public ObjectBase {
   // when nothing is open, and also runs when the control is retired.
   virtual void Open() {}
   virtual void ClosePopup() {}
+  // The click that gives a row the focus is also passed on to it.
+  virtual bool acts_on_first_click() const { return false; }
 
   // What the form's conditions make of the control now. Evaluated once in a DrawPass.
   ControlState Condition() const;

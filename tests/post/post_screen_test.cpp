@@ -88,7 +88,7 @@ TEST(PostScreen, IsDrawnOnceInWhateverOrderTheConsolesArrive) {
     for (const int i : order) {
       for (const EFI_HANDLE handle : handles.With(protocols[i])) {
         withdrawn[i].emplace_back(handle, handles.Find(handle, protocols[i]));
-        handles.Install(SMBIOS_TABLE_GUID, nullptr, handle);  // keeps the handle alive
+        handles.Install(EFI_GUID{static_cast<uint32_t>(i)}, nullptr, handle);  // keeps it alive
         handles.Uninstall(handle, &protocols[i], withdrawn[i].back().second);
       }
     }

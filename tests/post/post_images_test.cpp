@@ -4,6 +4,7 @@
 #include <stb/stb_image.h>
 
 #include <numeric>
+#include <set>
 
 #include "host/core.h"
 #include "platform/display.h"
@@ -17,6 +18,8 @@ namespace parlen {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr size_t kBgrtStatus = 38;
 
 // Every pixel's colour tells where in the image it is.
 Color ColorAt(Point point) { return 0x800000 | point.y << 11 | point.x; }
@@ -100,7 +103,6 @@ TEST_F(PostImagesTest, TheBgrtShowsWhatWasDrawn) {
 }
 
 TEST_F(PostImagesTest, TheBgrtFollowsTheLogoOffTheScreen) {
-  constexpr size_t kStatus = 38;
   EXPECT_EQ(ReinstallBgrt(), EFI_SUCCESS);
   EXPECT_TRUE(core_.acpi_tables().empty());
   TrackDrawnRect(true);
@@ -108,12 +110,12 @@ TEST_F(PostImagesTest, TheBgrtFollowsTheLogoOffTheScreen) {
   PublishLogoBgrt();
 
   StopAnimationsAndClear();
-  EXPECT_EQ(Bgrt()[kStatus], 0);
+  EXPECT_EQ(Bgrt()[kBgrtStatus], 0);
   RemoveBgrt();
   EXPECT_TRUE(core_.acpi_tables().empty());
   RestoreBgrt();
   EXPECT_EQ(ReinstallBgrt(), EFI_SUCCESS);
-  EXPECT_EQ(Bgrt()[kStatus], 0);
+  EXPECT_EQ(Bgrt()[kBgrtStatus], 0);
 }
 
 TEST_F(PostImagesTest, ASavedScreenComesBackInItsOwnResolution) {
@@ -123,6 +125,36 @@ TEST_F(PostImagesTest, ASavedScreenComesBackInItsOwnResolution) {
   SetGopModeExact({640, 480});
   RestoreScreen(copy);
   EXPECT_TRUE(core_.display().Pixels() == before);
+}
+
+TEST_F(PostImagesTest, AGifLogoMovesAndIsPublishedAsNotDisplayed) {
+  // One pixel, blue for 100 ms and then red for 100 ms.
+  constexpr char kGif[] =
+      "GIF89a\1\0\1\0\x80\0\0\0\0\xFF\xFF\0\0"
+      "!\xF9\4\0\x0A\0\0\0,\0\0\0\0\1\0\1\0\0\2\2\x44\1\0"
+      "!\xF9\4\0\x0A\0\0\0,\0\0\0\0\1\0\1\0\0\2\2\x4C\1\0;";
+  TrackDrawnRect(true);
+  ASSERT_TRUE(DrawImage(BytesOf(kGif), {Placement::kTopLeft, 7, 9}, ImageFit::kKeepMode));
+  PublishLogoBgrt();
+  EXPECT_EQ(Bgrt()[kBgrtStatus], 0);
+
+  std::set<Color> seen;
+  for (int i = 0; i < 10; ++i) {
+    core_.events().Advance(50ms);
+    seen.insert(core_.display().Pixel(7, 9));
+  }
+  EXPECT_EQ(seen, (std::set<Color>{0x0000FF, 0xFF0000}));
+  StopAnimationsAndClear();
+  core_.events().Advance(1s);
+  EXPECT_EQ(core_.display().Pixel(7, 9), kBlack);
+}
+
+TEST_F(PostImagesTest, ALargeImageGetsAModeThatFitsIt) {
+  BlitWithPlacement(Pattern({800, 600}), {});
+  const auto bmp = CaptureScreenToBmp({0, 0, 800, 600});
+  SetGopModeExact({640, 480});
+  ASSERT_TRUE(DrawImage(bmp->bytes(), {Placement::kCentre}, ImageFit::kFitScreen));
+  EXPECT_EQ(core_.display().Pixel(799, 599), ColorAt({799, 599}));
 }
 
 TEST_F(PostImagesTest, AnimationsLoopUntilDamagedOrUntilSetupTakesTheScreen) {

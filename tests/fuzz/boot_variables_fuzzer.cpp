@@ -55,17 +55,29 @@ void UseAsSetupDoes(FuzzedDataProvider& input) {
   SortLegacyDevOrder(orders.legacy_order);
 }
 
+// Made once: a core is too slow to make for each input.
+struct Board {
+  Board() {
+    for (uint8_t port = 0; port < 3; ++port) core.AddDisk(host::DiskKind::kSata, port);
+    virtual_board::InstallChipset();
+    virtual_board::InstallLegacyBios();
+    test::SetBootOption(core.variables(), kSoundOption,
+                        test::LoadOption(u"Sound", test::NodePath(1, 1, Bytes(2))));
+    test::SetBootOption(core.variables(), 2, test::LoadOption(u"Legacy", test::LegacyPath(2)));
+    first_variables = core.variables();
+  }
+
+  host::Core core;
+  host::VariableStore first_variables;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Board& board = *new Board;
+  host::Core& core = board.core;
+  core.variables() = board.first_variables;
   FuzzedDataProvider input(data, size);
-  host::Core core;
-  for (uint8_t port = 0; port < 3; ++port) core.AddDisk(host::DiskKind::kSata, port);
-  virtual_board::InstallChipset();
-  virtual_board::InstallLegacyBios();
-  test::SetBootOption(core.variables(), kSoundOption,
-                      test::LoadOption(u"Sound", test::NodePath(1, 1, Bytes(2))));
-  test::SetBootOption(core.variables(), 2, test::LoadOption(u"Legacy", test::LegacyPath(2)));
   while (input.ConsumeBool()) {
     const Name name = input.PickValueInArray(kNames);
     const Bytes content = input.ConsumeBytes<uint8_t>(input.ConsumeIntegral<uint8_t>());

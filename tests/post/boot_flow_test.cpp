@@ -11,6 +11,7 @@
 #include "platform/post_state.h"
 #include "post/launch.h"
 #include "tests/support/boot_variables.h"
+#include "uefi/firmware_services.h"
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
 #include "virtual_board/settings.h"
@@ -260,6 +261,51 @@ TEST_F(BootFlowTest, ALaunchAnnouncesItselfRunsAtApplicationPriorityAndPutsThing
     EXPECT_EQ(BootByIndex(7, true), EFI_NOT_FOUND);
   });
   EXPECT_EQ(log_, "SRD");
+}
+
+TEST_F(BootFlowTest, ALoaderKeepsTheScreenButAShellGetsItClearedOnce) {
+  AddOption(1, LOAD_OPTION_ACTIVE, [&] {
+    const auto shows_after_install = [&](const EFI_GUID& protocol) {
+      SystemTable().ConOut->OutputString(SystemTable().ConOut, u"Text");
+      SignalProtocolEvent(protocol);
+      return machine_.text_screen().Shows(u"Text");
+    };
+    EXPECT_TRUE(shows_after_install(kSetupEnterEventGuid));
+    EXPECT_FALSE(shows_after_install(EFI_SHELL_PROTOCOL_GUID));
+    EXPECT_TRUE(shows_after_install(EFI_SHELL_INTERFACE_GUID));
+    return EFI_SUCCESS;
+  });
+  machine_.PowerOn();
+  RunUntilLog("1S");
+}
+
+TEST_F(BootFlowTest, AnotherDriversPictureShowsWhileItsCodeRuns) {
+  // A BMP file of one pixel.
+  static constexpr uint8_t kPicture[] = {
+      'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40,   0,    0,    0, 1, 0,
+      0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,    0,    0,    0, 0, 0,
+      0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0x56, 0x34, 0x12, 0};
+  struct Service : BootFlowImageProtocol {
+    EFI_STATUS OnGetImage(size_t* x, size_t* y, const uint8_t** image) {
+      *x = 30, *y = 20, *image = kPicture;
+      return EFI_SUCCESS;
+    }
+    EFI_STATUS OnRun() {
+      seen = host::Core::Instance().display().Pixel(30, 20);
+      return EFI_UNSUPPORTED;
+    }
+    uint32_t seen = 0;
+  } service;
+  host::BindMethod<&Service::OnGetImage>(service.GetImage);
+  host::BindMethod<&Service::OnRun>(service.Run);
+  before_driver_ = [&] {
+    WriteBootFlowVariable(BootFlow::kImage);
+    machine_.core().handles().Install(&service);
+  };
+  AddOption(1);
+  machine_.PowerOn();
+  RunUntilLog("1S");
+  EXPECT_EQ(service.seen, 0x123456u);
 }
 
 TEST_F(BootFlowTest, TheBoardsLegacyBiosGetsTheUsersDeviceOrderAndTheBootGoesOn) {

@@ -13,7 +13,7 @@ from tests.qemu.nvram import GLOBAL_GUID
 
 SCRIPT = f"""
     cd /sys/firmware
-    echo "current: $(od -An -j4 -tx2 efi/efivars/BootCurrent-{GLOBAL_GUID.lower()})."
+    echo "current: $(cat efi/efivars/BootCurrent-{GLOBAL_GUID.lower()} | tail -c2 | od -An -tx2)."
     echo "table: $(od -An -v -tx1 acpi/tables/BGRT | tr -d ' \\n')."
     cd acpi/bgrt
     echo "logo: $(cat status) $(cat xoffset) $(cat yoffset) $(gzip < image | base64 | tr -d '\\n')."

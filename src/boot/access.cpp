@@ -1,5 +1,6 @@
 #include "boot/access.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,7 +16,21 @@ struct AccessState {
   AccessLevel level = AccessLevel::kUndecided;
 };
 
+bool IsInstalled(ByteView password) {
+  return std::any_of(password.begin(), password.end(), [](uint8_t byte) { return byte != 0; });
+}
+
 }  // namespace
+
+std::optional<VyxParlenSetup> GetVyxParlenSetup() {
+  const auto variable = ReadVariable(kSetupEngineVariableName, kSetupEngineVariableGuid);
+  return variable ? Load<VyxParlenSetup>(variable->data) : std::nullopt;
+}
+
+PasswordFlags GetPasswordFlags() {
+  const VyxParlenSetup stored = GetVyxParlenSetup().value_or(VyxParlenSetup{});
+  return {IsInstalled(stored.user_password), IsInstalled(stored.administrator_password)};
+}
 
 AccessLevel GetAccessLevel() { return State<AccessState>().level; }
 
@@ -38,6 +53,14 @@ Bytes CopyAndEncodePassword(std::u16string_view text, size_t width) {
   std::memcpy(stored.data(), field.data(), length * sizeof(char16_t));
   ZeroAndFreeString(field);
   return stored;
+}
+
+AccessLevel MatchSetupPassword(std::u16string_view text) {
+  const auto stored = GetVyxParlenSetup();
+  if (!stored || text.empty()) return AccessLevel::kUndecided;
+  const Bytes typed = CopyAndEncodePassword(text, sizeof stored->user_password);
+  if (SameBytes(typed, stored->administrator_password)) return AccessLevel::kAdministrator;
+  return SameBytes(typed, stored->user_password) ? AccessLevel::kUser : AccessLevel::kUndecided;
 }
 
 }  // namespace parlen

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/bytes.h"
@@ -25,6 +26,18 @@ struct [[gnu::packed]] VyxParlenSetup {
 };
 static_assert(sizeof(VyxParlenSetup) == 33);
 
+// From NVRAM. A longer variable is read as far as it is known; a shorter one counts as missing.
+std::optional<VyxParlenSetup> GetVyxParlenSetup();
+
+// Which passwords are installed.
+struct PasswordFlags {
+  bool any() const { return user || administrator; }
+
+  bool user = false;
+  bool administrator = false;
+};
+PasswordFlags GetPasswordFlags();
+
 enum class AccessLevel : uint32_t { kUndecided = 0, kUser = 1, kAdministrator = 2 };
 
 AccessLevel GetAccessLevel();
@@ -34,5 +47,8 @@ void SetSystemAccess(AccessLevel level);
 // The stored form of a password in a field of `width` bytes: cut or padded to it, then encoded.
 // The empty text gives all zeros.
 Bytes CopyAndEncodePassword(std::u16string_view text, size_t width);
+
+// The level whose stored password this is, the higher when it is both; else kUndecided.
+AccessLevel MatchSetupPassword(std::u16string_view text);
 
 }  // namespace parlen

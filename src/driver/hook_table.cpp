@@ -1,11 +1,12 @@
 #include "driver/hook_table.h"
 
 #include "board/board_logo.h"
-#include "post/logo.h"
+#include "boot/password_encoding.h"
 #include "browser/page_visibility.h"
 #include "browser/setup_actions.h"
 #include "post/boot_flow_table.h"
 #include "post/hot_key_poll.h"
+#include "post/logo.h"
 #include "ui/action_map.h"
 #include "ui/colour_table.h"
 
@@ -13,7 +14,8 @@ namespace parlen {
 
 // A board adds its handlers here: `.hook = {.built_in = Default, .handlers = {First, Second}}`.
 constexpr HookTable kHookTable = {
-    .draw_logo = {.built_in = DrawPostLogo, .handlers = {DrawPostLogoLocalised, SignalConsoleInReady}},
+    .draw_logo = {.built_in = DrawPostLogo,
+                  .handlers = {DrawPostLogoLocalised, SignalConsoleInReady}},
     .after_logo = {.handlers = {ShowMultiGpuWarning}},
     .process_enter_setup = {},
     .before_boot_order = {},
@@ -28,7 +30,7 @@ constexpr HookTable kHookTable = {
     .after_save_changes = {},
     .after_load_defaults = {},
     .post_wait_loop = {},
-    .encode_password = {},
+    .encode_password = {.built_in = EncodePassword, .handlers = {HashPassword}},
     .get_colours = {.built_in = GetColours, .handlers = {GetColours}},
     .setup_key_handled = {},
     .after_restore_user_defaults = {},

@@ -2,6 +2,7 @@
 
 #include "boot/boot_entries.h"
 #include "boot/flow_state.h"
+#include "boot/hdd_security.h"
 #include "boot/legacy_devices.h"
 #include "browser/variable_cache.h"
 #include "graphics/console/post_console.h"
@@ -144,6 +145,7 @@ EFI_STATUS LaunchBootOption(const DevicePath& path, ByteView load_options, bool 
   if (const EFI_STATUS status = SignalEventGroup(EFI_EVENT_GROUP_READY_TO_BOOT); Failed(status))
     return status;
   ReportStatusCode(StatusCodeType::kProgress, kLaunchCode);
+  StopHddSecurity();
 
   const bool legacy = LegacyDeviceType(path).has_value();
   if (Flow().chosen_boot_flow == BootFlow::kFirstOptionOnly) return HandOverFirstOption(legacy);

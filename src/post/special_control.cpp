@@ -6,6 +6,7 @@
 #include "browser/browser_view.h"
 #include "browser/driver_health.h"
 #include "browser/form_callbacks.h"
+#include "browser/hdd_page.h"
 #include "browser/question.h"
 #include "browser/setup_actions.h"
 #include "browser/setup_session.h"
@@ -97,6 +98,9 @@ bool RunSpecialControlAction(const ControlInfo& control) {
       break;
     case SpecialKind::kLegacyGroup:
       SelectLegacyGroup(value);
+      break;
+    case SpecialKind::kHddSecurity:
+      SelectHddForForms(value);
       break;
     case SpecialKind::kHealthDriver:
       SaveDriverHealthCount(value);

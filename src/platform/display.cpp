@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include "platform/edid.h"
 #include "platform/module_state.h"
 #include "uefi/device_path.h"
 #include "uefi/services.h"
@@ -9,23 +10,6 @@ namespace parlen {
 namespace {
 
 constexpr Resolution kFallbackResolution = {1024, 768};
-
-// The base block of the VESA E-EDID standard, with its first detailed timing.
-struct Edid {
-  uint8_t identification[24];
-  uint8_t features;
-  uint8_t colours_and_standard_timings[29];
-  uint8_t pixel_clock[2];
-  struct Axis {
-    uint8_t active_low;
-    uint8_t blanking_low;
-    uint8_t high_nibbles;
-    uint32_t active() const { return active_low | (high_nibbles >> 4) << 8; }
-  } horizontal, vertical;
-  uint8_t rest[66];
-};
-static_assert(sizeof(Edid) == 128);
-constexpr uint8_t kHasPreferredTiming = 0x02;
 
 struct DisplayAccess {
   EFI_GRAPHICS_OUTPUT_PROTOCOL* output = nullptr;
@@ -100,7 +84,7 @@ EFI_STATUS SetNativeGopMode() {
   const auto* const active = LocateProtocol<EFI_EDID_ACTIVE_PROTOCOL>();
   if (active && active->Edid && active->SizeOfEdid >= sizeof(Edid)) {
     const auto& edid = *reinterpret_cast<const Edid*>(active->Edid);
-    if (!(edid.features & kHasPreferredTiming)) return EFI_UNSUPPORTED;
+    if (!(edid.features & Edid::kHasPreferredTiming)) return EFI_UNSUPPORTED;
     const Resolution preferred = {edid.horizontal.active(), edid.vertical.active()};
     if (!Failed(SetGopModeExact(preferred))) return EFI_SUCCESS;
   }

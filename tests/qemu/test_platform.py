@@ -30,3 +30,9 @@ class PlatformTest(MachineTest):
         pc.wait_for_screen(lambda screen: screen.crop(LOGO_AREA).getbbox())
         pc.press_until("tab", lambda: not pc.screen().crop(LOGO_AREA).getbbox())
         pc.wait_for_serial(r"Parlen Setup version 1\.00\.0001")
+
+    def test_a_full_hd_monitor_keeps_its_resolution_and_its_text_console(self):
+        pc = self.machine(resolution=(1920, 1080))
+        pc.power_on()
+        pc.wait_for_serial("Shell")
+        self.assertEqual(pc.screen().size, (1920, 1080))

@@ -144,7 +144,10 @@ EFI_STATUS RunQuestionCallback(const ControlInfo& question, EFI_BROWSER_ACTION a
 EFI_STATUS CommitQuestionValue(const ControlInfo& question, ByteView value) {
   if (question.read_only) return EFI_WRITE_PROTECTED;
   const ControlInfo control = question;
-  Secret proposed(Bytes(GetValueWidth(control.opcode)));
+  // Padding would add entries to a boot order.
+  const bool whole_order =
+      control.opcode.Is(EFI_IFR_ORDERED_LIST_OP) && IsOrderVariable(control.variable);
+  Secret proposed(Bytes(whole_order ? value.size() : GetValueWidth(control.opcode)));
   CopyBytes(proposed.bytes(), value);
   if (control.interactive) return RunChange(control, proposed.bytes(), /*is_edit=*/true);
 

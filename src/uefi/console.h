@@ -110,6 +110,7 @@ inline constexpr uint8_t EFI_BROWN = 0x06;
 inline constexpr uint8_t EFI_LIGHTGRAY = 0x07;
 inline constexpr uint8_t EFI_BRIGHT = 0x08;
 inline constexpr uint8_t EFI_DARKGRAY = 0x08;
+inline constexpr uint8_t EFI_LIGHTRED = 0x0C;
 inline constexpr uint8_t EFI_YELLOW = 0x0E;
 inline constexpr uint8_t EFI_WHITE = 0x0F;
 inline constexpr uint8_t EFI_BACKGROUND_BLACK = 0x00;

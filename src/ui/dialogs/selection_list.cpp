@@ -83,6 +83,11 @@ void SelectionList::Select(size_t id) {
   if (item != items_.end()) model_.Select(static_cast<int>(item - items_.begin()));
 }
 
+void SelectionList::MoveSelectedText(int row) {
+  std::swap(items_[model_.selected()].text, items_[row].text);
+  model_.Select(row);
+}
+
 Rect SelectionList::RowRect(int row) const {
   return first_row_.Moved({0, (row - model_.first_visible()) * first_row_.height});
 }

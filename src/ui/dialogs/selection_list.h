@@ -42,6 +42,8 @@ class SelectionList : public PopupWindow {
   void SetGeometry(const ListGeometry& geometry);
   // Does nothing when no item has the id.
   void Select(size_t id);
+  // Swaps the highlighted text with that of another row, and follows it. The rows keep their ids.
+  void MoveSelectedText(int row);
 
   const std::vector<ListItem>& items() const { return items_; }
   const ListModel& model() const { return model_; }

@@ -23,6 +23,9 @@ struct DecorationLayers {
   Layer footer;
   Layer help_restore;
   Layer help_decoration;
+  // Kept from one popup to the next: they are as large as the canvas.
+  Layer unblurred_screen;
+  Layer backdrop;
   int popup_nesting_count = 0;
 };
 
@@ -72,17 +75,29 @@ void DrawDescriptionTitle() {
                {.font = Screen().font});
 }
 
+bool CopyShownScreen(Layer& layer) {
+  if (layer.image.empty() && Failed(layer.Allocate(Screen().bounds()))) return false;
+  layer.blend.key_transparent = false;
+  CopyRectToBuffer(layer.image, {}, Screen().shown);
+  return true;
+}
+
+void ShowOnTop(Layer& layer) {
+  MoveLayerToTop(layer);
+  layer.pending = true;
+}
+
 void ShowFrostedBackdrop() {
-  LayerPtr backdrop = SaveScreenRect(Screen().bounds());
-  if (!backdrop) return;
-  const auto& layers = UiState<DecorationLayers>();
+  auto& layers = UiState<DecorationLayers>();
+  Layer& backdrop = layers.backdrop;
+  if (!CopyShownScreen(backdrop)) return;
   const Layer& panel = layers.help_decoration;
   if (panel.listed()) {
-    CopyRectToBuffer(backdrop->image, layers.help_restore.position, layers.help_restore.image);
-    BlitAlphaImage(backdrop->image, panel.position, panel.image, panel.image.per_pixel_alpha);
+    CopyRectToBuffer(backdrop.image, layers.help_restore.position, layers.help_restore.image);
+    BlitAlphaImage(backdrop.image, panel.position, panel.image, panel.image.per_pixel_alpha);
   }
-  BoxBlur(backdrop->image, kBackdropBlur);
-  AddOneShotLayer(std::move(backdrop));
+  BoxBlur(backdrop.image, kBackdropBlur);
+  ShowOnTop(backdrop);
   if (panel.listed()) {
     if (UiHost* host = CurrentUiHost()) host->DrawHelpContent();
     DrawDescriptionTitle();
@@ -130,11 +145,20 @@ EFI_STATUS DrawHelpFrameBackground() {
   return EFI_SUCCESS;
 }
 
-LayerPtr BlurScreenForPopup() {
-  if (UiState<DecorationLayers>().popup_nesting_count++ > 0) return nullptr;
-  LayerPtr saved = SaveScreenRect(Screen().bounds());
-  if (saved) ShowFrostedBackdrop();  // A blur that cannot be undone is worse than none.
-  return saved;
+bool BlurScreenForPopup() {
+  auto& layers = UiState<DecorationLayers>();
+  // A blur that cannot be undone is worse than none.
+  if (layers.popup_nesting_count++ > 0 || !CopyShownScreen(layers.unblurred_screen)) return false;
+  ShowFrostedBackdrop();
+  return true;
+}
+
+void RestoreBlurredScreen() {
+  auto& layers = UiState<DecorationLayers>();
+  ShowOnTop(layers.unblurred_screen);
+  ComposeScreen();
+  layers.unblurred_screen.Unlink();
+  layers.backdrop.Unlink();
 }
 
 void EndPopupBlur() {

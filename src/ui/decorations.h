@@ -14,9 +14,10 @@ EFI_STATUS CreateBackgroundLayers();
 EFI_STATUS DrawMainFrameBackground();
 EFI_STATUS DrawHelpFrameBackground();
 
-// Counts one more open popup. For the first it blurs the screen, all but the help texts, and
-// returns what the screen showed before; for a nested one it returns null.
-LayerPtr BlurScreenForPopup();
+// Counts one more open popup. For the first it saves the screen, blurs all of it but the help
+// texts, and returns true: that popup calls RestoreBlurredScreen when it closes.
+bool BlurScreenForPopup();
+void RestoreBlurredScreen();
 // Undoes the count.
 void EndPopupBlur();
 int PopupNestingCount();

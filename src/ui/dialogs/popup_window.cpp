@@ -46,7 +46,8 @@ EFI_STATUS PopupWindow::Draw() {
 }
 
 EFI_STATUS PopupWindow::SaveScreen() {
-  if (style_.blur_screen && !std::exchange(counted_, true)) covered_ = BlurScreenForPopup();
+  if (style_.blur_screen && !std::exchange(counted_, true)) blurred_ = BlurScreenForPopup();
+  if (blurred_) return EFI_SUCCESS;
   if (!covered_) covered_ = SaveScreenRect(OuterRect());
   return covered_ ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
@@ -132,6 +133,7 @@ void PopupWindow::Close() {
     AddOneShotLayer(std::move(covered_));
     ComposeScreen();
   }
+  if (std::exchange(blurred_, false)) RestoreBlurredScreen();
   if (std::exchange(counted_, false)) EndPopupBlur();
 }
 

@@ -61,6 +61,7 @@ class PopupWindow : public ControlBase {
   std::u16string title_;
   PopupStyle style_;
   LayerPtr covered_;
+  bool blurred_ = false;  // Instead of `covered_`, the whole screen was saved.
   bool counted_ = false;  // In PopupNestingCount.
   Layer body_;
   std::unique_ptr<Button> close_button_;

@@ -17,6 +17,8 @@ constexpr Setup DefaultSetup() {
   setup.pointer = true;
   setup.num_lock = true;
   setup.double_click_time = 4;
+  setup.picker_countdown = true;
+  setup.picker_seconds = 5;
   setup.password_check = PasswordCheck::kAtSetup;
   return setup;
 }

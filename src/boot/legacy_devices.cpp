@@ -107,7 +107,8 @@ void AttachDevices(const Placement& placement, const BbsInfo& bbs) {
   for (uint16_t entry : placement.group.entries) {
     const uint16_t index = LegacyGroup::BbsIndex(entry);
     placement.option->devices.push_back(
-        {index, BuildLegacyDeviceName(bbs.table[index], index, bbs.channels)});
+        {index, BuildLegacyDeviceName(bbs.table[index], index, bbs.channels),
+         GetDeviceSerial(bbs.table[index].DeviceHandle)});
   }
 }
 

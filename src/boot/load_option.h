@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/device_serial.h"
 #include "platform/bytes.h"
 #include "platform/device_path.h"
 #include "uefi/system_table.h"
@@ -16,6 +17,7 @@ namespace parlen {
 struct LegacyDeviceRecord {
   uint16_t bbs_index = 0;
   std::u16string name;
+  DeviceSerial serial = {};
 };
 
 struct BootOptionRecord {

@@ -5,8 +5,12 @@
 #include "browser/page_visibility.h"
 #include "browser/setup_actions.h"
 #include "post/boot_flow_table.h"
+#include "post/boot_menu.h"
+#include "post/boot_popup_menu.h"
+#include "post/boot_slot_menus.h"
 #include "post/hot_key_poll.h"
 #include "post/logo.h"
+#include "post/text_boot_menu.h"
 #include "ui/action_map.h"
 #include "ui/colour_table.h"
 
@@ -17,8 +21,8 @@ constexpr HookTable kHookTable = {
     .draw_logo = {.built_in = DrawPostLogo,
                   .handlers = {DrawPostLogoLocalised, SignalConsoleInReady}},
     .after_logo = {.handlers = {ShowMultiGpuWarning}},
-    .process_enter_setup = {},
-    .before_boot_order = {},
+    .process_enter_setup = {.handlers = {AttachBootSlotProtocol}},
+    .before_boot_order = {.handlers = {PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow, .handlers = {OsIndicationsToBootFlow}},
     .boot_flow_start = {},
     .key_to_action = {.built_in = KeyToAction, .handlers = {KeyToAction}},
@@ -37,8 +41,9 @@ constexpr HookTable kHookTable = {
     .after_build_defaults = {},
     .after_discard_changes = {},
     .setup_value_changed = {},
-    .show_boot_menu = {},
-    .boot_menu_selection = {},
+    .show_boot_menu = {.built_in = TextBootMenu, .handlers = {ShowGraphicalBootMenu}},
+    .boot_menu_selection = {.built_in = BootSelectedMenuEntry,
+                            .handlers = {MarkPopupAndBootSelection}},
     .load_defaults = {.built_in = LoadDefaults, .handlers = {LoadDefaults}},
     .before_setup_reset = {},
     .mouse_to_action = {.built_in = MouseEventToAction, .handlers = {MouseEventToAction}},

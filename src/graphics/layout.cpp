@@ -169,6 +169,7 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .list_pad_left = large ? 32 : 16,
       .list_pad_top = large ? 38 : 24,
       .list_pad_bottom = large ? 24 : 16,
+      .boot_menu_button_height = large ? 40 : 27,
 
       .edit_field_image = large ? files::kEditFieldLarge : files::kEditFieldSmall,
       .edit_field_height = large ? 39 : 28,

@@ -133,6 +133,7 @@ struct LayoutMetrics {
   int list_pad_left;
   int list_pad_top;
   int list_pad_bottom;
+  int boot_menu_button_height;
 
   // Edit fields and boxes.
   EFI_GUID edit_field_image;

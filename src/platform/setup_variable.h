@@ -10,6 +10,8 @@ namespace parlen {
 
 inline constexpr std::u16string_view kSetupVariableName = u"Setup";
 inline constexpr EFI_GUID kSetupVariableGuid = Guid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
+// Of the board maker's other variables.
+inline constexpr EFI_GUID kBoardVariableGuid = Guid("8F132913-6907-4192-A227-6CBCD7A50E6C");
 
 enum class PasswordCheck : uint8_t { kAtSetup = 1, kAtEveryBoot = 2 };
 
@@ -36,7 +38,9 @@ struct [[gnu::packed]] Setup {
   uint8_t tuning[312];
   uint8_t full_hd_text_mode;
   uint8_t boot_picker;
-  uint8_t reserved[7];
+  uint8_t picker_countdown;
+  uint8_t picker_seconds;
+  uint8_t reserved[5];
   PasswordCheck password_check;
   uint8_t first_page;
   uint8_t more_tuning[92];

@@ -10,6 +10,7 @@
 #include "platform/post_state.h"
 #include "platform/variables.h"
 #include "post/boot_flow_table.h"
+#include "post/launch.h"
 #include "post/post_images.h"
 
 namespace parlen {
@@ -45,6 +46,19 @@ EFI_STATUS BootMenuHotKey() {
   }
   Flow().boot_menu_choice.reset();
   return EFI_SUCCESS;
+}
+
+void BootSelectedMenuEntry() {
+  const auto choice = Flow().boot_menu_choice;
+  if (choice && !Flow().enter_setup_requested) BootByIndex(*choice, /*expand=*/true);
+}
+
+void MarkPopupAndBootSelection() {
+  constexpr EFI_GUID kBbsPopupCalledVariableGuid = Guid("B540A530-6978-4DA7-91CB-7207D764D262");
+  constexpr uint32_t kCalled = 0x55AA55AA;
+  WriteVariable(u"BbsPopupCalled", kBbsPopupCalledVariableGuid, kVolatileBootVariable,
+                BytesOf(kCalled));
+  BootSelectedMenuEntry();
 }
 
 }  // namespace parlen

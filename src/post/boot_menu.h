@@ -20,4 +20,8 @@ std::vector<BootMenuEntry> BootMenuEntries();
 
 EFI_STATUS BootMenuHotKey();
 
+// Both boot the menu's choice; the second first tells other drivers that it came from the menu.
+void BootSelectedMenuEntry();
+void MarkPopupAndBootSelection();
+
 }  // namespace parlen

@@ -10,6 +10,7 @@
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
 #include "virtual_board/default_stores.h"
+#include "virtual_board/forms/boot_slot_table.h"
 #include "virtual_board/forms/machine_facts.h"
 #include "virtual_board/forms/setup_forms.h"
 #include "virtual_board/settings.h"
@@ -67,6 +68,10 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
                            EFI_QUESTION_ID id, uint8_t, EFI_IFR_TYPE_VALUE*,
                            EFI_BROWSER_ACTION_REQUEST*) {
   if (action != EFI_BROWSER_ACTION_CHANGING) return EFI_UNSUPPORTED;
+  if (const int slot = id - question::kFirstBootSlot; slot >= 0 && slot < kBootSlotCount) {
+    EditBootSlot(static_cast<uint8_t>(slot));
+    return EFI_SUCCESS;
+  }
   switch (id) {
     case question::kReadAgain:
       RefreshFacts();
@@ -99,6 +104,7 @@ void PublishSetupForms() {
           &driver.package))) {
     return;
   }
+  InstallBootSlotTable(driver.package);
   if (auto watch = WatchProtocol(kSetupEnterEventGuid, RefreshFacts)) {
     driver.setup_entry = std::move(watch->event);
   }

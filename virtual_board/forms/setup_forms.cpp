@@ -100,7 +100,8 @@ class Pages {
             Boot(),
             Exit(),
             DriverHealth(),
-            ControllerHealth()};
+            ControllerHealth(),
+            BootPicker()};
   }
 
  private:
@@ -329,9 +330,29 @@ class Pages {
                     ListEntry(text::kDriverOption, text::kDriverOptionHelp, layout::kDriverOrder)),
             Section(text::kStartHeading),
             StartSettings(),
+            Link(text::kPickerPage, text::kPickerPageHelp, layout::kBootPickerForm),
             Section(text::kBootDevicesHeading),
             BootDeviceSettings(),
         });
+  }
+
+  Ifr BootPicker() {
+    const auto box = [this](EFI_STRING_ID prompt, EFI_STRING_ID help, Setting setting) {
+      return Checkbox(Ask(prompt, help, setting.field), Default(setting.standard));
+    };
+    const Setting seconds = SETUP_FIELD(picker_seconds);
+    Ifr items = {
+        box(text::kPicker, text::kPickerHelp, SETUP_FIELD(boot_picker)),
+        box(text::kPickerCountdown, text::kPickerCountdownHelp, SETUP_FIELD(picker_countdown)),
+        Numeric(Ask(text::kPickerSeconds, text::kPickerSecondsHelp, seconds.field),
+                {1, UINT8_MAX, 1}, Default(seconds.standard)),
+        Section(text::kBootSlotsHeading),
+    };
+    EFI_QUESTION_ID id = question::kFirstBootSlot;
+    for (const EFI_STRING_ID prompt : kBootSlotPrompts) {
+      items += Action({id++, prompt, text::kBootSlotHelp, {}, kInteractive});
+    }
+    return Form(layout::kBootPickerForm, text::kPickerPage, items);
   }
 
   Ifr LegacyGroupOrder() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "resources/board_string_ids.h"
+#include "uefi/vendor/boot_slots.h"
 #include "virtual_board/ifr_builder.h"
 
 namespace parlen::virtual_board {
@@ -20,6 +21,7 @@ enum : EFI_QUESTION_ID {
   kHealthDriverCount,
   kHealthControllerCount,
   kReadAgain,
+  kFirstBootSlot = 0x80,
   kFirstUnnamed = 0x100,
 };
 }  // namespace question
@@ -30,6 +32,12 @@ inline constexpr EFI_STRING_ID kFavoritePrompts[] = {
     board_strings::kFirstPage, board_strings::kPointer,     board_strings::kDoubleClick,
     board_strings::kNumLock,   board_strings::kTimeout,     board_strings::kLogo,
     board_strings::kShellBoot, board_strings::kNetworkBoot, board_strings::kLegacyBios,
+};
+
+inline constexpr EFI_STRING_ID kBootSlotPrompts[kBootSlotCount] = {
+    board_strings::kBootSlot1, board_strings::kBootSlot2, board_strings::kBootSlot3,
+    board_strings::kBootSlot4, board_strings::kBootSlot5, board_strings::kBootSlot6,
+    board_strings::kBootSlot7, board_strings::kBootSlot8,
 };
 
 ifr::Ifr BuildSetupForms();

@@ -82,8 +82,9 @@ void CheckTables() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace parlen;
-  host::Core core;
-  if (Failed(LoadSetupData(core.image_handle()))) __builtin_trap();
+  // Starting a core takes far longer than a run, so one serves them all.
+  static const EFI_STATUS loaded = LoadSetupData((new host::Core)->image_handle());
+  if (Failed(loaded)) __builtin_trap();
   ReadFormPackage(nullptr, ifr::FormPackage(ifr::Ifr::FromBytes({data, size})));
 
   TestFormSet text;
@@ -94,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ProcessHiiNotifyQueue();
   CheckTables();
   TeardownSetupData();
+  text.Remove();
   return 0;
 }

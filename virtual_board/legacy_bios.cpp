@@ -122,7 +122,7 @@ EFI_STATUS EFIAPI GetBbsInfo(EFI_LEGACY_BIOS_PROTOCOL*, uint16_t* channel_count,
 EFI_STATUS EFIAPI LegacyBoot(EFI_LEGACY_BIOS_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL* option,
                              uint32_t, const void*) {
   std::u16string report =
-      UnicodeSPrint(u"\r\nLegacy boot of device type %d. This board cannot start 16-bit code.\r\n",
+      UnicodeSPrint(u"Legacy boot of device type %d. This board cannot start 16-bit code.\r\n",
                     LegacyDeviceType(DevicePath::Copy(option)).value_or(0));
   for (size_t index = 0; index < Table().size(); ++index) {
     const uint16_t priority = Table()[index].BootPriority;
@@ -130,7 +130,10 @@ EFI_STATUS EFIAPI LegacyBoot(EFI_LEGACY_BIOS_PROTOCOL*, const EFI_DEVICE_PATH_PR
       report += UnicodeSPrint(u"  priority %04X: %a\r\n", priority,
                               AsciiFromBytes(DescriptionArea(index)));
   }
-  if (auto* console = SystemTable().ConOut) console->OutputString(console, report.c_str());
+  if (auto* console = SystemTable().ConOut) {
+    console->ClearScreen(console);
+    console->OutputString(console, report.c_str());
+  }
   BootServices().Stall(kReadingTimeMicroseconds);
   return EFI_UNSUPPORTED;
 }

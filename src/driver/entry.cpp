@@ -11,6 +11,7 @@
 #include "platform/module_state.h"
 #include "platform/post_state.h"
 #include "post/boot_flow.h"
+#include "post/hot_key_protocol.h"
 #include "post/post_screen.h"
 #include "post/post_services.h"
 #include "post/special_control.h"
@@ -77,6 +78,7 @@ EFI_STATUS SetupDriverEntry(EFI_HANDLE image) {
 // Takes back everything through which the firmware could still reach the image.
 void UndoDriverEntry() {
   UnregisterConsoleNotifies();
+  UninstallPostHotKeyProtocol();
   if (EFI_HANDLE handle = State<DriverRecord>().service_handle) {
     UninstallProtocol(handle, BgrtInvalidateInterface());
     UninstallProtocol(handle, FormBrowserProtocol());

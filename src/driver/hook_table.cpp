@@ -9,6 +9,7 @@
 #include "post/boot_popup_menu.h"
 #include "post/boot_slot_menus.h"
 #include "post/hot_key_poll.h"
+#include "post/hot_key_protocol.h"
 #include "post/logo.h"
 #include "post/text_boot_menu.h"
 #include "ui/action_map.h"
@@ -23,7 +24,8 @@ constexpr HookTable kHookTable = {
     .after_logo = {.handlers = {ShowMultiGpuWarning}},
     .process_enter_setup = {.handlers = {AttachBootSlotProtocol}},
     .before_boot_order = {.handlers = {PostBootSlotPicker}},
-    .driver_entry = {.built_in = OsIndicationsToBootFlow, .handlers = {OsIndicationsToBootFlow}},
+    .driver_entry = {.built_in = OsIndicationsToBootFlow,
+                     .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},
     .boot_flow_start = {},
     .key_to_action = {.built_in = KeyToAction, .handlers = {KeyToAction}},
     .poll_hot_keys = {.built_in = PollPostHotKeys, .handlers = {PollPostHotKeys}},

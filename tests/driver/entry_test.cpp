@@ -8,8 +8,10 @@
 #include "resources/file_guids.h"
 #include "uefi/hii.h"
 #include "uefi/services.h"
+#include "uefi/vendor/post_hot_key.h"
 #include "uefi/vendor/post_services.h"
 #include "virtual_board/chipset.h"
+#include "virtual_board/key_codes.h"
 
 namespace parlen {
 namespace {
@@ -32,6 +34,21 @@ TEST(DriverEntryTest, OneHandleCarriesTheServicesAndAnEarlierBrowserIsGone) {
   EXPECT_EQ(core.handles().With(EFI_FORM_BROWSER2_PROTOCOL::kGuid), services);
   EXPECT_EQ(core.handles().With(BgrtInvalidateProtocol::kGuid), services);
   EXPECT_TRUE(GetConfigurationTable(kLzhSectionGuid));
+}
+
+TEST(DriverEntryTest, AnotherDriverCanPollTheHotKeys) {
+  host::Core core;
+  virtual_board::InstallChipset();
+  virtual_board::InstallKeyCodeService(false);
+  ASSERT_EQ(_ModuleEntryPoint(core.image_handle(), core.system_table()), EFI_SUCCESS);
+  const auto* hot_keys = LocateProtocol<PostHotKeyProtocol>();
+  bool setup = true;
+  uint32_t flow = 0;
+  EXPECT_EQ(hot_keys->PollHotKeysNow(&setup, &flow), EFI_NOT_READY);
+  core.keyboard().Press(host::keys::F(11));
+  EXPECT_EQ(hot_keys->PollHotKeysNow(&setup, &flow), EFI_SUCCESS);
+  EXPECT_FALSE(setup);
+  EXPECT_EQ(flow, 6u);
 }
 
 TEST(DriverEntryTest, AFailedEntryLeavesNothingThatPointsIntoTheImage) {

@@ -12,6 +12,7 @@
 #include "platform/post_state.h"
 #include "post/boot_flow.h"
 #include "post/hot_key_protocol.h"
+#include "post/enter_setup.h"
 #include "post/post_screen.h"
 #include "post/post_services.h"
 #include "post/special_control.h"
@@ -33,6 +34,9 @@ void ConnectLayers() {
   InstallHookTable(kHookTable);
   FormBrowser().host.prepare_screen = EnsurePostScreen;
   FormBrowser().host.prepare_setup = CloseHotKeyPollTimer;
+  FormBrowser().host.enter_setup = EnterSetup;
+  FlowHost().enter_setup = EnterSetup;
+  FlowHost().restore_setup_screen = InitSetupStyle;
   SpecialLinks().run = RunSpecialControlAction;
 }
 

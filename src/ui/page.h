@@ -29,6 +29,7 @@ class Page final : public ObjectBase {
   void RebuildDynamicLists();
   // Takes the focus and the scroll position over from the object that this one replaces.
   void InheritPlace(const FramePlace& place);
+  void FocusQuestion(uint16_t question_id);
   // Goes to the parent page, unless a value of this one is inconsistent.
   void LeaveToParent();
   void DrawHelpContent();

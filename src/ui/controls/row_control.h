@@ -22,6 +22,7 @@ class RowControl : public ControlBase {
   // Where the prompt goes, and the button or field beside it.
   Rect PromptRect() const;
   Rect ValueRect() const;
+  void DrawMarker() const;
   // The marker and the prompt, in the colours of the row's state.
   void DrawPrompt(bool grayed) const;
 

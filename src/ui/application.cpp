@@ -1,0 +1,197 @@
+#include "ui/application.h"
+
+#include "browser/conditions.h"
+#include "browser/refresh_groups.h"
+#include "browser/setup_actions.h"
+#include "browser/setup_tables.h"
+#include "graphics/console/text_screen.h"
+#include "graphics/pointer.h"
+#include "platform/hooks.h"
+#include "ui/decorations.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/draw_pass.h"
+#include "ui/setup_hot_keys.h"
+
+namespace parlen {
+namespace {
+
+struct RunningApplication {
+  Application* application = nullptr;
+};
+
+bool IsLockKeyOrBlank(const KeyCodeData& data) {
+  if (data.key.ScanCode == 0 && data.key.UnicodeChar == 0) return true;
+  const EFI_KEY key = data.physical_key;
+  return data.physical_key_valid &&
+         (key == EfiKeyCapsLock || key == EfiKeyNLck || key == EfiKeySLck);
+}
+
+bool IsTopLevelPage(const PageRecord& record) {
+  return record.number != kMainPage && record.parent == kMainPage && !record.hidden;
+}
+
+}  // namespace
+
+Application::Application() {
+  State<RunningApplication>().application = this;
+  // In order: the language selector needs the question that an earlier page declares.
+  for (size_t number = 0; number < Tables().pages.size(); ++number) BuildPage(number);
+  for (const SetupHotKey& row : SetupHotKeyTable()) {
+    hot_keys_.push_back(std::make_unique<HotKey>(
+        row.key, row.shift_state, [this, handler = row.handler] { handler(*this); }));
+  }
+  InstallBrowserView(this);
+}
+
+Application::~Application() {
+  InstallBrowserView(nullptr);
+  for (Owned<Page>& page : pages_) page.reset();
+  State<RunningApplication>().application = nullptr;
+}
+
+void Application::BuildPage(uint16_t number) {
+  if (number >= pages_.size()) pages_.resize(number + 1);
+  std::optional<FramePlace> place;
+  if (Page* old = page(number)) place = old->main_frame().place();
+  pages_[number].reset();
+  const PageRecord* record = GetPageRecord(number);
+  if (!record || !record->handle) return;
+  pages_[number] = MakeOwned<Page>(number);
+  if (place) pages_[number]->InheritPlace(*place);
+}
+
+void Application::ChooseFirstPage(uint16_t wanted) {
+  const auto choose_first = [this](auto suits) {
+    for (const PageRecord& record : Tables().pages) {
+      if (!page(record.number) || !suits(record)) continue;
+      shown_ = current_ = record.number;
+      return true;
+    }
+    return false;
+  };
+  const auto is_wanted = [&](const PageRecord& record) {
+    return record.number == wanted && wanted != kMainPage && !record.hidden;
+  };
+  if (!choose_first(is_wanted) && !choose_first(IsTopLevelPage) &&
+      !choose_first([](const PageRecord& record) { return record.number != kMainPage; }) &&
+      !choose_first([](const PageRecord&) { return true; })) {
+    Quit();
+  }
+  RedrawEverything();
+}
+
+void Application::JumpToPage(uint16_t number, uint16_t question) {
+  Page* const target = page(number);
+  if (!target) return;
+  current_ = number;
+  if (question != 0) target->FocusQuestion(question);
+  RedrawEverything();
+}
+
+void Application::Run() {
+  Action action;
+  while (!quit_) {
+    FollowPageSwitch();
+    if (ProcessRefreshGroups(current_)) RequestDraw();
+    DrawWhenNeeded();
+    action.ClearAction();
+    if (!Failed(action.GetAction())) DispatchAction(action);
+  }
+  quit_ = false;
+}
+
+// A page with an inconsistent value cannot be left.
+void Application::FollowPageSwitch() {
+  if (current_ == shown_) return;
+  if (page(shown_) && CheckInconsistentControls(shown_)) current_ = shown_;
+  shown_ = current_;
+}
+
+void Application::DrawWhenNeeded() {
+  // An open popup holds a copy of the page, and its control must not be replaced under it.
+  if (!IsPageEditActive()) {
+    if (clear_screen_.exchange(false)) {
+      HideMouse();
+      ClearScreen(kNormalText);
+      CreateBackgroundLayers();
+      RefreshMouse();
+    }
+    if (redraw_everything_.exchange(false) && current_page()) {
+      const DispatchScope keep_alive;
+      current_page()->RebuildDynamicLists();
+      RequestDraw();
+    }
+  }
+  if (std::exchange(draw_wanted_, false) && current_page()) DrawAndCompose(*current_page());
+}
+
+void Application::DispatchAction(ActionRecord& action) {
+  if (!current_page()) return;
+  if (!Failed(Dispatch(*current_page(), action))) return RequestDraw();
+  if (!action.is_key()) return;
+  const PageRecord* record = GetPageRecord(current_);
+  if (record && record->escape_only && action.Code() != UiAction::kEscape) return;
+  if (!Failed(Dispatch(*this, action))) return RequestDraw();
+  HookSetupKeyHandled();
+}
+
+EFI_STATUS Application::HandleAction(ActionRecord& action) {
+  for (const auto& hot_key : hot_keys_) {
+    if (!Failed(hot_key->HandleAction(action))) return EFI_SUCCESS;
+  }
+  return action.is_key() && IsLockKeyOrBlank(action.key) ? EFI_SUCCESS : EFI_UNSUPPORTED;
+}
+
+bool Application::Confirm(EFI_STRING_ID title, EFI_STRING_ID text) {
+  return ShowMessageBoxByIds(title, text, MessageBoxType::kYesNo) == kFirstButton;
+}
+
+bool Application::AskToProceed(EFI_STRING_ID title, EFI_STRING_ID text) {
+  return ShowMessageBoxByIds(title, text, MessageBoxType::kOkCancel) == kFirstButton;
+}
+
+void Application::ShowMessage(std::u16string_view title, std::u16string_view text) {
+  (void)ShowTextMessageBox(title, text, MessageBoxType::kOk);
+}
+
+void Application::PagesChanged(EFI_HII_HANDLE form_set) {
+  const uint16_t parent = current_page() ? current_page()->parent() : kMainPage;
+  for (size_t number = 0; const PageRecord* record = GetPageRecord(number); ++number) {
+    const EFI_HII_HANDLE built_for = page(number) ? page(number)->handle() : nullptr;
+    if (record->handle == form_set || record->handle != built_for) BuildPage(number);
+  }
+  if (!current_page()) ChooseFirstPage(parent);
+  RedrawEverything();
+}
+
+void Application::OpenPage(uint16_t number) {
+  BuildPage(number);
+  JumpToPage(number);
+}
+
+void Application::ReturnToParentPage() {
+  const PageRecord* record = GetPageRecord(current_);
+  if (!record || !current_page()) return;
+  if (record->parent != kMainPage) return current_page()->LeaveToParent();
+  if (DiscardAndExit()) Quit();
+}
+
+void Application::CloseEditor() {
+  if (Frame* frame = current_page() ? current_page()->PopupFrame() : nullptr) {
+    frame->current()->ClosePopup();
+  }
+}
+
+void Application::DrawHelpContent() {
+  if (current_page()) current_page()->DrawHelpContent();
+}
+
+Application* SetupApplication() { return State<RunningApplication>().application; }
+
+Page* CurrentSetupPage() {
+  return SetupApplication() ? SetupApplication()->current_page() : nullptr;
+}
+
+bool IsPageEditActive() { return CurrentSetupPage() && CurrentSetupPage()->PopupFrame(); }
+
+}  // namespace parlen

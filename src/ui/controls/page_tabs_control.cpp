@@ -1,0 +1,71 @@
+#include "ui/controls/page_tabs_control.h"
+
+#include <algorithm>
+
+#include "browser/page_visibility.h"
+#include "browser/setup_tables.h"
+#include "ui/application.h"
+
+namespace parlen {
+namespace {
+
+bool MayHaveTab(const PageInfo& page) {
+  return page.handle && page.number != kMainPage && page.parent == kMainPage && !page.hidden;
+}
+
+std::vector<uint16_t> PagesWithTabs() {
+  std::vector<uint16_t> pages;
+  for (const PageKey& row : BootFlowPageList()) {
+    for (const PageRecord& page : Tables().pages) {
+      if (page.form_id == row.form_id && MayHaveTab(page) &&
+          GetPageId(page).form_set == row.form_set) {
+        pages.push_back(page.number);
+      }
+    }
+  }
+  if (!BootFlowPageList().empty()) return pages;
+  for (const PageRecord& page : Tables().pages) {
+    if (MayHaveTab(page)) pages.push_back(page.number);
+  }
+  return pages;
+}
+
+// Forms may name each other as parents, so the walk ends at the first page that it meets again.
+std::vector<uint16_t> PathTo(uint16_t page) {
+  std::vector<uint16_t> path;
+  do {
+    path.insert(path.begin(), page);
+    const PageRecord* record = GetPageRecord(page);
+    page = record ? record->parent : kMainPage;
+  } while (page != kMainPage && std::find(path.begin(), path.end(), page) == path.end());
+  return path;
+}
+
+}  // namespace
+
+PageTabs PageTabsControl::CollectTabs() const {
+  PageTabs tabs{.pages = PagesWithTabs(), .current = 0, .path = PathTo(page_)};
+  const auto top = std::find(tabs.pages.begin(), tabs.pages.end(), tabs.path.front());
+  if (top != tabs.pages.end()) tabs.current = top - tabs.pages.begin();
+  return tabs;
+}
+
+EFI_STATUS PageTabsControl::Draw() {
+  DrawTabBar(CollectTabs());
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS PageTabsControl::HandleAction(ActionRecord& action) {
+  if (action.is_tick() || IsModalPage(page_)) return EFI_UNSUPPORTED;
+  const PageTabs tabs = CollectTabs();
+  if (action.is_pointer()) return TabBarPointerEvent(tabs, action);
+
+  const UiAction code = action.Code();
+  const size_t count = tabs.pages.size();
+  if (count == 0 || (code != UiAction::kLeft && code != UiAction::kRight)) return EFI_UNSUPPORTED;
+  const size_t step = code == UiAction::kRight ? 1 : count - 1;
+  SetupApplication()->JumpToPage(tabs.pages[(tabs.current + step) % count]);
+  return EFI_SUCCESS;
+}
+
+}  // namespace parlen

@@ -6,10 +6,16 @@
 #include "platform/hii_strings.h"
 #include "platform/languages.h"
 #include "resources/string_ids.h"
+#include "ui/controls/command_controls.h"
 #include "ui/controls/memo_control.h"
+#include "ui/controls/numeric_control.h"
 #include "ui/controls/option_control.h"
+#include "ui/controls/ordered_list_control.h"
 #include "ui/controls/page_tabs_control.h"
+#include "ui/controls/password_control.h"
+#include "ui/controls/string_control.h"
 #include "ui/controls/submenu_control.h"
+#include "ui/controls/text_control.h"
 #include "ui/dynamic_lists.h"
 
 namespace parlen {
@@ -33,9 +39,17 @@ struct ControlClass {
 
 constexpr ControlClass kControlKindTable[] = {
     {ControlKind::kRef, Create<SubmenuControl>},
+    {ControlKind::kLabel, Create<LabelControl>},
+    {ControlKind::kText, Create<TextControl>},
+    {ControlKind::kString, Create<StringControl>},
     {ControlKind::kOneOf, Create<OptionControl>},
     {ControlKind::kCheckbox, Create<OptionControl>},
     {ControlKind::kSubtitle, Create<MemoControl>},
+    {ControlKind::kNumeric, Create<NumericControl>},
+    {ControlKind::kOrderedList, Create<OrderedListControl>},
+    {ControlKind::kPassword, Create<PasswordControl>},
+    {ControlKind::kAction, Create<ActionControl>},
+    {ControlKind::kResetButton, Create<ResetButtonControl>},
 };
 
 struct BuiltInItem {

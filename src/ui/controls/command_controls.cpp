@@ -69,9 +69,8 @@ EFI_STATUS ActionControl::Tick() {
 EFI_STATUS LabelControl::Draw() {
   const ControlState state = Condition();
   if (!IsVisible(state)) return EFI_UNSUPPORTED;
-  const EFI_STRING_ID prompt = info().opcode.Read<EFI_IFR_TEXT>().Statement.Prompt;
-  return DrawTextInBox(rect(), FindHiiString(info().handle, prompt).value_or(u" "), Screen().font,
-                       focused(), state == ControlState::kGrayed);
+  return DrawTextInBox(rect(), FindHiiString(info().handle, info().prompt).value_or(u" "),
+                       Screen().font, focused(), state == ControlState::kGrayed);
 }
 
 EFI_STATUS LabelControl::HandleAction(ActionRecord& action) {

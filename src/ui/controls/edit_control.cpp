@@ -2,6 +2,7 @@
 
 #include "browser/question.h"
 #include "platform/hii_strings.h"
+#include "ui/application.h"
 
 namespace parlen {
 
@@ -40,7 +41,8 @@ EFI_STATUS EditControl::HandleAction(ActionRecord& action) {
   }
   if (!TakesInput()) return EFI_UNSUPPORTED;
 
-  if (!buffer_.editing()) LoadValue();
+  const bool was_editing = buffer_.editing();
+  if (!was_editing) LoadValue();
   EFI_STATUS status = EFI_UNSUPPORTED;
   if (action.is_key()) {
     status = HandleKey(action);
@@ -48,6 +50,10 @@ EFI_STATUS EditControl::HandleAction(ActionRecord& action) {
     status = HandlePress(action);
   }
   set_popup_open(buffer_.editing());
+  // Some keys act and are passed on all the same.
+  const bool may_have_acted =
+      action.is_key() ? was_editing || buffer_.editing() : was_editing != buffer_.editing();
+  if (may_have_acted && SetupApplication()) SetupApplication()->RequestDraw();
   return status;
 }
 

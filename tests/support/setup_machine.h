@@ -29,6 +29,8 @@ inline constexpr ifr::Store kTestStore{
 
 class SetupMachine : public testing::Test {
  protected:
+  using Setup = parlen::Setup;  // GoogleTest has a private member of this name.
+
   // Before the first power-on: a driver whose form set, "Test Form" on the Advanced tab, has
   // `items` as form 1. `more` holds further forms and stores. What is saved in kTestStore is in
   // `driver_->storage`, which lasts over a reset.

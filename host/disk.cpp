@@ -1,6 +1,7 @@
 #include "host/disk.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/collation.h"
 #include "host/handles.h"
@@ -197,10 +198,13 @@ Disk::Disk(DiskKind kind, uint8_t port) : Disk(PathFor(kind, port), kind != Disk
 Disk::Disk(Bytes device_path, bool removable)
     : EFI_BLOCK_IO_PROTOCOL{},
       EFI_SIMPLE_FILE_SYSTEM_PROTOCOL{},
+      EFI_DISK_INFO_PROTOCOL{},
       device_path_(std::move(device_path)),
       blocks_(kSectorsSize) {
   BindStatus<EFI_SUCCESS>(Reset);
   BindStatus<EFI_SUCCESS>(FlushBlocks);
+  Interface = EFI_DISK_INFO_AHCI_INTERFACE_GUID;
+  BindMethod<&Disk::OnIdentify>(Identify);
   media_.RemovableMedia = removable;
   media_.MediaPresent = true;
   media_.BlockSize = kSectorSize;
@@ -221,6 +225,7 @@ EFI_HANDLE Disk::Attach() {
   handle_ = handles.Install(AsPath(device_path_));
   handles.Install<EFI_BLOCK_IO_PROTOCOL>(this, handle_);
   if (has_file_system) handles.Install<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(this, handle_);
+  if (!serial.empty()) handles.Install<EFI_DISK_INFO_PROTOCOL>(this, handle_);
   return handle_;
 }
 
@@ -292,8 +297,21 @@ EFI_STATUS Disk::OnWriteBlocks(uint32_t media_id, uint64_t block, size_t size, c
   return EFI_SUCCESS;
 }
 
+EFI_STATUS Disk::OnIdentify(void* data, uint32_t* size) {
+  const auto spell = [](std::span<char> field, const std::string& text) {
+    for (size_t i = 0; i < field.size(); ++i) field[i ^ 1] = i < text.size() ? text[i] : ' ';
+  };
+  ATA_IDENTIFY_DATA identity{};
+  spell(identity.SerialNo, serial);
+  spell(identity.ModelName, model);
+  size_t room = std::exchange(*size, uint32_t{sizeof identity});
+  return CopyOut(BytesOf(identity), &room, data);
+}
+
 EFI_STATUS Disk::OnOpenVolume(EFI_FILE_PROTOCOL** root) {
-  if (!media_.MediaPresent) return EFI_NO_MEDIA;
+  // Through the protocol, as a file system's driver reads: the firmware may have locked the disk.
+  if (const EFI_STATUS status = ReadBlocks(this, media_.MediaId, 0, 0, nullptr); Failed(status))
+    return status;
   *root = Open(nodes_.at(u""), !media_.ReadOnly);
   return EFI_SUCCESS;
 }

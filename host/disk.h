@@ -14,7 +14,9 @@ namespace parlen::host {
 
 enum class DiskKind { kSata, kUsb, kOptical };
 
-class Disk : public EFI_BLOCK_IO_PROTOCOL, public EFI_SIMPLE_FILE_SYSTEM_PROTOCOL {
+class Disk : public EFI_BLOCK_IO_PROTOCOL,
+             public EFI_SIMPLE_FILE_SYSTEM_PROTOCOL,
+             public EFI_DISK_INFO_PROTOCOL {
  public:
   // `port` tells disks of one kind apart. USB and optical disks are removable.
   explicit Disk(DiskKind kind = DiskKind::kSata, uint8_t port = 0);
@@ -40,6 +42,9 @@ class Disk : public EFI_BLOCK_IO_PROTOCOL, public EFI_SIMPLE_FILE_SYSTEM_PROTOCO
 
   bool has_file_system = true;
   std::u16string label = u"DISK";
+  // With a serial number the disk has disk info, and answers as an ATA drive of this model.
+  std::string serial;
+  std::string model = "HOST HARDDISK";
   // How many bytes the files may take together.
   size_t capacity = size_t{1} << 30;
 
@@ -57,6 +62,7 @@ class Disk : public EFI_BLOCK_IO_PROTOCOL, public EFI_SIMPLE_FILE_SYSTEM_PROTOCO
 
   EFI_STATUS OnReadBlocks(uint32_t media_id, uint64_t block, size_t size, void* buffer);
   EFI_STATUS OnWriteBlocks(uint32_t media_id, uint64_t block, size_t size, const void* buffer);
+  EFI_STATUS OnIdentify(void* data, uint32_t* size);
   EFI_STATUS OnOpenVolume(EFI_FILE_PROTOCOL** root);
   EFI_STATUS CheckTransfer(uint32_t media_id, uint64_t block, size_t size) const;
   size_t FreeSpace() const;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "boot/load_option.h"
 #include "platform/print.h"
 #include "platform/text.h"
 #include "uefi/services.h"
 #include "virtual_board/boot_devices.h"
+#include "virtual_board/drive_security.h"
 #include "virtual_board/settings.h"
 
 namespace parlen::virtual_board {
@@ -101,6 +103,8 @@ class BootList {
     const auto variable = ReadVariable(OptionName(number), EFI_GLOBAL_VARIABLE);
     if (!variable) return variable.status() != EFI_NOT_FOUND;
     if (Checksum(variable->data) != option.checksum) return false;
+    const auto parsed = ParseLoadOption(number, variable->data);
+    if (parsed && IsDriveLocked(parsed->description)) return true;
     if (DeviceOf(option) || Failed(DeleteVariable(OptionName(number), EFI_GLOBAL_VARIABLE))) {
       return true;
     }

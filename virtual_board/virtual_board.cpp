@@ -12,8 +12,10 @@
 #include "uefi/vendor/post_services.h"
 #include "virtual_board/boot_list.h"
 #include "virtual_board/chipset.h"
+#include "virtual_board/clear_jumpers.h"
 #include "virtual_board/console_control.h"
 #include "virtual_board/devices.h"
+#include "virtual_board/drive_security.h"
 #include "virtual_board/forms/form_driver.h"
 #include "virtual_board/key_codes.h"
 #include "virtual_board/legacy_bios.h"
@@ -76,6 +78,8 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   FinishPlatformStart();
   ConnectAllWithConsoles();
   DescribeMonitor();
+  InstallDriveSecurity();
+  InstallClearJumpers();
   InstallKeyCodeService(setup.num_lock);
   if (setup.pointer) InstallPointerService(setup.double_click_time);
   // The last console that the driver waits for: the logo appears here.

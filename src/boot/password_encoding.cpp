@@ -18,26 +18,24 @@ void UpperCase(std::span<char16_t> text) {
   for (char16_t& c : text) c = ToUpperAscii(c);
 }
 
-bool DeriveKey(ByteView secret, MutableByteView key) {
+}  // namespace
+
+void DerivePasswordKey(ByteView password, ByteView salt, MutableByteView key) {
   constexpr int kWithHmac = 1;
   mbedtls_md_context_t digest;
   mbedtls_md_init(&digest);
-  const bool derived =
-      mbedtls_md_setup(&digest, mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), kWithHmac) == 0 &&
-      mbedtls_pkcs5_pbkdf2_hmac(&digest, secret.data(), secret.size(), ElementBytes(kSalt).data(),
-                                kSalt.size(), kIterations, static_cast<uint32_t>(key.size()),
-                                key.data()) == 0;
+  // Only an empty pool makes these fail. Whatever we gave back then could be stored as a password.
+  if (mbedtls_md_setup(&digest, mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), kWithHmac) != 0 ||
+      mbedtls_pkcs5_pbkdf2_hmac(&digest, password.data(), password.size(), salt.data(), salt.size(),
+                                kIterations, static_cast<uint32_t>(key.size()), key.data()) != 0)
+    std::abort();
   mbedtls_md_free(&digest);
-  return derived;
 }
-
-}  // namespace
 
 void HashPassword(std::span<char16_t> password) {
   UpperCase(password);
   Bytes key(password.size_bytes());
-  // Only an empty pool gets here. Whatever we gave back instead could be stored as the password.
-  if (!DeriveKey(ElementBytes(password), key)) std::abort();
+  DerivePasswordKey(ElementBytes(password), ElementBytes(kSalt), key);
   CopyBytes({reinterpret_cast<uint8_t*>(password.data()), password.size_bytes()}, key);
 }
 

@@ -4,9 +4,14 @@
 
 #include <span>
 
+#include "platform/bytes.h"
+
 namespace parlen {
 
-// One-way: PBKDF2-HMAC-SHA-256, as long as the buffer.
+// Fills `key` by PBKDF2-HMAC-SHA-256.
+void DerivePasswordKey(ByteView password, ByteView salt, MutableByteView key);
+
+// One-way: the derived key, as long as the buffer.
 void HashPassword(std::span<char16_t> password);
 
 // Anyone who reads the result can undo this one. It is for a board that has such passwords stored.

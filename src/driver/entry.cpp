@@ -1,5 +1,6 @@
 #include "driver/entry.h"
 
+#include "board/password_gate.h"
 #include "browser/form_browser.h"
 #include "browser/setup_data.h"
 #include "browser/variable_cache.h"
@@ -37,6 +38,7 @@ void ConnectLayers() {
   FormBrowser().host.enter_setup = EnterSetup;
   FlowHost().enter_setup = EnterSetup;
   FlowHost().restore_setup_screen = InitSetupStyle;
+  FlowHost().check_password = CheckPasswordAtEntry;
   SpecialLinks().run = RunSpecialControlAction;
 }
 

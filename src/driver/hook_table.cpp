@@ -1,6 +1,7 @@
 #include "driver/hook_table.h"
 
 #include "board/board_logo.h"
+#include "board/password_gate.h"
 #include "boot/password_encoding.h"
 #include "browser/page_visibility.h"
 #include "browser/setup_actions.h"
@@ -11,6 +12,7 @@
 #include "post/hot_key_poll.h"
 #include "post/hot_key_protocol.h"
 #include "post/logo.h"
+#include "post/password_prompts.h"
 #include "post/text_boot_menu.h"
 #include "ui/action_map.h"
 #include "ui/colour_table.h"
@@ -21,8 +23,10 @@ namespace parlen {
 constexpr HookTable kHookTable = {
     .draw_logo = {.built_in = DrawPostLogo,
                   .handlers = {DrawPostLogoLocalised, SignalConsoleInReady}},
-    .after_logo = {.handlers = {ShowMultiGpuWarning}},
-    .process_enter_setup = {.handlers = {AttachBootSlotProtocol}},
+    .after_logo = {.handlers = {ClearPasswordsOnRequest, ShowMultiGpuWarning,
+                                RegisterHddSecurityNotify}},
+    .process_enter_setup = {.built_in = PostPasswordCheck,
+                            .handlers = {RestrictSetupHotKeys, AttachBootSlotProtocol}},
     .before_boot_order = {.handlers = {PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

@@ -120,7 +120,11 @@ bool RunPostWait() {
   } else if (verdict == FlowVerdict::kSkipWait) {
     timeout = 0;
   }
-  if (!FirstOptionOnly()) Flow().chosen_boot_flow = BootFlow::kNormal;
+  if (!FirstOptionOnly()) {
+    Flow().chosen_boot_flow = BootFlow::kNormal;
+  } else if (GetAccessLevel() == AccessLevel::kUndecided && GetPasswordFlags().any()) {
+    return false;  // So short a boot may have no keyboard to ask with.
+  }
 
   WaitForHotKeys(timeout);
   if (!Flow().setup_instead_of_boot && Flow().chosen_boot_flow != BootFlow::kNormal) {
@@ -149,6 +153,7 @@ EFI_STATUS RunSetup() {
 }
 
 EFI_STATUS RunRequestedSetup() {
+  FlowHost().check_password(/*force=*/false);
   EnsureVariableCache();
   return Flow().enter_setup_requested ? RunSetup() : EFI_SUCCESS;
 }

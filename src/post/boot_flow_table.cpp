@@ -11,6 +11,7 @@
 #include "platform/module_state.h"
 #include "platform/variables.h"
 #include "post/bgrt.h"
+#include "post/boot_flow.h"
 #include "post/boot_menu.h"
 #include "post/launch.h"
 #include "post/post_images.h"
@@ -102,6 +103,9 @@ const BootFlowRow& CurrentRow() {
 
 FlowVerdict ProcessBootFlow() {
   const BootFlowRow& row = CurrentRow();
+  // Such a handler may boot, long before the flow's own check.
+  if (row.handler && row.flow != BootFlow::kFirstOptionOnly)
+    FlowHost().check_password(/*force=*/false);
   if (row.handler) row.handler();  // However that ends, only the row says how the flow goes on.
   if (row.page.form_set_class != 0) RequestSetupPage(row.page);
   if (row.skip_wait) {

@@ -9,6 +9,7 @@
 #include "platform/hooks.h"
 #include "platform/post_state.h"
 #include "platform/variables.h"
+#include "post/boot_flow.h"
 #include "post/boot_flow_table.h"
 #include "post/launch.h"
 #include "post/post_images.h"
@@ -28,6 +29,7 @@ std::vector<BootMenuEntry> BootMenuEntries() {
 
 EFI_STATUS BootMenuHotKey() {
   SetPostState(PostState::kMenu);
+  FlowHost().check_password(/*force=*/true);
   NotifySetupEntry();
   HideMouse();
   StopAnimationsAndClear();

@@ -208,4 +208,6 @@ void StartHotKeyPollTimer() {
 
 void CloseHotKeyPollTimer() { PostScreen().hot_key_poll.Close(); }
 
+bool PauseHotKeyPoll() { return static_cast<bool>(std::exchange(PostScreen().hot_key_poll, {})); }
+
 }  // namespace parlen

@@ -16,5 +16,7 @@ void RedrawPostScreen();
 
 void StartHotKeyPollTimer();
 void CloseHotKeyPollTimer();
+// Closes the timer, and says whether it was running.
+bool PauseHotKeyPoll();
 
 }  // namespace parlen

@@ -27,9 +27,9 @@ struct EFI_LOADED_IMAGE_PROTOCOL {
 struct EFI_LOAD_FILE_PROTOCOL {
   static constexpr EFI_GUID kGuid = Guid("56EC3091-954C-11D2-8E3F-00A0C969723B");
 
-  EFI_STATUS(EFIAPI* LoadFile)(EFI_LOAD_FILE_PROTOCOL* This,
-                               const EFI_DEVICE_PATH_PROTOCOL* FilePath, bool BootPolicy,
-                               size_t* BufferSize, void* Buffer);
+  EFI_STATUS(EFIAPI* LoadFile)
+  (EFI_LOAD_FILE_PROTOCOL* This, const EFI_DEVICE_PATH_PROTOCOL* FilePath, bool BootPolicy,
+   size_t* BufferSize, void* Buffer);
 };
 
 inline constexpr uint8_t EFI_FV_FILETYPE_ALL = 0x00;
@@ -50,15 +50,16 @@ struct EFI_FIRMWARE_VOLUME2_PROTOCOL {
 
   void* GetVolumeAttributes;
   void* SetVolumeAttributes;
-  EFI_STATUS(EFIAPI* ReadFile)(EFI_FIRMWARE_VOLUME2_PROTOCOL* This, const EFI_GUID* NameGuid,
-                               void** Buffer, size_t* BufferSize, uint8_t* FoundType,
-                               uint32_t* FileAttributes, uint32_t* AuthenticationStatus);
-  EFI_STATUS(EFIAPI* ReadSection)(EFI_FIRMWARE_VOLUME2_PROTOCOL* This, const EFI_GUID* NameGuid,
-                                  uint8_t SectionType, size_t SectionInstance, void** Buffer,
-                                  size_t* BufferSize, uint32_t* AuthenticationStatus);
+  EFI_STATUS(EFIAPI* ReadFile)
+  (EFI_FIRMWARE_VOLUME2_PROTOCOL* This, const EFI_GUID* NameGuid, void** Buffer, size_t* BufferSize,
+   uint8_t* FoundType, uint32_t* FileAttributes, uint32_t* AuthenticationStatus);
+  EFI_STATUS(EFIAPI* ReadSection)
+  (EFI_FIRMWARE_VOLUME2_PROTOCOL* This, const EFI_GUID* NameGuid, uint8_t SectionType,
+   size_t SectionInstance, void** Buffer, size_t* BufferSize, uint32_t* AuthenticationStatus);
   void* WriteFile;
-  EFI_STATUS(EFIAPI* GetNextFile)(EFI_FIRMWARE_VOLUME2_PROTOCOL* This, void* Key, uint8_t* FileType,
-                                  EFI_GUID* NameGuid, uint32_t* Attributes, size_t* Size);
+  EFI_STATUS(EFIAPI* GetNextFile)
+  (EFI_FIRMWARE_VOLUME2_PROTOCOL* This, void* Key, uint8_t* FileType, EFI_GUID* NameGuid,
+   uint32_t* Attributes, size_t* Size);
   uint32_t KeySize;
   EFI_HANDLE ParentHandle;
   void* GetInfo;
@@ -83,35 +84,52 @@ struct EFI_BLOCK_IO_PROTOCOL {
   uint64_t Revision;
   EFI_BLOCK_IO_MEDIA* Media;
   EFI_STATUS(EFIAPI* Reset)(EFI_BLOCK_IO_PROTOCOL* This, bool ExtendedVerification);
-  EFI_STATUS(EFIAPI* ReadBlocks)(EFI_BLOCK_IO_PROTOCOL* This, uint32_t MediaId, EFI_LBA Lba,
-                                 size_t BufferSize, void* Buffer);
-  EFI_STATUS(EFIAPI* WriteBlocks)(EFI_BLOCK_IO_PROTOCOL* This, uint32_t MediaId, EFI_LBA Lba,
-                                  size_t BufferSize, const void* Buffer);
+  EFI_STATUS(EFIAPI* ReadBlocks)
+  (EFI_BLOCK_IO_PROTOCOL* This, uint32_t MediaId, EFI_LBA Lba, size_t BufferSize, void* Buffer);
+  EFI_STATUS(EFIAPI* WriteBlocks)
+  (EFI_BLOCK_IO_PROTOCOL* This, uint32_t MediaId, EFI_LBA Lba, size_t BufferSize,
+   const void* Buffer);
   EFI_STATUS(EFIAPI* FlushBlocks)(EFI_BLOCK_IO_PROTOCOL* This);
+};
+
+struct EFI_BLOCK_IO2_PROTOCOL {
+  static constexpr EFI_GUID kGuid = Guid("A77B2472-E282-4E9F-A245-C2C0E27BBCC1");
+
+  EFI_BLOCK_IO_MEDIA* Media;
+  void* Reset;
+  EFI_STATUS(EFIAPI* ReadBlocksEx)
+  (EFI_BLOCK_IO2_PROTOCOL* This, uint32_t MediaId, EFI_LBA Lba, void* Token, size_t BufferSize,
+   void* Buffer);
+  EFI_STATUS(EFIAPI* WriteBlocksEx)
+  (EFI_BLOCK_IO2_PROTOCOL* This, uint32_t MediaId, EFI_LBA Lba, void* Token, size_t BufferSize,
+   const void* Buffer);
+  void* FlushBlocksEx;
 };
 
 struct EFI_DISK_IO_PROTOCOL {
   static constexpr EFI_GUID kGuid = Guid("CE345171-BA0B-11D2-8E4F-00A0C969723B");
 
   uint64_t Revision;
-  EFI_STATUS(EFIAPI* ReadDisk)(EFI_DISK_IO_PROTOCOL* This, uint32_t MediaId, uint64_t Offset,
-                               size_t BufferSize, void* Buffer);
-  EFI_STATUS(EFIAPI* WriteDisk)(EFI_DISK_IO_PROTOCOL* This, uint32_t MediaId, uint64_t Offset,
-                                size_t BufferSize, const void* Buffer);
+  EFI_STATUS(EFIAPI* ReadDisk)
+  (EFI_DISK_IO_PROTOCOL* This, uint32_t MediaId, uint64_t Offset, size_t BufferSize, void* Buffer);
+  EFI_STATUS(EFIAPI* WriteDisk)
+  (EFI_DISK_IO_PROTOCOL* This, uint32_t MediaId, uint64_t Offset, size_t BufferSize,
+   const void* Buffer);
 };
 
 struct EFI_DISK_INFO_PROTOCOL {
   static constexpr EFI_GUID kGuid = Guid("D432A67F-14DC-484B-B3BB-3F0291849327");
 
   EFI_GUID Interface;
-  EFI_STATUS(EFIAPI* Inquiry)(EFI_DISK_INFO_PROTOCOL* This, void* InquiryData,
-                              uint32_t* InquiryDataSize);
-  EFI_STATUS(EFIAPI* Identify)(EFI_DISK_INFO_PROTOCOL* This, void* IdentifyData,
-                               uint32_t* IdentifyDataSize);
-  EFI_STATUS(EFIAPI* SenseData)(EFI_DISK_INFO_PROTOCOL* This, void* SenseData,
-                                uint32_t* SenseDataSize, uint8_t* SenseDataNumber);
-  EFI_STATUS(EFIAPI* WhichIde)(EFI_DISK_INFO_PROTOCOL* This, uint32_t* IdeChannel,
-                               uint32_t* IdeDevice);
+  EFI_STATUS(EFIAPI* Inquiry)
+  (EFI_DISK_INFO_PROTOCOL* This, void* InquiryData, uint32_t* InquiryDataSize);
+  EFI_STATUS(EFIAPI* Identify)
+  (EFI_DISK_INFO_PROTOCOL* This, void* IdentifyData, uint32_t* IdentifyDataSize);
+  EFI_STATUS(EFIAPI* SenseData)
+  (EFI_DISK_INFO_PROTOCOL* This, void* SenseData, uint32_t* SenseDataSize,
+   uint8_t* SenseDataNumber);
+  EFI_STATUS(EFIAPI* WhichIde)
+  (EFI_DISK_INFO_PROTOCOL* This, uint32_t* IdeChannel, uint32_t* IdeDevice);
 };
 
 inline constexpr EFI_GUID EFI_DISK_INFO_IDE_INTERFACE_GUID =
@@ -168,18 +186,19 @@ static_assert(sizeof(EFI_FILE_SYSTEM_INFO) == 36);
 
 struct EFI_FILE_PROTOCOL {
   uint64_t Revision;
-  EFI_STATUS(EFIAPI* Open)(EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** NewHandle,
-                           const char16_t* FileName, uint64_t OpenMode, uint64_t Attributes);
+  EFI_STATUS(EFIAPI* Open)
+  (EFI_FILE_PROTOCOL* This, EFI_FILE_PROTOCOL** NewHandle, const char16_t* FileName,
+   uint64_t OpenMode, uint64_t Attributes);
   EFI_STATUS(EFIAPI* Close)(EFI_FILE_PROTOCOL* This);
   EFI_STATUS(EFIAPI* Delete)(EFI_FILE_PROTOCOL* This);
   EFI_STATUS(EFIAPI* Read)(EFI_FILE_PROTOCOL* This, size_t* BufferSize, void* Buffer);
   EFI_STATUS(EFIAPI* Write)(EFI_FILE_PROTOCOL* This, size_t* BufferSize, const void* Buffer);
   EFI_STATUS(EFIAPI* GetPosition)(EFI_FILE_PROTOCOL* This, uint64_t* Position);
   EFI_STATUS(EFIAPI* SetPosition)(EFI_FILE_PROTOCOL* This, uint64_t Position);
-  EFI_STATUS(EFIAPI* GetInfo)(EFI_FILE_PROTOCOL* This, const EFI_GUID* InformationType,
-                              size_t* BufferSize, void* Buffer);
-  EFI_STATUS(EFIAPI* SetInfo)(EFI_FILE_PROTOCOL* This, const EFI_GUID* InformationType,
-                              size_t BufferSize, const void* Buffer);
+  EFI_STATUS(EFIAPI* GetInfo)
+  (EFI_FILE_PROTOCOL* This, const EFI_GUID* InformationType, size_t* BufferSize, void* Buffer);
+  EFI_STATUS(EFIAPI* SetInfo)
+  (EFI_FILE_PROTOCOL* This, const EFI_GUID* InformationType, size_t BufferSize, const void* Buffer);
   EFI_STATUS(EFIAPI* Flush)(EFI_FILE_PROTOCOL* This);
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boot/boot_entries.h"
+#include "boot/hdd_security.h"
 #include "boot/legacy_order.h"
 #include "browser/driver_health.h"
 #include "browser/form_callbacks.h"
@@ -115,6 +116,11 @@ bool LinkToDynamicPage(ControlInfo& item, size_t index) {
 }
 
 // For a link that has its own copy of its opcode. False when the list has no such element.
+std::optional<std::u16string> DriveName(uint16_t index) {
+  const HddRecord* drive = GetHddRecord(index);
+  return drive ? FindHiiString(drive->names_package, drive->short_name) : std::nullopt;
+}
+
 bool UpdateDynamicItemText(ControlInfo& item, SpecialKind kind, uint16_t index) {
   switch (kind) {
     case SpecialKind::kBootOption:
@@ -126,6 +132,8 @@ bool UpdateDynamicItemText(ControlInfo& item, SpecialKind kind, uint16_t index) 
       return SetPromptText(item, LegacyGroupTitle(index));
     case SpecialKind::kDynamicPage:
       return LinkToDynamicPage(item, index);
+    case SpecialKind::kHddSecurity:
+      return SetPromptText(item, DriveName(index));
     case SpecialKind::kHealthDriver:
       return SetPromptText(item, GetHealthDriverName(index));
     case SpecialKind::kHealthController:

@@ -59,7 +59,7 @@ class SetupMachine : public testing::Test {
   std::u16string PageTitle();
   std::u16string FocusedPrompt();
   bool Shows(std::u16string_view text) { return test::Shows(machine_, text); }
-  Setup StoredSetup();
+  parlen::Setup StoredSetup();
 
   TestFormSet text_;
   std::unique_ptr<TestFormDriver> driver_;  // A new one at each power-on.

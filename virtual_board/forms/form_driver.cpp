@@ -13,6 +13,7 @@
 #include "virtual_board/forms/boot_slot_table.h"
 #include "virtual_board/forms/machine_facts.h"
 #include "virtual_board/forms/setup_forms.h"
+#include "virtual_board/forms/usb_keys.h"
 #include "virtual_board/settings.h"
 
 namespace parlen::virtual_board {
@@ -74,6 +75,11 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
   }
   switch (id) {
     case question::kReadAgain:
+      RefreshFacts();
+      return EFI_SUCCESS;
+    case question::kRegisterUsbKeys:
+    case question::kForgetUsbKeys:
+      id == question::kRegisterUsbKeys ? RegisterUsbKeys() : ForgetUsbKeys();
       RefreshFacts();
       return EFI_SUCCESS;
     default:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "boot/usb_key.h"
 #include "platform/buffer.h"
 #include "platform/hardware.h"
 #include "platform/print.h"
@@ -150,6 +151,7 @@ std::vector<Fact> ReadMachineFacts() {
   AddMemory(facts);
   AddVariableStore(facts);
   AddStorage(facts);
+  facts.push_back({text::kUsbKeysValue, UnicodeSPrint(u"%d", RegisteredUsbKeys().size())});
   return facts;
 }
 

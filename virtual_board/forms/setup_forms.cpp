@@ -7,6 +7,8 @@
 // A setting of the Setup variable, by the name of its field.
 #define SETUP_FIELD(name) \
   Setting { StoreOf(layout::kSetup).At(offsetof(Setup, name)), uint8_t(DefaultSetup().name) }
+#include "boot/hdd_security.h"
+#include "virtual_board/clear_jumpers.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -32,6 +34,12 @@ enum class ExitAction : uint16_t {
 };
 
 constexpr Limits kPasswordLimits{3, kPasswordLength};
+constexpr Limits kDrivePasswordLimits{1, kHddPasswordLength};
+constexpr Store kJumpers{.id = 0x100,
+                         .guid = kVirtualBoardGuid,
+                         .name = kClearJumpersName,
+                         .size = sizeof(ClearJumpers),
+                         .attributes = kStoredBootVariable};
 
 Field Word(const layout::Variable& variable) { return StoreOf(variable).At(0, sizeof(uint16_t)); }
 
@@ -52,7 +60,7 @@ Ifr Variables() {
   for (const auto& variable :
        {layout::kSetup, layout::kPlatformLang, layout::kTimeout, layout::kVyxParlenSetup,
         layout::kBootOrder, layout::kLegacyDevOrder, layout::kBootManager, layout::kBootNowCount,
-        layout::kLegacyDev, layout::kLegacyGroup}) {
+        layout::kLegacyDev, layout::kLegacyGroup, layout::kIDESecDev}) {
     stores += VarStore(StoreOf(variable));
   }
   for (const auto& variable :
@@ -61,13 +69,17 @@ Ifr Variables() {
         layout::kExitSelector}) {
     stores += EfiVarStore(StoreOf(variable));
   }
-  return stores;
+  return {stores, EfiVarStore(kJumpers)};
 }
 
 // Conditions can reach a variable only through a question.
 Ifr HiddenCounters() {
   const auto counter = [](EFI_QUESTION_ID id, Field field) {
     return Numeric({id, 0, 0, field}, {0, field.width == 1 ? uint64_t{UINT8_MAX} : UINT16_MAX});
+  };
+  const auto drive_flag = [&](EFI_QUESTION_ID id, size_t offset) {
+    const Store drives = StoreOf(layout::kIDESecDev);
+    return counter(id, drives.At(offsetof(IdeSecDev, status) + offset, sizeof(uint16_t)));
   };
   return Hidden({
       counter(question::kSystemAccess, StoreOf(layout::kSystemAccess).At(0)),
@@ -80,6 +92,12 @@ Ifr HiddenCounters() {
       counter(question::kDynamicPageCount, Word(layout::kDynamicPageCount)),
       counter(question::kHealthDriverCount, Word(layout::kDriverHealthCount)),
       counter(question::kHealthControllerCount, Word(layout::kDrvHealthCtrlCnt)),
+      counter(question::kDriveCount, Word(layout::kIDESecDev)),
+      drive_flag(question::kDriveEnabled, offsetof(HddStatus, enabled)),
+      drive_flag(question::kDriveLocked, offsetof(HddStatus, locked)),
+      drive_flag(question::kDriveFrozen, offsetof(HddStatus, frozen)),
+      drive_flag(question::kDriveHasMaster, offsetof(HddStatus, master_password_set)),
+      drive_flag(question::kDriveShowsMaster, offsetof(HddStatus, show_master_password)),
   });
 }
 
@@ -101,7 +119,8 @@ class Pages {
             Exit(),
             DriverHealth(),
             ControllerHealth(),
-            BootPicker()};
+            BootPicker(),
+            DriveSecurity()};
   }
 
  private:
@@ -282,22 +301,81 @@ class Pages {
   Ifr Security() {
     const Store engine = StoreOf(layout::kVyxParlenSetup);
     const Setting check = SETUP_FIELD(password_check);
-    return Form(layout::kSecurityForm, text::kSecurityTab,
-                {
-                    Subtitle(text::kPasswordsHeading),
-                    ForAdministrator(
-                        Password(Ask(text::kAdministratorPassword, text::kAdministratorPasswordHelp,
-                                     engine.At(offsetof(VyxParlenSetup, administrator_password))),
-                                 kPasswordLimits)),
-                    Password(Ask(text::kUserPassword, text::kUserPasswordHelp,
-                                 engine.At(offsetof(VyxParlenSetup, user_password))),
-                             kPasswordLimits),
-                    ForAdministrator(
-                        OneOf(Ask(text::kPasswordCheck, text::kPasswordCheckHelp, check.field),
-                              {Option(text::kAtSetup, uint8_t(PasswordCheck::kAtSetup)),
-                               Option(text::kAtEveryBoot, uint8_t(PasswordCheck::kAtEveryBoot)),
-                               Default(check.standard)})),
-                });
+    return Form(
+        layout::kSecurityForm, text::kSecurityTab,
+        {
+            Subtitle(text::kPasswordsHeading),
+            ForAdministrator(
+                Password(Ask(text::kAdministratorPassword, text::kAdministratorPasswordHelp,
+                             engine.At(offsetof(VyxParlenSetup, administrator_password))),
+                         kPasswordLimits)),
+            Password(Ask(text::kUserPassword, text::kUserPasswordHelp,
+                         engine.At(offsetof(VyxParlenSetup, user_password))),
+                     kPasswordLimits),
+            ForAdministrator(
+                OneOf(Ask(text::kPasswordCheck, text::kPasswordCheckHelp, check.field),
+                      {Option(text::kAtSetup, uint8_t(PasswordCheck::kAtSetup)),
+                       Option(text::kAtEveryBoot, uint8_t(PasswordCheck::kAtEveryBoot)),
+                       Default(check.standard)})),
+            Section(text::kDrivePasswordsHeading),
+            SuppressIf(ValueOf(question::kDriveCount) > Number(0), Text(text::kNoSecureDrive)),
+            ForAdministrator(ForEach(
+                question::kDriveCount,
+                Link(text::kSecureDrive, text::kSecureDriveHelp, layout::kDriveSecurityForm))),
+            Section(text::kUsbKeysHeading),
+            UsbKeyItems(),
+            Section(text::kJumpersHeading),
+            Jumpers(),
+        });
+  }
+
+  static Ifr UsbKeyItems() {
+    const auto command = [](EFI_QUESTION_ID id, EFI_STRING_ID prompt, EFI_STRING_ID help) {
+      return ForAdministrator(Ref({id, prompt, help, {}, kInteractive}, {layout::kSecurityForm}));
+    };
+    return {
+        Text(text::kUsbKeys, text::kUsbKeysHelp, text::kUsbKeysValue),
+        command(question::kRegisterUsbKeys, text::kRegisterUsbKeys, text::kRegisterUsbKeysHelp),
+        command(question::kForgetUsbKeys, text::kForgetUsbKeys, text::kForgetUsbKeysHelp),
+    };
+  }
+
+  Ifr Jumpers() {
+    return ForAdministrator({
+        Switch(text::kClearPasswords, text::kClearPasswordsHelp,
+               {kJumpers.At(offsetof(ClearJumpers, passwords)), false}),
+        Switch(text::kClearSettings, text::kClearSettingsHelp,
+               {kJumpers.At(offsetof(ClearJumpers, settings)), false}),
+    });
+  }
+
+  // The driver fills the variable for the drive whose link was chosen. These conditions avoid Is(),
+  // which on this variable would make an item one of the list of drives.
+  Ifr DriveSecurity() {
+    const Store drive = StoreOf(layout::kIDESecDev);
+    const auto state = [](EFI_QUESTION_ID flag, EFI_STRING_ID prompt, EFI_STRING_ID help) {
+      const Expression is_set = ValueOf(flag) == Number(1);
+      return Ifr{SuppressIf(!is_set, Text(prompt, help, text::kYes)),
+                 SuppressIf(is_set, Text(prompt, help, text::kNo))};
+    };
+    const auto password = [&](EFI_STRING_ID prompt, EFI_STRING_ID help, size_t offset) {
+      return GrayOutIf(IsUser() || ValueOf(question::kDriveFrozen) == Number(1),
+                       Password(Ask(prompt, help, drive.At(offset)), kDrivePasswordLimits));
+    };
+    return Form(
+        layout::kDriveSecurityForm, text::kDrivePasswordsHeading,
+        {
+            state(question::kDriveEnabled, text::kDriveEnabled, text::kDriveEnabledHelp),
+            state(question::kDriveHasMaster, text::kDriveHasMaster, text::kDriveMasterPasswordHelp),
+            state(question::kDriveLocked, text::kDriveLocked, text::kDriveLockedHelp),
+            state(question::kDriveFrozen, text::kDriveFrozen, text::kDriveFrozenHelp),
+            Subtitle(text::kSeparator),
+            password(text::kDriveUserPassword, text::kDriveUserPasswordHelp,
+                     offsetof(IdeSecDev, user_password)),
+            SuppressIf(ValueOf(question::kDriveShowsMaster) == Number(0),
+                       password(text::kDriveMasterPassword, text::kDriveMasterPasswordHelp,
+                                offsetof(IdeSecDev, master_password))),
+        });
   }
 
   Ifr StartSettings() {

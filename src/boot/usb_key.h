@@ -1,0 +1,33 @@
+// USB devices that stand in for the administrator password. A key is known by its vendor, its
+// product and its serial number.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "uefi/types.h"
+
+namespace parlen {
+
+// Under kBoardVariableGuid: the records of the registered keys, in a row.
+inline constexpr std::u16string_view kUsbKeyVariableName = u"HLV_USBKEY_NAME";
+
+struct UsbKey {
+  bool operator==(const UsbKey&) const = default;
+
+  uint16_t vendor = 0;
+  uint16_t product = 0;
+  std::u16string serial;  // never empty
+};
+
+// Nothing unless the handle is a USB device with a serial number.
+std::optional<UsbKey> UsbKeyOf(EFI_HANDLE device);
+Bytes EncodeUsbKeyRecord(const UsbKey& key);
+// Those before the first damaged record.
+std::vector<UsbKey> RegisteredUsbKeys();
+
+bool UsbKeyPresent();
+
+}  // namespace parlen

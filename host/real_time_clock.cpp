@@ -7,7 +7,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr int16_t kUnspecifiedTimeZone = 0x07FF;
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 9999;
 
@@ -17,7 +16,7 @@ Duration SincePowerOn() { return Events::Exists() ? Events::Instance().now() : D
 
 RealTimeClock::RealTimeClock()
     : origin_(sys_days(2024y / June / 15).time_since_epoch() + 12h),
-      time_zone_(kUnspecifiedTimeZone) {}
+      time_zone_(EFI_UNSPECIFIED_TIMEZONE) {}
 
 RealTimeClock& RealTimeClock::Instance() { return Core::Instance().clock(); }
 

@@ -183,6 +183,28 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .edit_box_gap = large ? 12 : 8,
       .edit_box_margin = large ? 24 : 16,
       .edit_box_field_inset = large ? 32 : 16,
+
+      .date_time_button_images =
+          large ? ButtonImages{files::kDateTimeButtonLarge, files::kDateTimeButtonHotLarge}
+                : ButtonImages{files::kDateTimeButtonSmall, files::kDateTimeButtonHotSmall},
+      .picker = {.margin = large ? Point{64, 96} : Point{32, 70},
+                 .bottom_margin = large ? 16 : 8,
+                 .calendar_pad = large ? 30 : 16,
+                 .calendar_row_gap = large ? 6 : 4,
+                 .month_arrow_size = large ? 27 : 17,
+                 .clock_face_image = large ? files::kClockFaceLarge : files::kClockFaceSmall,
+                 .clock_face_size = large ? 200 : 120,
+                 .hour_hand_length = large ? 45 : 28,
+                 .minute_hand_length = large ? 64 : 43,
+                 .second_hand_length = large ? 55 : 35,
+                 .clock_text_gap = large ? 16 : 8,
+                 .clock_extra_width = large ? 32 : 16,
+                 .spin_button_width = large ? 47 : 25},
+      .language_button_images =
+          large ? ButtonImages{files::kLanguageButtonLarge, files::kLanguageButtonHotLarge}
+                : ButtonImages{files::kLanguageButtonSmall, files::kLanguageButtonHotSmall},
+      .language_list_extra_width = large ? 60 : 30,
+      .language_list_text_x = large ? 24 : 12,
   };
 }
 

@@ -53,6 +53,22 @@ struct MessageBoxMetrics {
   int progress_bar_height;
 };
 
+struct PickerMetrics {
+  Point margin;
+  int bottom_margin;
+  int calendar_pad;
+  int calendar_row_gap;
+  int month_arrow_size;
+  EFI_GUID clock_face_image;
+  int clock_face_size;  // Of the plain face that stands in for a missing picture.
+  int hour_hand_length;
+  int minute_hand_length;
+  int second_hand_length;
+  int clock_text_gap;
+  int clock_extra_width;
+  int spin_button_width;
+};
+
 struct LayoutMetrics {
   const Rect& frame_rect(FrameType type) const { return frames[static_cast<size_t>(type)].rect; }
 
@@ -148,6 +164,13 @@ struct LayoutMetrics {
   int edit_box_gap;
   int edit_box_margin;
   int edit_box_field_inset;
+
+  // The clock and the language selector.
+  ButtonImages date_time_button_images;
+  PickerMetrics picker;
+  ButtonImages language_button_images;
+  int language_list_extra_width;
+  int language_list_text_x;
 };
 
 const LayoutMetrics& PickLayout(Size canvas);

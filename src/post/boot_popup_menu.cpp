@@ -12,6 +12,7 @@
 #include "post/post_images.h"
 #include "resources/string_ids.h"
 #include "uefi/services.h"
+#include "ui/controls/date_time_item.h"
 #include "ui/dialogs/selection_list.h"
 #include "ui/graphical_ui.h"
 #include "ui/modal_loop.h"
@@ -68,6 +69,7 @@ class BootPopupMenu final : public SelectionList {
     }
     setup_button_.Draw();
     second_button_.Draw();
+    clock_.Draw();
     const int y = setup_button_.rect().y - kButtonGap;
     AddLineLayer({rect().x + kSeparatorLeft, y}, {rect().right() - kSeparatorRight, y},
                  kSeparatorColor);
@@ -88,7 +90,7 @@ class BootPopupMenu final : public SelectionList {
       MoveFocusTo(NextInFocusOrder());
       return EFI_SUCCESS;
     }
-    return EFI_UNSUPPORTED;
+    return clock_.HandleAction(action);
   }
 
  private:
@@ -141,6 +143,7 @@ class BootPopupMenu final : public SelectionList {
 
   Button setup_button_;
   Button second_button_;  // "Boot Default", or "Reboot" when there is nothing to boot.
+  DateTimeItem clock_{DateTimeItem::Use::kClockOnly};
   std::u16string message_;
   bool done_ = false;
 };

@@ -67,6 +67,7 @@ struct [[gnu::packed]] EFI_TIME {
   uint8_t Pad2;
 };
 static_assert(sizeof(EFI_TIME) == 16);
+inline constexpr int16_t EFI_UNSPECIFIED_TIMEZONE = 0x07FF;
 
 inline constexpr EFI_STATUS kErrorBit = EFI_STATUS{1} << 63;
 

@@ -186,6 +186,13 @@ void Application::DrawHelpContent() {
   if (current_page()) current_page()->DrawHelpContent();
 }
 
+void Application::HandleTickUnderDialog(ActionRecord& tick) {
+  ControlBase* clock =
+      current_page() ? current_page()->frame(FrameType::kDateTime).current() : nullptr;
+  // An open picker would be drawn over the dialog.
+  if (clock && !clock->popup_open() && !Failed(clock->HandleAction(tick))) DrawAndCompose(*clock);
+}
+
 Application* SetupApplication() { return State<RunningApplication>().application; }
 
 Page* CurrentSetupPage() {

@@ -7,12 +7,15 @@
 #include "platform/languages.h"
 #include "resources/string_ids.h"
 #include "ui/controls/command_controls.h"
+#include "ui/controls/date_time_item.h"
+#include "ui/controls/language_selector.h"
 #include "ui/controls/memo_control.h"
 #include "ui/controls/numeric_control.h"
 #include "ui/controls/option_control.h"
 #include "ui/controls/ordered_list_control.h"
 #include "ui/controls/page_tabs_control.h"
 #include "ui/controls/password_control.h"
+#include "ui/controls/rtc_alarm_item.h"
 #include "ui/controls/string_control.h"
 #include "ui/controls/submenu_control.h"
 #include "ui/controls/text_control.h"
@@ -92,12 +95,20 @@ void AddHelpMemo(Frame& frame) {
                 frame.rect().width - 2 * layout.help_text_inset, layout.help_text_height});
 }
 
+void CreateTopBarLanguageSelector(Frame& frame) {
+  if (!LanguageQuestionInfo()) return;
+  Owned<ControlBase> selector = MakeOwned<LanguageSelector>();
+  if (!Failed(selector->Initialize(*LanguageQuestionInfo()))) frame.Adopt(std::move(selector));
+}
+
 }  // namespace
 
 void AddFrameControlByType(Frame& frame) {
   if (frame.type() == FrameType::kMain) BuildFrameControls(frame);
   if (frame.type() == FrameType::kTabBar) frame.Adopt(MakeOwned<PageTabsControl>(frame.page()));
   if (frame.type() == FrameType::kHelp) AddHelpMemo(frame);
+  if (frame.type() == FrameType::kDateTime) frame.Adopt(MakeOwned<DateTimeItem>());
+  if (frame.type() == FrameType::kLanguage) CreateTopBarLanguageSelector(frame);
 }
 
 EFI_STATUS AddControl(Frame& frame, const ControlInfo& info) {
@@ -107,6 +118,7 @@ EFI_STATUS AddControl(Frame& frame, const ControlInfo& info) {
     if (!LanguageQuestionInfo()) LanguageQuestionInfo() = BuildLanguageList(info);
     return EFI_UNSUPPORTED;
   }
+  if (RtcAlarmItem::MergeRtcAlarmControl(frame, info, english_prompt)) return EFI_UNSUPPORTED;
   for (const ControlClass& row : kControlKindTable) {
     if (row.kind != info.kind) continue;
     Owned<ControlBase> control = row.create();

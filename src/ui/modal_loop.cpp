@@ -1,6 +1,7 @@
 #include "ui/modal_loop.h"
 
 #include "ui/draw_pass.h"
+#include "ui/ui_host.h"
 
 namespace parlen {
 
@@ -15,6 +16,7 @@ EFI_STATUS RunModalLoop(ObjectBase& window, const std::function<bool()>& done) {
         Failed(action.GetAction()) ? EFI_UNSUPPORTED : Dispatch(window, action);
     if (status == EFI_ABORTED) return status;
     redraw = !Failed(status);
+    if (action.is_tick() && CurrentUiHost()) CurrentUiHost()->HandleTickUnderDialog(action);
   }
   return EFI_SUCCESS;
 }

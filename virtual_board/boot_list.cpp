@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boot/load_option.h"
+#include "browser/defaults.h"
 #include "platform/print.h"
 #include "platform/text.h"
 #include "uefi/services.h"
@@ -88,6 +89,7 @@ class BootList {
     }
     own_.Save();
     order_.Save();
+    PublishDefaultOrder();
   }
 
  private:
@@ -117,6 +119,24 @@ class BootList {
       const BootDevice* device = option.number == number ? DeviceOf(option) : nullptr;
       return device && !device->is_disk;
     });
+  }
+
+  // What loading the defaults goes back to: the options that operating systems made, oldest first,
+  // and then the board's own as it finds their devices.
+  void PublishDefaultOrder() const {
+    std::vector<uint16_t> order = order_.items;
+    std::sort(order.begin(), order.end());
+    for (const BootDevice& device : devices_) {
+      for (const OwnOption& option : own_.items) {
+        if (DeviceOf(option) != &device) continue;
+        const uint16_t number = option.number;
+        std::erase(order, number);
+        order.push_back(number);
+      }
+    }
+    if (order.empty()) return;
+    WriteVariable(u"DefaultBootOrder", kDefaultBootOrderVariableGuid, kVolatileBootVariable,
+                  ElementBytes(order));
   }
 
   // A new disk goes before the shell and the network, or it would never be reached.

@@ -9,6 +9,7 @@
 #include "platform/decompress.h"
 #include "platform/hardware.h"
 #include "platform/hii_strings.h"
+#include "platform/languages.h"
 #include "platform/module_state.h"
 #include "platform/post_state.h"
 #include "post/boot_flow.h"
@@ -16,6 +17,7 @@
 #include "post/hot_key_protocol.h"
 #include "post/post_screen.h"
 #include "post/post_services.h"
+#include "post/sign_on.h"
 #include "post/special_control.h"
 #include "post/teardown_setup.h"
 #include "uefi/services.h"
@@ -30,11 +32,17 @@ struct DriverRecord {
   EFI_GUID lzh_section_guid = kLzhSectionGuid;
 };
 
+void PrepareSendForm() {
+  LoadLanguageTable();
+  UpdateBannerStrings();
+  CloseHotKeyPollTimer();
+}
+
 // Gives the lower layers their ways up.
 void ConnectLayers() {
   InstallHookTable(kHookTable);
   FormBrowser().host.prepare_screen = EnsurePostScreen;
-  FormBrowser().host.prepare_setup = CloseHotKeyPollTimer;
+  FormBrowser().host.prepare_setup = PrepareSendForm;
   FormBrowser().host.enter_setup = EnterSetup;
   FlowHost().enter_setup = EnterSetup;
   FlowHost().restore_setup_screen = InitSetupStyle;

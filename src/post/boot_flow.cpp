@@ -20,6 +20,7 @@
 #include "post/launch.h"
 #include "post/post_screen.h"
 #include "post/post_services.h"
+#include "post/sign_on.h"
 #include "post/teardown_setup.h"
 #include "resources/string_ids.h"
 #include "uefi/console.h"
@@ -64,6 +65,7 @@ void StartFlow() {
     RefreshCacheEntry(order);
   }
   LoadLanguageTable();
+  UpdateBannerStrings();
   SetPostState(PostState::kBootFlow);
 }
 
@@ -141,12 +143,7 @@ EFI_STATUS RunSetup() {
   SetPostState(PostState::kEnteringSetup);
   if (auto* input = SystemTable().ConIn) input->Reset(input, false);
   Flow().enter_setup_requested = false;
-  EFI_STATUS status = EFI_UNSUPPORTED;
-  if (FlowHost().enter_setup) {
-    status = FlowHost().enter_setup();
-  } else {
-    WaitForKey();
-  }
+  const EFI_STATUS status = FlowHost().enter_setup();
   Flow().setup_running_from_post = was_running;
   Post().post_messages_enabled = messages_enabled;
   return status;

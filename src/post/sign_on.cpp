@@ -1,6 +1,7 @@
 #include "post/sign_on.h"
 
 #include "platform/hii_strings.h"
+#include "platform/languages.h"
 #include "platform/print.h"
 #include "platform/text.h"
 #include "platform/version.h"
@@ -32,6 +33,12 @@ void PrintVersionLine(std::u16string_view format) {
   PostMessage(line.substr(0, format.size() + kRoomForNumbers));
 }
 
+template <typename... Numbers>
+bool FillInString(EFI_STRING_ID id, std::string_view language, Numbers... numbers) {
+  const auto format = FindHiiString(OwnPackage(), id, language);
+  return format && SetHiiString(OwnPackage(), id, language, UnicodeSPrint(*format, numbers...));
+}
+
 }  // namespace
 
 void PrintSignOn() {
@@ -49,6 +56,16 @@ void PrintSignOn() {
   }
   if (const auto format = in.ReadTerminatedText<char>()) PrintVersionLine(AsciiToUnicode(*format));
   if (const auto second = in.ReadTerminatedText<char>()) PostMessage(AsciiToUnicode(*second));
+}
+
+void UpdateBannerStrings() {
+  for (const PlatformLanguage& language : LanguageTable()) {
+    if (!FillInString(strings::kVersionBanner, language.code, kVersionMajor, kVersionMinor,
+                      kVersionBuild, kBuildYear) ||
+        !FillInString(strings::kCopyrightBanner, language.code, kBuildYear)) {
+      return;
+    }
+  }
 }
 
 }  // namespace parlen

@@ -6,4 +6,7 @@ namespace parlen {
 // From the board's sign-on file, or else the driver's own version banner.
 void PrintSignOn();
 
+// Fills the version and the year into the two banner strings, in every language.
+void UpdateBannerStrings();
+
 }  // namespace parlen

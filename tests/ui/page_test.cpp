@@ -1,0 +1,253 @@
+// Pages, frames, links and options, on the forms of another driver.
+#include "ui/page.h"
+
+#include "browser/form_browser.h"
+#include "browser/setup_session.h"
+#include "platform/print.h"
+#include "tests/support/setup_machine.h"
+#include "ui/decorations.h"
+
+namespace parlen::test {
+namespace {
+
+using namespace ifr;
+using namespace std::chrono_literals;
+
+std::u16string RowName(int number) { return UnicodeSPrint(u"Row %02d", number); }
+
+class PageTest : public SetupMachine {
+ protected:
+  Ifr Switch(uint16_t id, std::u16string_view prompt, uint8_t flags = 0, const Ifr& more = {}) {
+    return OneOf({id, text_(prompt), 0, kTestStore.At(id), flags},
+                 {Option(text_(u"Off"), 0), Option(text_(u"On"), 1), more});
+  }
+  Ifr Link(uint16_t id, std::u16string_view prompt, Target target, uint8_t flags = 0) {
+    return Ref({id, text_(prompt), 0, {}, flags}, target);
+  }
+  Ifr Rows(int first, int last) {
+    Ifr rows;
+    for (int number = first; number <= last; ++number) rows += Switch(number, RowName(number));
+    return rows;
+  }
+  Ifr SubForm(uint16_t id, std::u16string_view title, const Ifr& items) {
+    return Form(id, text_(title), items);
+  }
+
+  void Start(const Ifr& items, const Ifr& more = {}) {
+    AddForm(items, more);
+    EnterSetup();
+    OpenTestForm();
+  }
+  void OnChanging(std::function<EFI_STATUS()> act) {
+    driver_->on_callback = [act](const TestFormDriver::Call& call) {
+      return call.action == EFI_BROWSER_ACTION_CHANGING ? act() : EFI_UNSUPPORTED;
+    };
+  }
+  void ExpectRowsInView(int first, int last) {
+    EXPECT_TRUE(Shows(RowName(first)) && Shows(RowName(last))) << first << " to " << last;
+    EXPECT_FALSE(Shows(RowName(first - 1)) || Shows(RowName(last + 1))) << first << " to " << last;
+  }
+};
+
+TEST_F(PageTest, KeysScrollSixteenRowsAndNeverWrap) {
+  Start({Rows(1, 8), Hidden(Rows(50, 60)), Rows(9, 40)});
+  machine_.Press(keys::kUp);
+  machine_.Press(keys::kDown, 15);
+  ExpectRowsInView(1, 16);
+  machine_.Press(keys::kDown);
+  ExpectRowsInView(2, 17);
+
+  const std::pair<host::Key, int> moves[] = {
+      {keys::kPageDown, 33}, {keys::kPageDown, 40}, {keys::kDown, 40}, {keys::kPageUp, 9},
+      {keys::kUp, 8},        {keys::kHome, 1},      {keys::kEnd, 40}};
+  for (const auto& [key, row] : moves) {
+    machine_.Press(key);
+    EXPECT_EQ(FocusedPrompt(), RowName(row)) << row;
+  }
+  ExpectRowsInView(25, 40);
+}
+
+TEST_F(PageTest, TheWheelAndTheScrollBarScroll) {
+  Start(Rows(1, 40));
+  machine_.MoveMouse(400, 300);
+  machine_.Scroll(-3);
+  EXPECT_EQ(FocusedPrompt(), RowName(4));
+  machine_.Click(684, 712);  // The lower arrow.
+  EXPECT_EQ(FocusedPrompt(), RowName(5));
+  machine_.Drag(684, 220, 684, 760);
+  ExpectRowsInView(25, 40);
+  machine_.Drag(684, 680, 684, 100);
+  ExpectRowsInView(1, 16);
+}
+
+TEST_F(PageTest, TheFocusSkipsWhatCannotBeUsedAndPassesARowTallerThanTheFrame) {
+  std::u16string tall;
+  while (tall.size() < 4000) tall += u"a long subtitle ";
+  Start({GrayOutIf(Is(3, 0), Switch(1, u"Grayed")), Hidden(Switch(2, u"Hidden")),
+         Switch(3, u"Master"), Link(4, u"Nothing", {2}), Subtitle(text_(tall)), Switch(5, u"Last")},
+        SubForm(2, u"All Grayed", GrayOutIf(True(), Rows(10, 12))));
+  machine_.Press(keys::kUp);
+  EXPECT_EQ(FocusedPrompt(), u"Master");
+  machine_.Press({u'+', keys::kUp});
+  EXPECT_EQ(FocusedPrompt(), u"Grayed");
+  machine_.Press(keys::kEnd);
+  EXPECT_EQ(FocusedPrompt(), u"Last");
+  machine_.Press(keys::kPageUp, 2);
+  EXPECT_EQ(FocusedPrompt(), u"Grayed");
+
+  Open(u"Nothing");
+  machine_.Press({keys::kDown, keys::kUp, keys::kEnter, u'+'});
+  EXPECT_EQ(FocusedPrompt(), u"");
+  ExpectRowsInView(10, 12);
+}
+
+TEST_F(PageTest, LinksLeadDownAndEscapeOrTheBackButtonUp) {
+  Start(Link(1, u"Fans", {2}),
+        {SubForm(2, u"Second", Link(2, u"Curve", {3, 40})), SubForm(3, u"Third", Rows(3, 40))});
+  machine_.Press(keys::kEnter, 2);
+  EXPECT_EQ(FocusedPrompt(), RowName(40));
+  EXPECT_TRUE(Shows(u"Advanced\\Test Form\\Fans\\Curve"));
+  machine_.Press(keys::kEscape);
+  EXPECT_EQ(PageTitle(), u"Second");
+  machine_.Click(30, 130);
+  EXPECT_EQ(PageTitle(), u"Test Form");
+  machine_.Press(keys::kRight);
+  EXPECT_EQ(PageTitle(), u"Tools");
+  EXPECT_FALSE(Shows(u"Test Form"));
+}
+
+TEST_F(PageTest, FormsThatAreEachOthersParentsDoNotHangThePathBar) {
+  Start(Link(1, u"Down", {2}), {SubForm(2, u"Ping", Link(2, u"To Pong", {3})),
+                                SubForm(3, u"Pong", Link(3, u"To Ping", {2}))});
+  machine_.Press(keys::kEnter, 2);
+  EXPECT_EQ(PageTitle(), u"Pong");
+}
+
+TEST_F(PageTest, AModalOrInconsistentPageHoldsTheUser) {
+  Start({Switch(1, u"Turbo", 0, InconsistentIf(Is(1, 1), text_(u"Too hot"))), Link(2, u"Ask", {2})},
+        SubForm(2, u"Question", {Modal(), Rows(3, 3)}));
+  machine_.Press(u'+');
+  for (const host::Key key : {keys::kEscape, keys::kRight, keys::F(10)}) {
+    machine_.Press(key);
+    EXPECT_TRUE(Shows(u"Too hot"));
+    machine_.Press(keys::kEnter);
+    EXPECT_EQ(PageTitle(), u"Test Form");
+    EXPECT_EQ(PopupNestingCount(), 0);
+  }
+  machine_.Press(u'+');
+  Open(u"Ask");
+  machine_.Press({keys::kRight, keys::kEscape, keys::F(10)});
+  EXPECT_EQ(PageTitle(), u"Question");
+  EXPECT_EQ(PopupNestingCount(), 0);
+}
+
+TEST_F(PageTest, OptionsStepAroundEmptyTextsAndOnlyAnAcceptedChangeIsStored) {
+  const EFI_STRING_ID empty = text_(u"");
+  Start({OneOf({1, text_(u"Mode"), 0, kTestStore.At(1)},
+               {Option(text_(u"Low"), 0), Option(empty, 1), Option(text_(u"High"), 2)}),
+         Switch(2, u"Wraps"), Switch(3, u"Locked", kReadOnly),
+         OneOf({4, text_(u"No Texts"), 0, kTestStore.At(4)}, {Option(empty, 0), Option(empty, 1)}),
+         OneOf({5, text_(u"No Options"), 0, kTestStore.At(5)}, Hidden(Option(empty, 1)))});
+  machine_.Press({keys::kEnter, keys::kDown, keys::kEscape, keys::kEnter, keys::kEnter});
+  for (const auto* prompt : {u"Locked", u"No Texts", u"No Options"}) {
+    Open(prompt);
+    machine_.Press({u'+', u'-'});
+    EXPECT_EQ(PopupNestingCount(), 0);
+  }
+  EXPECT_FALSE(Session().setup_changes_pending);
+
+  GoToItem(u"Mode");
+  machine_.Press({u'+', keys::kDown, u'-', u'+', u'+'});
+  SaveAndReset();
+  EXPECT_EQ(Bytes(&driver_->storage[1], &driver_->storage[6]), (Bytes{2, 1, 0, 0, 0}));
+}
+
+TEST_F(PageTest, AValueThatIsNoOptionIsReplacedAtItsFullWidth) {
+  const Ifr options = {Option(text_(u"Large"), 0x30000), Option(text_(u"Small"), 0x20000)};
+  AddForm({OneOf({1, text_(u"With Default"), 0, kTestStore.At(0, 4)}, {options, Default(0x30000)}),
+           OneOf({2, text_(u"Without"), 0, kTestStore.At(4, 4)}, options)});
+  machine_.AddDriver([this](host::Core&) { driver_->storage.assign(kTestStore.size, 0xEE); });
+  EnterSetup();
+  OpenTestForm();
+  SaveAndReset();
+  EXPECT_EQ(Bytes(&driver_->storage[0], &driver_->storage[9]),
+            (Bytes{0, 0, 3, 0, 0, 0, 2, 0, 0xEE}));
+}
+
+TEST_F(PageTest, ACallbackMayRebuildOrRemoveItsOwnForm) {
+  const Ifr kept = {Switch(1, u"First"), Switch(2, u"Rebuilds", kInteractive),
+                    Link(3, u"Removes", {1}, kInteractive)};
+  const Ifr grown = TestForms({Switch(4, u"Newcomer"), kept});
+  Start(kept);
+  OnChanging([&] { return text_.Update(grown), EFI_SUCCESS; });
+  Choose(u"Rebuilds", u"On");
+  EXPECT_TRUE(Shows(u"Newcomer"));
+  EXPECT_EQ(FocusedPrompt(), u"Rebuilds");
+  machine_.Press({keys::kEnter, keys::kUp, keys::kEscape, keys::F(7), keys::kEscape});
+  EXPECT_TRUE(Shows(u"On"));
+
+  OnChanging([&] { return text_.Remove(), EFI_SUCCESS; });
+  ASSERT_TRUE(ClickText(machine_, u"Removes"));
+  EXPECT_EQ(PageTitle(), u"Advanced");
+  EXPECT_FALSE(Shows(u"Test Form"));
+}
+
+TEST_F(PageTest, AFormThatChangesByItselfWaitsForTheOpenList) {
+  const Ifr grown = TestForms({Switch(1, u"First"), Switch(2, u"Newcomer")});
+  Start(Switch(1, u"First"));
+  machine_.Press(keys::kEnter);
+  machine_.Run([&] { text_.Update(grown); });
+  machine_.RunFor(1s);
+  EXPECT_EQ(PopupNestingCount(), 1);
+  machine_.Press({keys::kDown, keys::kEnter});
+  EXPECT_TRUE(Shows(u"Newcomer"));
+  EXPECT_TRUE(Shows(u"On"));
+}
+
+TEST_F(PageTest, ALinkThatItsDriverRefusesStaysOnThePage) {
+  Start(Link(1, u"Guarded", {2}, kInteractive), SubForm(2, u"Inside", {}));
+  OnChanging([] { return EFI_ACCESS_DENIED; });
+  machine_.Press(keys::kEnter);
+  EXPECT_EQ(PageTitle(), u"Test Form");
+  OnChanging([] { return EFI_UNSUPPORTED; });
+  machine_.Press(keys::kEnter);
+  EXPECT_EQ(PageTitle(), u"Inside");
+}
+
+TEST_F(PageTest, ARefreshedQuestionFollowsItsStorage) {
+  Start(Switch(1, u"Sensor", 0, Refresh(1)));
+  EXPECT_FALSE(Shows(u"On"));
+  driver_->storage[1] = 1;
+  EXPECT_TRUE(WaitForText(machine_, u"On"));
+}
+
+TEST_F(PageTest, TabReachesAHelpTextThatScrolls) {
+  std::u16string help;
+  for (int line = 1; line <= 20; ++line) help += RowName(line) + u"\n";
+  Start(Checkbox({1, text_(u"Explained"), text_(help), kTestStore.At(1)}));
+  ExpectRowsInView(1, 13);
+  machine_.Press({keys::kTab, keys::kDown});
+  ExpectRowsInView(2, 14);
+}
+
+TEST_F(PageTest, SendFormEndsWithEscapeOnceNothingIsPending) {
+  AddForm(Switch(1, u"Only Item"));
+  machine_.PowerOn();
+  std::optional<EFI_STATUS> result;
+  machine_.Run([&] {
+    const EFI_HII_HANDLE handle = text_.handle();
+    result = FormBrowserProtocol()->SendForm(FormBrowserProtocol(), &handle, 1, nullptr, 0, nullptr,
+                                             nullptr);
+  });
+  EXPECT_EQ(FocusedPrompt(), u"Only Item");
+  machine_.Press({u'+', keys::kEscape});
+  EXPECT_TRUE(Shows(u"Warning!!!"));
+  machine_.Press(keys::kEnter);
+  Confirm(keys::F(7));
+  machine_.Press(keys::kEscape);
+  EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_TRUE(machine_.running());
+}
+
+}  // namespace
+}  // namespace parlen::test

@@ -16,6 +16,8 @@ PAGE = (0, 0, 1024, 725)
 
 def current_tab(screen):
     """The tab with the amber line under it, or None."""
+    if screen.size != (1024, 768):
+        return None
     for tab in range(8):
         red, green, blue = screen.getpixel((22 + 122 * tab + 61, 108))
         if red > 240 and green > 190 and blue < 60:

@@ -82,6 +82,22 @@ std::optional<VariableIndex> FindBufferVariable(const EFI_GUID& guid, const char
   return found;
 }
 
+// What a driver means when it names no variable: that of the question in hand. When the question
+// has no storage it is the form set's first buffer, and never another driver's.
+std::optional<VariableIndex> FindImpliedVariable() {
+  const auto [handle, variable] = CurrentCallbackContext();
+  const VariableRecord* record = GetVariableRecord(variable);
+  const FormSetRecord* form_set = FindFormSet(handle);
+  if (!record || !form_set) return variable;
+  const bool foreign_setup = variable == variable_index::kSetup && record->handle != handle;
+  if (!foreign_setup && !record->private_to_question) return variable;
+  const Opcode store = form_set->form_set.FindDescendant(EFI_IFR_VARSTORE_OP);
+  if (!store) return std::nullopt;
+  const auto declared = store.Read<EFI_IFR_VARSTORE>();
+  const std::string name = AsciiFromBytes(store.BytesFrom(sizeof declared));
+  return FindBufferVariable(EFI_GUID(declared.Guid), AsciiToUnicode(name).c_str());
+}
+
 EFI_STATUS RetrieveVariable(const VariableRecord& record, Bytes value, size_t& size,
                             char16_t* results) {
   const Result<std::u16string> header = GetConfigHeader(record);
@@ -125,7 +141,7 @@ EFI_STATUS EFIAPI BrowserCallback(EFI_FORM_BROWSER2_PROTOCOL*, size_t* size, cha
   if (!size || (*size != 0 && !results)) return EFI_INVALID_PARAMETER;
   if (!retrieve && !FormBrowser().browser_writes_allowed) return EFI_UNSUPPORTED;
 
-  const auto index = guid ? FindBufferVariable(*guid, name) : CurrentCallbackContext().variable;
+  const auto index = guid ? FindBufferVariable(*guid, name) : FindImpliedVariable();
   if (!index) return EFI_NOT_FOUND;
   const VariableRecord* record = GetVariableRecord(*index);
   if (record && record->efi_varstore) return EFI_INVALID_PARAMETER;

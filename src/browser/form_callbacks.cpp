@@ -85,6 +85,7 @@ EFI_STATUS RunChange(const ControlInfo& control, ByteView proposed, bool is_edit
   const Answer answer = Ask(control, EFI_BROWSER_ACTION_CHANGING, value.type(), value.data());
   if (!answer.Accepts() || control.opcode.Is(EFI_IFR_REF_OP)) return answer.status;
 
+  Secret previous(GetQuestionValue(control));
   Secret returned(value.Read());
   const ByteView agreed = Failed(answer.status) ? proposed : returned.bytes();
   if (!answer.discarded && (is_edit || !SameBytes(agreed, proposed))) {
@@ -92,8 +93,12 @@ EFI_STATUS RunChange(const ControlInfo& control, ByteView proposed, bool is_edit
     // Before CHANGED, from which the driver may ask for a save.
     if (is_edit && control.reset_required) Session().reset_on_setup_exit = true;
   }
-  Ask(control, EFI_BROWSER_ACTION_CHANGED, value.type(), value.data());
-  return EFI_SUCCESS;
+  const EFI_STATUS told =
+      Ask(control, EFI_BROWSER_ACTION_CHANGED, value.type(), value.data()).status;
+  // Many drivers check a text only now. Left in the working copy, it would spoil the next save.
+  if (told != EFI_INVALID_PARAMETER || !control.opcode.Is(EFI_IFR_STRING_OP)) return EFI_SUCCESS;
+  StoreValue(control, previous.bytes());
+  return told;
 }
 
 // RETRIEVE, the default actions and FORM_CLOSE.

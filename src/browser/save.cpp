@@ -106,6 +106,8 @@ void DiscardPageValues(uint16_t page) {
       RefreshCacheEntry(use.index);
       continue;
     }
+    // The driver has this value already, and will go on using it.
+    if (GetVariableRecord(use.index)->private_to_question) continue;
     const CacheHistory variable = GetCacheHistory(use.index);
     const ByteView original = variable.stored.empty() ? variable.loaded : variable.stored;
     for (const VariableRegion& region : use.regions) {

@@ -176,7 +176,7 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .edit_box_text_x = large ? 16 : 8,
       .edit_text_inset = large ? 16 : 8,
       .edit_highlight_margin = 2,
-      .edit_text_rise = large ? 6 : 4,
+      .edit_text_rise = 0,  // The field's picture has no margin above it.
       .edit_box_pad_top = large ? 44 : 24,
       .edit_box_pad_bottom = large ? 44 : 31,
       .edit_box_pad_x = large ? 96 : 64,

@@ -231,4 +231,32 @@ struct EFI_FORM_BROWSER2_PROTOCOL {
                                       const EFI_GUID* VariableGuid, const char16_t* VariableName);
 };
 
+enum EFI_HII_POPUP_STYLE : uint32_t {
+  EfiHiiPopupStyleInfo,
+  EfiHiiPopupStyleWarning,
+  EfiHiiPopupStyleError,
+};
+enum EFI_HII_POPUP_TYPE : uint32_t {
+  EfiHiiPopupTypeOk,
+  EfiHiiPopupTypeOkCancel,
+  EfiHiiPopupTypeYesNo,
+  EfiHiiPopupTypeYesNoCancel,
+};
+enum EFI_HII_POPUP_SELECTION : uint32_t {
+  EfiHiiPopupSelectionOk,
+  EfiHiiPopupSelectionCancel,
+  EfiHiiPopupSelectionYes,
+  EfiHiiPopupSelectionNo,
+};
+inline constexpr uint64_t EFI_HII_POPUP_PROTOCOL_REVISION = 1;
+
+struct EFI_HII_POPUP_PROTOCOL {
+  static constexpr EFI_GUID kGuid = Guid("4311EDC0-6054-46D4-9E40-893EA952FCCC");
+
+  uint64_t Revision;
+  EFI_STATUS(EFIAPI* CreatePopup)(EFI_HII_POPUP_PROTOCOL* This, EFI_HII_POPUP_STYLE PopupStyle,
+                                  EFI_HII_POPUP_TYPE PopupType, EFI_HII_HANDLE HiiHandle,
+                                  EFI_STRING_ID Message, EFI_HII_POPUP_SELECTION* UserSelection);
+};
+
 }  // namespace parlen

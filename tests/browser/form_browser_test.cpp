@@ -2,6 +2,7 @@
 
 #include "boot/flow_state.h"
 #include "browser/driver_call.h"
+#include "browser/form_callbacks.h"
 #include "browser/form_sets.h"
 #include "platform/browser_data.h"
 #include "tests/browser/engine_fixture.h"
@@ -44,6 +45,24 @@ TEST_F(FormBrowserTest, ADriverReadsAndChangesItsWorkingCopyInACallback) {
   Set(2, 3);
   EXPECT_EQ(Get(1), 7u);
   EXPECT_EQ(driver_.storage[0], 0);
+}
+
+TEST_F(FormBrowserTest, ADriverThatNamesNoVariableGetsItsOwnAndNeverSetup) {
+  Open({NumberAt(1, kBuffer.At(0)), Ref({2, 1, 0, {}, kInteractive}, {1}),
+        NumberAt(3, {}, {}, kInteractive)});
+  const Bytes setup = GetCachedVariable(variable_index::kSetup);
+  driver_.on_callback = [&](const TestFormDriver::Call& call) {
+    std::u16string text = u"OFFSET=0&WIDTH=1&VALUE=0";
+    text += u'0' + call.question;
+    size_t size = (text.size() + 1) * sizeof(char16_t);
+    return FormBrowserProtocol()->BrowserCallback(FormBrowserProtocol(), &size, text.data(), false,
+                                                  nullptr, nullptr);
+  };
+  for (const uint16_t question : {2, 3}) {
+    EXPECT_EQ(RunQuestionCallback(Item(question), EFI_BROWSER_ACTION_CHANGED), EFI_SUCCESS);
+    EXPECT_EQ(Get(1), question);
+  }
+  EXPECT_EQ(GetCachedVariable(variable_index::kSetup), setup);
 }
 
 TEST_F(FormBrowserTest, AChangeAltersOnlyItsBlocksOrNothing) {

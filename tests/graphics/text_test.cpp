@@ -277,10 +277,10 @@ TEST_F(TextTest, EditFieldOnItsPicture) {
   DrawEditField({3, 4, 9, 9}, u"12", {.font = kFont, .image_style = true});
   EXPECT_EQ(LayerRects(), (Rects{{3, 4, 120, 40}}));
   EXPECT_EQ(BoundsOfAllBut(TopImage(), 0x202020),
-            (Rect{6, (40 - text.height) / 2 + 2, text.width + 4, text.height + 4}));
+            (Rect{6, (40 - text.height) / 2 - 2, text.width + 4, text.height + 4}));
   DrawEditField({}, u"12", {.font = kFont, .editing = true, .caret = 0, .image_style = true});
   EXPECT_EQ(BoundsOfColor(TopImage(), kFocusedTextColor),
-            (Rect{(120 - text.width) / 2, 17, 1, 14}));
+            (Rect{(120 - text.width) / 2, 13, 1, 14}));
 }
 
 }  // namespace

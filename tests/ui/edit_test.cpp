@@ -95,7 +95,8 @@ TEST_F(StringTest, TheDriverSeesTheTextAndMayRefuseItOrDestroyTheRow) {
   driver.on_callback = [&](const TestFormDriver::Call& call) {
     calls.emplace_back(call.action, GetHiiString(text.handle(), call.value->string));
     if (calls.back().second == u"go") row.reset();
-    return calls.back().second == u"bad" ? EFI_INVALID_PARAMETER : EFI_SUCCESS;
+    const bool late = call.action == EFI_BROWSER_ACTION_CHANGED;
+    return calls.back().second == (late ? u"late" : u"bad") ? EFI_INVALID_PARAMETER : EFI_SUCCESS;
   };
   Type(u"bad\r");
   EXPECT_TRUE(Shows(u"old"));
@@ -104,6 +105,8 @@ TEST_F(StringTest, TheDriverSeesTheTextAndMayRefuseItOrDestroyTheRow) {
   EXPECT_EQ(calls, (decltype(calls){{EFI_BROWSER_ACTION_CHANGING, u"bad"},
                                     {EFI_BROWSER_ACTION_CHANGING, u"good"},
                                     {EFI_BROWSER_ACTION_CHANGED, u"good"}}));
+  Type(u"late\r");
+  EXPECT_EQ(TextValue(), u"good");
   EXPECT_TRUE(Type(u"go\r"));
   EXPECT_FALSE(row);
 }

@@ -14,6 +14,7 @@
 #include "virtual_board/forms/machine_facts.h"
 #include "virtual_board/forms/setup_forms.h"
 #include "virtual_board/forms/usb_keys.h"
+#include "virtual_board/hii_popup.h"
 #include "virtual_board/settings.h"
 
 namespace parlen::virtual_board {
@@ -111,6 +112,7 @@ void PublishSetupForms() {
     return;
   }
   InstallBootSlotTable(driver.package);
+  InstallHiiPopupService(driver.package);
   if (auto watch = WatchProtocol(kSetupEnterEventGuid, RefreshFacts)) {
     driver.setup_entry = std::move(watch->event);
   }

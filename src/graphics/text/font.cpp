@@ -22,7 +22,9 @@ struct FontState {
 GlyphSource::GlyphSource(FontSize font) : font_(font), cache_(State<FontState>().glyphs.get()) {}
 
 const Glyph& GlyphSource::operator[](char16_t character) {
-  if (!cache_ || IsWidthMarker(character)) return blank_;
+  // Some drivers end a prompt, which is always one line, with a line break.
+  const bool line_break = character == u'\r' || character == u'\n';
+  if (!cache_ || line_break || IsWidthMarker(character)) return blank_;
   const Glyph* glyph = cache_->Find(character, font_);
   return glyph ? *glyph : blank_;
 }

@@ -50,9 +50,8 @@ class Prompt {
     if (!IsGraphicalUiRunning()) {
       HideMouse();
       StopAnimationsAndClear();
-      SetTextScreenSize(kFullTextSize);
       SetTextMode();
-      ClearScreen(kNormalText);
+      ClearConsole(kNormalText);  // The POST's messages are kept for a redraw.
     }
     ui_.emplace();
   }
@@ -171,6 +170,8 @@ void HddSecurityInitNotify() {
 AccessLevel AskSetupPassword(EmptyEntry empty_entry) {
   SignalProtocolEvent(kPasswordPromptStartEventGuid);
   ReportStatusCode(StatusCodeType::kProgress, kPasswordPromptCode);
+  SetTextScreenSize(kFullTextSize);
+  ClearScreenBuffer(kNormalText);
   Prompt prompt;
   AccessLevel level = AccessLevel::kUndecided;
   const bool granted =

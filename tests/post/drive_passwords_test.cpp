@@ -95,6 +95,7 @@ TEST_F(DrivePasswordsTest, APasswordSetOnTheDrivesPageLocksItUntilItIsTyped) {
   }
   machine_.Press(keys::kEnter);
   EXPECT_TRUE(Reads(disk_));
+  EXPECT_TRUE(machine_.text_screen().Shows(u"Parlen Setup version")) << "the POST screen is back";
   ASSERT_EQ(*Service().hdd_count, 2);
   EXPECT_EQ((*Service().hdd_table)[1].password, HddPassword{"SECRET"});
 

@@ -129,6 +129,7 @@ void PasswordControl::StorePassword(std::u16string_view password) {
   const EFI_STATUS status = SetHddPassword(CurrentHddIndex(), password, DrivePasswordType(info()));
   SelectHddForForms(CurrentHddIndex());
   View().RedrawEverything();
+  if (status == EFI_NOT_FOUND) return ShowError(strings::kHddPasswordUnsupported);
   if (Failed(status)) ShowError(strings::kDriveRefusedPassword);
 }
 

@@ -1,0 +1,117 @@
+"""Passwords from setup to the next start: the administrator's, a USB key, and a locked drive."""
+
+import hashlib
+import struct
+
+from tests.qemu import boot_options as boot
+from tests.qemu.disks import DEFAULT_LOADER
+from tests.qemu.machine import MachineTest, app, differs
+from tests.qemu.test_setup import MAIN, current_tab, step
+
+SECURITY = 5
+# Of an entry box: a part of its title, and where its field can lie; the title decides the width.
+TITLE, FIELD = (430, 338, 590, 366), (400, 388, 550, 408)
+# The title of a message box, which lies above any entry box.
+MESSAGE_TITLE = (430, 310, 590, 330)
+
+
+def in_setup(screen):
+    return current_tab(screen) == MAIN
+
+
+def has_entry_box(screen):
+    return screen.width == 1024 and min(screen.getpixel((FIELD[2], FIELD[1] + 10))) > 200
+
+
+def has_message_box(screen):
+    return (screen.width == 1024 and not has_entry_box(screen)
+            and all(screen.getpixel((x, 308))[0] > 100 > screen.getpixel((x, 308))[2] for x in (400, 620)))
+
+
+def star_width(screen):
+    """The columns of the field with ink in their upper part only, which leaves out the caret."""
+    left, top, right, bottom = FIELD
+    return sum(any(screen.getpixel((x, y))[2] < 128 for y in range(top, bottom - 6))
+               and screen.getpixel((x, bottom - 5))[2] > 200 for x in range(left, right))
+
+
+def enter(pc, text):
+    """Types into the entry box, each character after the last has shown, and waits for it to go."""
+    screen = pc.wait_for_screen(has_entry_box, "an entry box")
+    for character in text:
+        width = star_width(screen)
+        pc.press(character)
+        screen = pc.wait_for_screen(lambda now: star_width(now) > width + 1, "a star")
+    pc.press("enter")
+    pc.wait_for_screen(lambda now: differs(screen, now, TITLE), "the box to go")
+
+
+def set_password(pc, text):
+    pc.press("enter")
+    enter(pc, text)
+    enter(pc, text)
+    pc.wait_for_screen(lambda screen: current_tab(screen) == SECURITY)
+
+
+def acknowledge(pc):
+    pc.wait_for_screen(has_message_box, "a message box")
+    before = pc.wait_until_still()
+    pc.press("enter")
+    pc.wait_for_screen(lambda now: differs(before, now, MESSAGE_TITLE), "the box to go")
+
+
+class PasswordsTest(MachineTest):
+    def open_security_tab(self, pc, timeout):
+        pc.nvram.set("OsIndications", struct.pack("<Q", 1))
+        pc.nvram.set("Timeout", boot.pack_numbers(timeout))
+        pc.power_on()
+        pc.wait_for_screen(in_setup)
+        step(pc, *["right"] * SECURITY)
+
+    def test_the_password_guards_setup_until_a_usb_key_is_registered(self):
+        pc = self.machine(resolution=(1024, 768))
+        pc.add_disk({"empty": b""}, usb=True)
+        self.open_security_tab(pc, boot.WAIT_FOREVER)
+        set_password(pc, "ABC")
+        step(pc, "f10")
+        pc.press("enter")
+        pc.wait_for_reset()
+        stored = hashlib.pbkdf2_hmac("sha256", "ABC".ljust(8, "\0").encode("utf-16le"),
+                                     b"Parlen virtual board", 10000, 16)
+        self.assertEqual(pc.nvram.get("VyxParlenSetup")[:32], bytes(16) + stored)
+
+        pc.press_until("f2", lambda: has_entry_box(pc.screen()))
+        enter(pc, "abd")
+        acknowledge(pc)
+        enter(pc, "abc")
+        pc.wait_for_screen(in_setup)
+
+        step(pc, *["right"] * SECURITY, "down", "down", "down", "enter")
+        self.assertIsNotNone(pc.nvram.get("HLV_USBKEY_NAME"))
+        pc.reset()
+        pc.press_until("f2", lambda: in_setup(pc.screen()))
+
+    def test_a_locked_drive_boots_only_with_its_password(self):
+        pc = self.machine(resolution=(1024, 768))
+        pc.add_disk({DEFAULT_LOADER: app("loader")})
+        self.open_security_tab(pc, timeout=0)
+        step(pc, "down", "down", "down", "enter")
+        set_password(pc, "Disk")
+        order = pc.nvram.get("BootOrder")
+
+        pc.reset()
+        for _ in ("user", "master"):
+            acknowledge(pc)
+            pc.wait_for_screen(has_entry_box)
+            pc.press("esc")
+        acknowledge(pc)
+        pc.wait_for_serial("Shell>|startup.nsh")
+        self.assertNotIn("loader:", pc.serial())
+        self.assertNotIn("FS0", pc.serial())
+        self.assertEqual(pc.nvram.get("BootOrder"), order)
+
+        pc.reset()
+        acknowledge(pc)
+        enter(pc, "disk")
+        self.assertEqual(int(pc.wait_for_serial(r"loader: current (\w+),").group(1), 16),
+                         boot.unpack_numbers(order)[0])

@@ -119,7 +119,8 @@ bool RunPostWait() {
   if (verdict == FlowVerdict::kSetupInsteadOfBoot) {
     timeout = kWaitForever;
     Flow().setup_instead_of_boot = true;
-  } else if (verdict == FlowVerdict::kSkipWait) {
+  } else if (verdict == FlowVerdict::kSkipWait || GetPostState() == PostState::kMenu) {
+    // Who has just left the boot menu has chosen, and would wait in front of a black screen.
     timeout = 0;
   }
   if (!FirstOptionOnly()) {

@@ -26,10 +26,10 @@ constexpr Rect kTitleArea{70, 135, 500, 50};
 constexpr Size kTileSize{197, 226};
 constexpr int kTileTop = 250;
 constexpr int kMaxVisibleTiles = 4;
+constexpr int kMinArrowRoom = 100;
 constexpr int kNamesTop = 486;
 constexpr int kNamesHeight = 50;
-constexpr Point kCountdownPosition{610, 680};
-constexpr int kCountdownHeight = 35;
+constexpr Rect kCountdownArea{610, 680, 414, 35};
 constexpr int kTicksPerSecond = 10;
 constexpr int kFadeSteps = 10;
 
@@ -107,8 +107,12 @@ class BootPicker final : public ObjectBase {
 
  private:
   int count() const { return static_cast<int>(tiles_.size()); }
-  int visible() const { return std::min(count(), kMaxVisibleTiles); }
-  int margin() const { return (Screen().canvas.width - visible() * kTileSize.width) / 2; }
+  // A small mode shows only a part of the canvas, and the keyboard cannot pan: keep to that part.
+  int visible() const {
+    const int fitting = (Screen().mode.width - 2 * kMinArrowRoom) / kTileSize.width;
+    return std::min(count(), std::clamp(fitting, 1, kMaxVisibleTiles));
+  }
+  int margin() const { return (Screen().mode.width - visible() * kTileSize.width) / 2; }
   int seconds_left() const { return (ticks_left_ + kTicksPerSecond - 1) / kTicksPerSecond; }
 
   Rect TileRect(int tile) const {
@@ -129,8 +133,10 @@ class BootPicker final : public ObjectBase {
   }
 
   void DrawCountdown() const {
-    DrawText(Rect::At(kCountdownPosition,
-                      {Screen().canvas.width - kCountdownPosition.x, kCountdownHeight}),
+    const Size mode = Screen().mode;
+    const int x = std::min(kCountdownArea.x, mode.width - kCountdownArea.width);
+    const int y = std::min(kCountdownArea.y, mode.height - kCountdownArea.height);
+    DrawText({x, y, mode.width - x, kCountdownArea.height},
              ticks_left_ > 0
                  ? UnicodeSPrint(GetOwnString(strings::kBootAfterSeconds), seconds_left())
                  : GetOwnString(strings::kBootNow));

@@ -34,6 +34,16 @@ constexpr int kSeparatorLeft = 24;
 constexpr int kSeparatorRight = 32;
 constexpr Color kSeparatorColor = 0xACADB1;
 
+// Flat, like the pictures of the other dialogs' buttons, whose width does not suit these texts.
+constexpr uint32_t kFlatBox = box_style::kRounded | box_style::kFill;
+constexpr ButtonStyles kButtonStyles{kFlatBox, kFlatBox, kFlatBox};
+constexpr ButtonPalette kButtonPalette{
+    .outer_border = 0x9C7D00,
+    .normal_text = 0xF0F0F0,  // White would blend into the key colour.
+    .highlighted_text = kBlack,
+    .highlighted_fill = 0xFFC600,
+    .normal_fill = 0x2A2E36};
+
 class BootPopupMenu final : public SelectionList {
  public:
   explicit BootPopupMenu(std::vector<BootMenuEntry> entries) {
@@ -135,10 +145,15 @@ class BootPopupMenu final : public SelectionList {
     const Rect first = Rect::At(
         {popup.x + (popup.width - button_row) / 2, popup.bottom() - button.height - kButtonGap},
         button);
-    setup_button_.SetRect(first);
-    setup_button_.SetText(CutWithEllipsis(setup_text, font, button.width));
-    second_button_.SetRect(first.Moved({button.width + kButtonGap, 0}));
-    second_button_.SetText(CutWithEllipsis(second_text, font, button.width));
+    PlaceButton(setup_button_, first, setup_text);
+    PlaceButton(second_button_, first.Moved({button.width + kButtonGap, 0}), second_text);
+  }
+
+  static void PlaceButton(Button& button, Rect area, std::u16string_view text) {
+    button.SetRect(area);
+    button.SetText(CutWithEllipsis(text, Screen().font, area.width));
+    button.SetBoxStyles(kButtonStyles);
+    button.SetPalette(kButtonPalette);
   }
 
   Button setup_button_;

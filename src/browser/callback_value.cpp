@@ -71,9 +71,9 @@ uint8_t GetCallbackType(const Opcode& question) {
 
 CallbackValue::CallbackValue(const ControlInfo& control, ByteView value)
     : package_(control.handle),
-      width_(value.size()),
+      given_(value),
       type_(GetCallbackType(control.opcode)),
-      data_(std::max(width_, sizeof(EFI_IFR_TYPE_VALUE))) {
+      data_(std::max(value.size(), sizeof(EFI_IFR_TYPE_VALUE))) {
   if (control.opcode.Is(EFI_IFR_ACTION_OP)) {
     Store<EFI_STRING_ID>(data_, 0, +control.opcode.Read<EFI_IFR_ACTION>().QuestionConfig);
   } else if (type_ == EFI_IFR_TYPE_STRING) {
@@ -91,13 +91,14 @@ CallbackValue::~CallbackValue() {
 }
 
 Bytes CallbackValue::Read() const {
-  Bytes value(width_);
-  if (type_ == EFI_IFR_TYPE_STRING) {
-    std::u16string text = GetHiiString(package_, *Load<EFI_STRING_ID>(data_));
-    CopyBytes(value, ElementBytes(text));
-    ZeroAndFreeString(text);
-  } else {
+  Bytes value(given_.size());
+  if (type_ != EFI_IFR_TYPE_STRING) {
     CopyBytes(value, data_);
+  } else if (auto text = FindHiiString(package_, *Load<EFI_STRING_ID>(data_))) {
+    CopyBytes(value, ElementBytes(*text));
+    ZeroAndFreeString(*text);
+  } else {
+    CopyBytes(value, given_);  // The driver has replaced its strings, and ours went with them.
   }
   return value;
 }

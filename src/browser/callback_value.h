@@ -13,6 +13,7 @@ namespace parlen {
 // overwritten afterwards, and then serves the next call.
 class CallbackValue {
  public:
+  // `value` must outlive this.
   CallbackValue(const ControlInfo& control, ByteView value);
   CallbackValue(const CallbackValue&) = delete;
   CallbackValue& operator=(const CallbackValue&) = delete;
@@ -28,7 +29,7 @@ class CallbackValue {
 
  private:
   EFI_HII_HANDLE package_;
-  size_t width_;
+  ByteView given_;
   uint8_t type_;
   Bytes data_;
   std::optional<EFI_STRING_ID> lent_string_;

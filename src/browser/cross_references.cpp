@@ -22,25 +22,27 @@ std::optional<uint16_t> FindPageByDevicePath(const ControlInfo& link, EFI_STRING
   return std::nullopt;
 }
 
-bool IsSelfOrAncestor(uint16_t candidate, uint16_t page) {
-  const std::vector<PageRecord>& pages = Tables().pages;
-  for (size_t steps = 0; steps < pages.size() && page != kMainPage; ++steps) {
-    if (page == candidate) return true;
-    page = page < pages.size() ? pages[page].parent : kMainPage;
+// Like devices publish form sets of one GUID, and each one's links mean its own.
+std::optional<uint16_t> FindLinkedPage(const PageInfo& from, const EFI_GUID& form_set,
+                                       EFI_FORM_ID form) {
+  if (form_set == GetPageId(from).form_set) {
+    for (const PageRecord& page : Tables().pages) {
+      if (page.handle == from.handle && page.form_id == form) return page.number;
+    }
   }
-  return false;
+  return FindPageByFormSet(form_set, form);
 }
 
 void ResolveLink(const PageInfo& page, ControlInfo& link) {
   const auto ref = link.opcode.Read<EFI_IFR_REF4>();
   const auto named =
-      ref.FormSetId != EFI_GUID{} ? FindPageByFormSet(ref.FormSetId, ref.FormId) : std::nullopt;
+      ref.FormSetId != EFI_GUID{} ? FindLinkedPage(page, ref.FormSetId, ref.FormId) : std::nullopt;
   if (named) {
     link.destination_page = *named;
-    if (!IsSelfOrAncestor(*named, page.number)) Tables().pages[*named].parent = page.number;
+    SetPageParent(*named, page.number);
   } else if (ref.DevicePath != 0) {
     link.destination_page = FindPageByDevicePath(link, ref.DevicePath).value_or(page.number);
-  } else if (const auto own = FindPageByFormSet(GetPageId(page).form_set, ref.FormId)) {
+  } else if (const auto own = FindLinkedPage(page, GetPageId(page).form_set, ref.FormId)) {
     link.destination_page = *own;
   }
 }
@@ -50,7 +52,7 @@ void ResolveValueLink(const PageInfo& page, ControlRecord& link) {
   const auto ref = Load<EFI_HII_REF>(link.standard_default);
   if (!ref) return;
   const auto target = ref->DevicePath != 0 ? FindPageByDevicePath(link, ref->DevicePath)
-                                           : FindPageByFormSet(ref->FormSetGuid, ref->FormId);
+                                           : FindLinkedPage(page, ref->FormSetGuid, ref->FormId);
   const bool found = target && FindControlIndexByQuestionId(*target, ref->QuestionId);
   link.destination_page = found ? *target : page.number;
   link.destination_question = found ? ref->QuestionId : link.question_id;

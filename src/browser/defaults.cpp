@@ -104,11 +104,17 @@ void SetDefaultOrder(VariableIndex index, Bytes order) {
   if (index < standard.size()) standard[index] = std::move(order);
 }
 
-// Edits that belong to a driver that has gone can no longer be saved anywhere.
-void DropOrphanedEdits(EFI_HII_HANDLE form_set) {
-  if (FindFormDriver(form_set)) return;
+// Edits that belong to a driver that has gone can no longer be saved anywhere; one that is back may
+// answer again.
+void FollowFormDriver(EFI_HII_HANDLE form_set) {
+  const bool gone = !FindFormDriver(form_set);
   for (VariableIndex index = 0; const VariableRecord* record = GetVariableRecord(index); ++index) {
-    if (record->handle == form_set && !IsNvramVariable(index, *record)) RefreshCacheEntry(index);
+    if (record->handle != form_set || IsNvramVariable(index, *record)) continue;
+    if (gone) {
+      RefreshCacheEntry(index);
+    } else {
+      RetryUnreadEntry(index);
+    }
   }
 }
 
@@ -145,7 +151,7 @@ void RefreshFormSetPages(EFI_HII_HANDLE form_set, size_t old_variable_count) {
     for (size_t index = old_variable_count; GetVariableRecord(index); ++index) {
       RefreshCacheEntry(static_cast<VariableIndex>(index));
     }
-    DropOrphanedEdits(form_set);
+    FollowFormDriver(form_set);
   }
   View().PagesChanged(form_set);
 }

@@ -118,7 +118,7 @@ void OpenConfigurationForm(EFI_HII_HANDLE form_set, uint16_t parent) {
   const PageRecord* from = GetPageRecord(parent);
   if (page->hidden && from && from->handle != form_set) {
     page->hidden = false;
-    page->parent = parent;
+    SetPageParent(page->number, parent);
   }
   View().OpenPage(page->number);
 }
@@ -162,8 +162,9 @@ std::vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> ListDriverOpens(EFI_HANDLE hand
   for (const EFI_GUID* protocol : std::span(protocols, protocol_count)) {
     EFI_OPEN_PROTOCOL_INFORMATION_ENTRY* entries = nullptr;
     size_t count = 0;
-    if (Failed(BootServices().OpenProtocolInformation(handle, protocol, &entries, &count)))
+    if (Failed(BootServices().OpenProtocolInformation(handle, protocol, &entries, &count))) {
       continue;
+    }
     const PoolPtr<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> entries_owner(entries);
     for (const auto& open : std::span(entries, count)) {
       if (open.Attributes & kManaging) opens.push_back(open);

@@ -87,10 +87,11 @@ std::optional<VariableIndex> FindBufferVariable(const EFI_GUID& guid, const char
 std::optional<VariableIndex> FindImpliedVariable() {
   const auto [handle, variable] = CurrentCallbackContext();
   const VariableRecord* record = GetVariableRecord(variable);
-  const FormSetRecord* form_set = FindFormSet(handle);
-  if (!record || !form_set) return variable;
+  if (!record) return variable;
   const bool foreign_setup = variable == variable_index::kSetup && record->handle != handle;
   if (!foreign_setup && !record->private_to_question) return variable;
+  const FormSetRecord* form_set = FindFormSet(handle);
+  if (!form_set) return std::nullopt;
   const Opcode store = form_set->form_set.FindDescendant(EFI_IFR_VARSTORE_OP);
   if (!store) return std::nullopt;
   const auto declared = store.Read<EFI_IFR_VARSTORE>();
@@ -106,6 +107,7 @@ EFI_STATUS RetrieveVariable(const VariableRecord& record, Bytes value, size_t& s
   value.resize(record.size);
 
   EFI_HII_CONFIG_ROUTING_PROTOCOL* routing = Hii().config_routing;
+  if (!routing) return EFI_UNSUPPORTED;
   char16_t* answer = nullptr;
   const char16_t* progress = nullptr;
   const EFI_STATUS status = routing->BlockToConfig(routing, request.c_str(), value.data(),

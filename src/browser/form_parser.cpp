@@ -1,6 +1,7 @@
 #include "browser/form_parser.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 
 #include "browser/question.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr EFI_GUID kBitFieldGuid = Guid("82DDD68B-9163-4187-9B27-20A8FD60A71D");
 
 constexpr uint8_t kRefreshTicksPerSecond = 5;
-constexpr uint8_t kDateTimeStorage = 0x30;
 constexpr uint8_t kStoredInClock = 0x10;
 // An ACTION whose condition compares with this is refreshed on every tick.
 constexpr uint16_t kLiveActionValue = 11;
@@ -60,6 +60,22 @@ bool IsCheck(const Opcode& opcode) {
 
 bool IsBitFieldScope(const Opcode& opcode) {
   return opcode.Is(EFI_IFR_GUID_OP) && opcode.Read<EFI_IFR_GUID>().Guid == kBitFieldGuid;
+}
+
+// Returns the number of bits. A number's flags count them, and its limits are 32 bits wide: it gets
+// the flags of an ordinary number of that size.
+uint8_t UnpackBitField(const Opcode& question) {
+  if (!question.Is(EFI_IFR_ONE_OF_OP, EFI_IFR_NUMERIC_OP)) return 1;
+  struct BitFlags {
+    uint8_t bits : 6, display : 2;
+  };
+  struct NumberFlags {
+    uint8_t size : 2, unused : 2, display : 2, more_unused : 2;
+  };
+  constexpr size_t kFlags = offsetof(EFI_IFR_NUMERIC, Flags);
+  const auto flags = question.Read<BitFlags>(kFlags);
+  question.Write(NumberFlags{.size = EFI_IFR_TYPE_NUM_SIZE_32, .display = flags.display}, kFlags);
+  return flags.bits;
 }
 
 // Follows a walk in opcode order, and knows the outermost open scope of one sort.
@@ -137,6 +153,7 @@ class FormParser {
     question.interactive = header.Flags & EFI_IFR_FLAG_CALLBACK;
     question.read_only |= (header.Flags & EFI_IFR_FLAG_READ_ONLY) || bit_fields_.get();
     question.refresh_ticks = OwnRefreshTicks(question);
+    const uint8_t bits = bit_fields_.get() ? UnpackBitField(opcode) : 0;
     ParseQuestionDefaults(question);
 
     if (question.kind == ControlKind::kRef) {
@@ -146,8 +163,7 @@ class FormParser {
       // A link has no value, unless it has a default: that must not land in somebody's variable.
       if (question.default_width == 0 && !question.has_default_expression) return;
     }
-    // A bit field's offset would name the wrong byte of its variable.
-    question.variable = bit_fields_.get() ? stores_.GetPrivateVariable(opcode)
+    question.variable = bit_fields_.get() ? stores_.GetBitFieldVariable(opcode, bits)
                                           : stores_.GetQuestionVariable(opcode);
   }
 
@@ -157,7 +173,7 @@ class FormParser {
     }
     const bool shows_clock =
         question.opcode.Is(EFI_IFR_DATE_OP, EFI_IFR_TIME_OP) &&
-        (question.opcode.Read<EFI_IFR_DATE>().Flags & kDateTimeStorage) == kStoredInClock;
+        (question.opcode.Read<EFI_IFR_DATE>().Flags & EFI_QF_DATE_STORAGE) == kStoredInClock;
     return shows_clock ? kRefreshTicksPerSecond : 0;
   }
 
@@ -209,9 +225,8 @@ class FormParser {
 
 void ParseFormOpcodes(const Opcode& form, const FormMap& forms, VarStoreMap& stores,
                       PageRecord& page) {
-  const auto inner = form.Descendants();
   size_t records = 0;
-  for (const Opcode& opcode : inner) records += KindOf(opcode).has_value();
+  for (const Opcode& opcode : form.Descendants()) records += KindOf(opcode).has_value();
   page.controls.reserve(records);
   FormParser(forms, stores, page).Parse(form);
 }

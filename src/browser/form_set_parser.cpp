@@ -8,6 +8,7 @@
 #include "browser/form_map.h"
 #include "browser/form_parser.h"
 #include "browser/form_sets.h"
+#include "browser/memory_limit.h"
 #include "browser/question.h"
 #include "browser/refresh_groups.h"
 #include "browser/setup_tables.h"
@@ -96,17 +97,18 @@ void ReadFormHead(const Opcode& form, PageInfo& page) {
   page.title = (page.standard_map ? *standard : methods.front()).MethodTitle;
 }
 
-// For the first page of another driver's form set.
-void MakeRootPage(const FormSetRecord& row, PageInfo& page) {
+// For the first page of another driver's form set. `earlier` is what it was before an update.
+void MakeRootPage(const FormSetRecord& row, PageInfo& page, const PageInfo& earlier) {
   page.title = GetTitleStringId(row.form_set);
   const bool listed = !IsHealthOrCredential(row.form_set);
   if (const std::optional<SendFormRequest>& request = CurrentSendForm()) {
     page.hidden = request->form_set ? *request->form_set != row.id.form_set : !listed;
     return;
   }
-  page.hidden = true;
   page.dynamic = listed;
-  if (listed) page.parent = Tables().dynamic_page_parent;
+  SetPageParent(page.number, listed ? Tables().dynamic_page_parent : earlier.parent);
+  // An unlisted one has a parent once it has been opened, and the user may be looking at it.
+  page.hidden = listed || page.parent == kMainPage;
 }
 
 void AddPageRecord(PageRecord page) {
@@ -134,6 +136,7 @@ std::optional<FormSetRecord> ReadFormPackage(EFI_HII_HANDLE handle, ByteView pac
   for (const Opcode& opcode : form_set.Descendants()) {
     if (opcode.length() < RequiredLength(opcode)) return std::nullopt;
   }
+  if (!IsWithinMemoryLimit(form_set)) return std::nullopt;
   return FormSetRecord{handle, form_set, package.size(), GetFormSetClass(form_set)};
 }
 
@@ -151,16 +154,19 @@ EFI_STATUS ParseFormSet(FormSetRecord& row) {
   if (!forms) return EFI_OUT_OF_RESOURCES;
 
   VarStoreMap stores(row);
+  if (forms->rows().empty()) return EFI_SUCCESS;
   const uint16_t page_id = FindOrAddPageId(row.id);
+  const uint16_t root = forms->rows().front().page;
+  const PageInfo earlier_root = GetPageRecord(root) ? PageInfo(*GetPageRecord(root)) : PageInfo();
   for (const FormMap::Row& form : forms->rows()) {
     PageRecord page{
         {.handle = row.handle, .page_id = page_id, .number = form.page, .parent = form.parent}};
     ReadFormHead(form.form, page);
-    if (page.parent == kMainPage && !IsBuiltInFormSet(row.id.form_set)) MakeRootPage(row, page);
     ParseFormOpcodes(form.form, *forms, stores, page);
     AddPageRecord(std::move(page));
   }
-  if (!linked && !forms->rows().empty()) AddMainPageLink(row.handle, forms->rows().front().page);
+  if (!IsBuiltInFormSet(row.id.form_set)) MakeRootPage(row, *GetPageRecord(root), earlier_root);
+  if (!linked) AddMainPageLink(row.handle, root);
   InvalidateQuestionIndex();
   return EFI_SUCCESS;
 }

@@ -8,7 +8,8 @@
 
 namespace parlen {
 
-// Checks a form package, with its header. Nothing when it is malformed or holds no form set.
+// Checks a form package, with its header. Nothing when it is malformed, holds no form set or would
+// take too much memory.
 std::optional<FormSetRecord> ReadFormPackage(EFI_HII_HANDLE handle, ByteView package);
 
 // Whether its first class is that of platform setup or of driver health.

@@ -9,6 +9,7 @@
 #include "browser/defaults.h"
 #include "browser/driver_call.h"
 #include "browser/form_set_parser.h"
+#include "browser/page_visibility.h"
 #include "browser/refresh_groups.h"
 #include "browser/setup_tables.h"
 #include "browser/variable_cache.h"
@@ -109,8 +110,9 @@ Result<std::vector<EFI_HII_HANDLE>> CollectFormSetHandles() {
   });
   if (!listed) return listed.error();
   std::vector<EFI_HII_HANDLE> handles;
-  for (const uintptr_t handle : *listed)
+  for (const uintptr_t handle : *listed) {
     handles.push_back(reinterpret_cast<EFI_HII_HANDLE>(handle));
+  }
   return handles;
 }
 
@@ -164,6 +166,8 @@ void ApplyChange(const PackageChange& change) {
     RemoveFormSetPages(change.handle);
   }
   ResolveCrossReferences();
+  if (!BootFlowPageList().empty())
+    ApplyPageVisibilityRows();  // Both may have given a tab a parent.
   PublishDynamicPageCount();
   RefreshFormSetPages(change.handle, old_variable_count);
 }
@@ -225,12 +229,9 @@ void FinishPageUpdates() {
 void DiscardHiiNotifications() { TakeQueue(); }
 
 std::optional<std::u16string> GetHiiDevicePathText(EFI_HII_HANDLE handle) {
-  EFI_HII_DATABASE_PROTOCOL* const database = Hii().database;
   const auto* const to_text = LocateProtocol<EFI_DEVICE_PATH_TO_TEXT_PROTOCOL>();
-  EFI_HANDLE driver = nullptr;
-  if (!database || !to_text || Failed(database->GetPackageListHandle(database, handle, &driver))) {
-    return std::nullopt;
-  }
+  const EFI_HANDLE driver = FindFormDriver(handle);
+  if (!to_text || !driver) return std::nullopt;
   const auto* const path = HandleProtocol<EFI_DEVICE_PATH_PROTOCOL>(driver);
   const PoolPtr<char16_t> text(path ? to_text->ConvertDevicePathToText(path, false, false)
                                     : nullptr);

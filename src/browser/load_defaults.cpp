@@ -16,24 +16,18 @@ namespace {
 
 using namespace variable_index;
 
-// The numbers are places that the engine reserves for lists of its own.
-constexpr VariableIndex kVariablesWithoutDefaults[] = {kLanguage,
-                                                       kUserDefaults,
-                                                       kSetupEngine,
-                                                       kHddSecurity,
-                                                       kLegacyGroup,
-                                                       kDynamicPageCount,
-                                                       9,
-                                                       10,
-                                                       13,
-                                                       24,
-                                                       25};
+constexpr VariableIndex kVariablesWithoutDefaults[] = {
+    kLanguage, kUserDefaults, kSetupEngine, kHddSecurity, kLegacyGroup, kDynamicPageCount};
+// The places that the engine reserves for further lists of its own.
+constexpr VariableIndex kReservedVariables[] = {9, 10, 13, 24, 25};
 
 constexpr size_t kQuietBootOffset = offsetof(VyxParlenSetup, quiet_boot);
 
 bool HasDefaults(VariableIndex index) {
-  return std::count(std::begin(kVariablesWithoutDefaults), std::end(kVariablesWithoutDefaults),
-                    index) == 0;
+  const auto among = [index](std::span<const VariableIndex> list) {
+    return std::find(list.begin(), list.end(), index) != list.end();
+  };
+  return !among(kVariablesWithoutDefaults) && !among(kReservedVariables);
 }
 
 void LoadDefaultExpression(const ControlInfo& control) {

@@ -12,16 +12,15 @@ namespace {
 
 constexpr PageKey MainForm(uint16_t form_id) { return {setup_layout::kFormSetGuid, form_id}; }
 
-constexpr PageKey kDetachedPageRows[] = {
-    MainForm(0x2833), MainForm(0x2712), MainForm(0x2717), MainForm(0x2719),
-    MainForm(0x2834), MainForm(0x271D), MainForm(0x2721), MainForm(0x284A),
-    MainForm(0x284D), MainForm(0x284B), MainForm(0x2851),
-};
-constexpr PageKey kRootPageRows[] = {MainForm(0x2710)};
+// Top-level pages that other boards have; they get no tab.
+constexpr PageKey kPagesWithoutTab[] = {MainForm(10002), MainForm(10007), MainForm(10009)};
+constexpr PageKey kRootPageRows[] = {MainForm(setup_layout::kRootForm)};
 
 constexpr PageKey kNormalTabs[] = {
-    MainForm(0x2833), MainForm(0x2834), MainForm(0x271D), MainForm(0x2721),
-    MainForm(0x284A), MainForm(0x284D), MainForm(0x284B), MainForm(0x2851),
+    MainForm(setup_layout::kMainForm),     MainForm(setup_layout::kPerformanceForm),
+    MainForm(setup_layout::kAdvancedForm), MainForm(setup_layout::kToolsForm),
+    MainForm(setup_layout::kMonitorForm),  MainForm(setup_layout::kSecurityForm),
+    MainForm(setup_layout::kBootForm),     MainForm(setup_layout::kExitForm),
 };
 
 struct FlowTabs {
@@ -52,7 +51,9 @@ std::span<const PageKey> TabsFor(BootFlow flow) {
 
 void ApplyPageVisibilityRows() {
   for (PageRecord& page : Tables().pages) {
-    if (IsListed(kDetachedPageRows, page)) page.parent = kMainPage;
+    if (IsListed(kNormalTabs, page) || IsListed(kPagesWithoutTab, page)) {
+      page.parent = kMainPage;
+    }
     if (IsListed(kRootPageRows, page)) {
       page.dynamic = false;
       page.hidden = true;

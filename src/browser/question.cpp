@@ -256,12 +256,6 @@ std::optional<uint16_t> GetSuppressCompareValue(const ControlInfo& control) {
   return comparison.Read<uint16_t>(PlaceOfComparedValue(comparison));
 }
 
-VariableIndex GetConditionVariableIndex(const ControlInfo& control) {
-  const ControlRecord* const question =
-      ComparedQuestion(control, LeadingComparison(control.condition));
-  return question ? question->variable : 0;
-}
-
 std::optional<SpecialCondition> FindConditionOpcode(const ControlInfo& control) {
   if (!control.opcode) return std::nullopt;
   for (const Opcode& condition : GetEnclosingConditions(control)) {

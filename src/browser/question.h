@@ -69,9 +69,6 @@ std::vector<Opcode> GetEnclosingConditions(const ControlInfo& control);
 // a SUPPRESS_IF too.
 std::optional<uint16_t> GetSuppressCompareValue(const ControlInfo& control);
 
-// The variable of the question that the control's outermost condition tests; 0 when there is none.
-VariableIndex GetConditionVariableIndex(const ControlInfo& control);
-
 // A condition that makes a control a special item, or the template of a list of them.
 struct SpecialCondition {
   static constexpr uint16_t kTemplate = 0xFFFF;

@@ -40,9 +40,7 @@ Bytes GetQuestionValue(const ControlInfo& control) {
 }
 
 uint64_t GetQuestionNumber(const ControlInfo& control) {
-  uint64_t number = 0;
-  CopyBytes(MutableBytesOf(number), GetQuestionValue(control));
-  return number;
+  return NumberFromBytes(GetQuestionValue(control));
 }
 
 EFI_STATUS CommitQuestionNumber(const ControlInfo& control, uint64_t value) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,13 @@ struct PageIdRecord {
   bool operator==(const PageIdRecord&) const = default;
 };
 
+// Offset and width count bits.
+struct BitField {
+  VariableIndex variable = 0;
+  uint16_t offset = 0;
+  uint8_t width = 0;
+};
+
 struct VariableRecord {
   EFI_GUID guid{};
   std::u16string name;
@@ -133,6 +141,8 @@ struct VariableRecord {
   bool named_by_question = false;
   // Holds, at offset 0, the value of one question that has no usable storage. Also `cache_only`.
   bool private_to_question = false;
+  // A private variable that only shows these bits of another.
+  std::optional<BitField> shown_bits;
 };
 
 enum class SpecialKind : uint32_t {

@@ -48,13 +48,15 @@ void CloseRefreshGroupEvents(EFI_HII_HANDLE handle) {
 void CloseAllRefreshGroupEvents() { Entries().clear(); }
 
 bool ProcessRefreshGroups(size_t current_page) {
+  // A callback may replace the entries, those of the rest of its group among them.
+  std::vector<ControlInfo> signalled;
+  for (const auto& entry : Entries()) {
+    if (!entry->signalled) continue;
+    entry->signalled = false;
+    signalled.push_back(entry->control);
+  }
   bool redraw = false;
-  // A callback may replace entries, and with them the control that it was called for.
-  for (size_t index = 0; index < Entries().size(); ++index) {
-    RefreshEntry& entry = *Entries()[index];
-    if (!entry.signalled) continue;
-    entry.signalled = false;
-    const ControlInfo control = entry.control;
+  for (const ControlInfo& control : signalled) {
     EFI_STATUS status = RefreshControlValue(control);
     if (control.interactive) status = RunQuestionCallback(control, EFI_BROWSER_ACTION_CHANGED);
     redraw |= !Failed(status) && control.page == current_page;

@@ -13,8 +13,9 @@ EFI_STATUS ResetQuestion(const ControlRecord& question, uint16_t store_id) {
   const uint16_t offset = GetQuestionOffset(question);
   EFI_STATUS status = EFI_SUCCESS;
   for (const StoreDefault& entry : question.store_defaults) {
-    if (entry.store_id == store_id)
+    if (entry.store_id == store_id) {
       status = SetVariableRegion(question.variable, offset, entry.value);
+    }
   }
   if (!question.has_default_expression) return status;
   const Result<Bytes> value = EvaluateDefaultExpression(question);

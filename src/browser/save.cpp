@@ -22,18 +22,21 @@ using namespace variable_index;
 EFI_STATUS SaveVariable(VariableIndex index) {
   const CacheHistory variable = GetCacheHistory(index);
   if (variable.value.empty()) return EFI_SUCCESS;
+  // An unreadable Setup shows the defaults, so loading them changes nothing; yet it must mend it.
+  const bool wanted = variable.edited() || (index == kSetup && variable.assigned);
   // Our copy is out of date, or was never a true one, and nobody asked for it to be written.
-  if (!variable.edited() && !variable.storage_untouched) {
+  if (!wanted && !variable.storage_untouched) {
     RefreshCacheEntry(index);
     return EFI_SUCCESS;
   }
   if (index == kLegacyDevOrder) return SaveLegacyDevOrder(variable);
   if (IsOrderVariable(index)) return SaveOptionOrder(index, variable);
 
-  const EFI_STATUS status = SetSetupVariable(index, variable.value);
+  const Bytes& value = variable.storage_untouched ? variable.value : variable.merged;
+  const EFI_STATUS status = SetSetupVariable(index, value);
   // Another driver may refuse the defaults that we made up for it; that must not bar every save.
   const bool matters = variable.edited() || index < kFixedCount;
-  return matters && variable.value != variable.stored ? status : EFI_SUCCESS;
+  return matters && value != variable.stored ? status : EFI_SUCCESS;
 }
 
 struct VariableUse {
@@ -72,8 +75,9 @@ void ReportSaveFailure() {
 bool SaveAllVariables(std::optional<Confirmation> confirmation) {
   if (confirmation && !View().Confirm(confirmation->title, confirmation->text)) return false;
   if (CheckNoSubmitControls()) return false;
-  if (const auto page = View().CurrentPage(); page && CheckInconsistentControls(*page))
+  if (const auto page = View().CurrentPage(); page && CheckInconsistentControls(*page)) {
     return false;
+  }
   if (Session().reset_on_setup_exit) SetResetRequiredWord(true);
 
   bool complete = true;

@@ -21,8 +21,9 @@ EFI_STATUS SaveOption(const OptionList& options, BootOptionRecord& option, bool 
   const std::u16string name = options.VariableName(option.number);
   Result<NvramVariable> variable = ReadVariable(name, EFI_GLOBAL_VARIABLE);
   const bool changes = active != option.IsActive();
-  if (!variable)
+  if (!variable) {
     return changes && variable.status() != EFI_NOT_FOUND ? variable.status() : EFI_SUCCESS;
+  }
 
   const auto with_bit = [active](uint32_t attributes) {
     return (attributes & ~BootOptionRecord::kActive) | (active ? BootOptionRecord::kActive : 0);
@@ -112,7 +113,13 @@ EFI_STATUS SaveOptionOrder(VariableIndex index, const CacheHistory& order) {
   }
   // The edit stays in the working copy, to be saved again.
   if (Failed(result)) return result;
-  const OrderList saved = ReplaceMarkers(wanted, options.marker, disabled);
+  OrderList saved = ReplaceMarkers(wanted, options.marker, disabled);
+  // A driver may have added an option while setup was open.
+  for (const uint16_t number : ParseOrderList(order.stored)) {
+    if (!options.Find(number) && !Lists(loaded, number) && !Lists(saved, number)) {
+      saved.push_back(number);
+    }
+  }
   return WriteOrder(index, ElementBytes(saved), order.stored);
 }
 
@@ -129,8 +136,9 @@ EFI_STATUS SaveLegacyDevOrder(const CacheHistory& order) {
     AppendLegacyGroup(saved, *group);
   }
   // A group that no option accounts for would be lost.
-  if (saved.size() != order.value.size())
+  if (saved.size() != order.value.size()) {
     return order.edited() ? EFI_VOLUME_CORRUPTED : EFI_SUCCESS;
+  }
 
   EFI_STATUS status = SaveDisabledDevices(disabled_paths);
   if (!Failed(status)) status = WriteOrder(kLegacyDevOrder, saved, order.stored);

@@ -106,6 +106,16 @@ bool IsModalPage(size_t page) {
   return record && record->modal;
 }
 
+void SetPageParent(uint16_t page, uint16_t parent) {
+  std::vector<PageRecord>& pages = Tables().pages;
+  uint16_t above = parent;
+  for (size_t steps = 0; steps < pages.size() && above != kMainPage; ++steps) {
+    if (above == page) return;
+    above = above < pages.size() ? pages[above].parent : kMainPage;
+  }
+  if (page < pages.size()) pages[page].parent = parent;
+}
+
 const ControlRecord* FindQuestion(size_t page, uint16_t question_id) {
   QuestionIndex& index = State<QuestionIndex>();
   const ControlRecord* const on_page = index.Find(Lookup::kQuestionOnPage, page, question_id);

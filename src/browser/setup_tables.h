@@ -32,6 +32,8 @@ ControlRecord* GetPageControl(size_t page, size_t index);
 VariableRecord* GetVariableRecord(size_t index);
 size_t GetPageControlCount(size_t page);
 bool IsModalPage(size_t page);
+// Does nothing when the page would become its own ancestor.
+void SetPageParent(uint16_t page, uint16_t parent);
 
 // The question with this id as seen from `page`: the first on that page, else the first on any page
 // of its form set. Constant time.

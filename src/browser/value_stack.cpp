@@ -9,8 +9,10 @@ namespace {
 
 constexpr uint16_t kIfrVersion = 0x0231;
 // DUP and CATENATE can double a text, or multiply its copies, with a few bytes of code.
-constexpr size_t kMaxTextLength = 0x8000;
+constexpr size_t kMaxTextLength = 0x2000;  // of all values together
 constexpr size_t kMaxValues = 1024;
+
+size_t TextLength(const HiiValue& value) { return value.text ? value.text->size() : 0; }
 
 }  // namespace
 
@@ -22,9 +24,10 @@ std::optional<int> CompareHiiValues(const HiiValue& left, const HiiValue& right)
 }
 
 void ValueStack::Push(HiiValue value) {
-  if (values_.size() == kMaxValues || (value.text && value.text->size() > kMaxTextLength)) {
+  if (values_.size() == kMaxValues || text_length_ + TextLength(value) > kMaxTextLength) {
     return Fail(EFI_OUT_OF_RESOURCES);
   }
+  text_length_ += TextLength(value);
   values_.push_back(std::move(value));
 }
 
@@ -35,6 +38,7 @@ HiiValue ValueStack::Pop() {
   }
   HiiValue top = std::move(values_.back());
   values_.pop_back();
+  text_length_ -= TextLength(top);
   return top;
 }
 

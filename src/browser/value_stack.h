@@ -58,6 +58,7 @@ class ValueStack {
 
  private:
   std::vector<HiiValue> values_;
+  size_t text_length_ = 0;
   EFI_STATUS status_ = EFI_SUCCESS;
 };
 

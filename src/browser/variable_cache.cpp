@@ -1,6 +1,7 @@
 #include "browser/variable_cache.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "boot/access.h"
@@ -24,6 +25,7 @@ struct CacheEntry {
   Bytes value;
   Bytes loaded;                  // `value` before any edit
   Bytes stored;                  // what storage held then
+  Bytes assigned;                // a mark for each byte of `value` that has been written since
   bool stored_is_known = false;  // false when it could not be read, or not all of it
 };
 
@@ -52,6 +54,28 @@ Result<StoredValue> ReadStorage(VariableIndex index) {
 
 bool IsKnown(const Result<StoredValue>& stored) {
   return stored ? stored->exact : stored.status() == EFI_NOT_FOUND;
+}
+
+void MarkAssigned(CacheEntry& entry, VariableRegion region, bool assigned) {
+  entry.assigned.resize(entry.value.size());
+  const auto marks = Slice(MutableByteView(entry.assigned), region.offset, region.width);
+  std::fill(marks.begin(), marks.end(), assigned);
+}
+
+Bytes WithAssignedBytes(const CacheEntry& entry, Bytes stored) {
+  if (stored.empty()) return entry.value;
+  for (size_t at = 0; at < std::min(entry.assigned.size(), entry.value.size()); ++at) {
+    if (!entry.assigned[at]) continue;
+    if (at >= stored.size()) stored.resize(entry.value.size());
+    stored[at] = entry.value[at];
+  }
+  return stored;
+}
+
+std::optional<uint64_t> ReadBits(const BitField& field) {
+  const auto window = GetVariableValue<uint64_t>(field.variable, field.offset / CHAR_BIT);
+  if (!window) return std::nullopt;
+  return *window >> field.offset % CHAR_BIT & ((uint64_t{1} << field.width) - 1);
 }
 
 void MarkDisabledOptions(const OptionList& options, Bytes& order) {
@@ -92,17 +116,15 @@ EFI_STATUS KeepProtectedBytes(const VariableRecord& record, Bytes before, Bytes&
 
 // Every edit of a working copy passes through here.
 template <typename Edit>
-EFI_STATUS EditEntry(VariableIndex index, Edit edit) {
+EFI_STATUS EditEntry(VariableIndex index, VariableRegion region, Edit edit) {
   if (!GetVariableRecord(index)) return EFI_INVALID_PARAMETER;
-  Bytes& value = FilledEntry(index).value;
+  CacheEntry& entry = FilledEntry(index);
   const VariableRecord& record = *GetVariableRecord(index);
-  if (!IsProtected(record)) {
-    edit(value);
-    return EFI_SUCCESS;
-  }
-  Bytes before = value;
-  edit(value);
-  return KeepProtectedBytes(record, std::move(before), value);
+  Bytes before = IsProtected(record) ? entry.value : Bytes();
+  edit(entry.value);
+  MarkAssigned(entry, region, true);
+  if (!IsProtected(record)) return EFI_SUCCESS;
+  return KeepProtectedBytes(record, std::move(before), entry.value);
 }
 
 // And every write to storage through here.
@@ -132,9 +154,8 @@ EFI_STATUS SetLanguage(ByteView data) {
   if (*position >= LanguageTable().size()) position = FindLanguage(data);
   if (!position) return EFI_INVALID_PARAMETER;
 
-  Bytes code(ElementBytes(LanguageTable()[*position].code).size() + 1);
-  CopyBytes(code, ElementBytes(LanguageTable()[*position].code));
-  const EFI_STATUS status = SetSetupVariable(kLanguage, code);
+  const std::string code = std::string(LanguageTable()[*position].code) + '\0';
+  const EFI_STATUS status = SetSetupVariable(kLanguage, ElementBytes(code));
   View().RedrawEverything();
   return status;
 }
@@ -199,6 +220,12 @@ void RefreshCacheEntry(VariableIndex index) {
   Entry(index) = std::move(entry);
 }
 
+void RetryUnreadEntry(VariableIndex index) {
+  if (!GetVariableRecord(index)) return;
+  const CacheEntry& entry = Entry(index);
+  if (!entry.stored_is_known && entry.value == entry.loaded) RefreshCacheEntry(index);
+}
+
 Result<Bytes> GetSetupVariable(VariableIndex index) {
   const VariableRecord* record = GetVariableRecord(index);
   if (!record) return Error{EFI_NOT_FOUND};
@@ -246,6 +273,11 @@ EFI_STATUS GetVariableRegion(VariableIndex index, size_t offset, MutableByteView
       return EFI_SUCCESS;
     }
   }
+  const std::optional<BitField> field = GetVariableRecord(index)->shown_bits;
+  if (const std::optional<uint64_t> bits = field ? ReadBits(*field) : std::nullopt) {
+    CopyBytes(region, Slice(BytesOf(*bits), offset));
+    return EFI_SUCCESS;
+  }
   const ByteView value = FilledEntry(index).value;
   // A question without storage is zero until it is given a value.
   if (value.empty() && !GetVariableRecord(index)->private_to_question) return EFI_INVALID_PARAMETER;
@@ -255,6 +287,7 @@ EFI_STATUS GetVariableRegion(VariableIndex index, size_t offset, MutableByteView
 
 EFI_STATUS SetVariableRegion(VariableIndex index, size_t offset, ByteView data) {
   if (!GetVariableRecord(index) || data.empty()) return EFI_INVALID_PARAMETER;
+  if (GetVariableRecord(index)->shown_bits) return EFI_WRITE_PROTECTED;
   EFI_STATUS status;
   if (index == kLanguage) {
     status = SetLanguage(data);
@@ -272,11 +305,13 @@ EFI_STATUS SetVariableRegion(VariableIndex index, size_t offset, ByteView data) 
 
 EFI_STATUS CopyVariableRegion(VariableIndex index, size_t offset, ByteView data) {
   if (data.empty()) return EFI_INVALID_PARAMETER;
-  return EditEntry(index, [&](Bytes& value) { WriteRegion(index, value, offset, data); });
+  return EditEntry(index, {offset, data.size()},
+                   [&](Bytes& value) { WriteRegion(index, value, offset, data); });
 }
 
 EFI_STATUS ReplaceCachedVariable(VariableIndex index, ByteView data) {
-  return EditEntry(index, [&](Bytes& value) { value.assign(data.begin(), data.end()); });
+  return EditEntry(index, {0, data.size()},
+                   [&](Bytes& value) { value.assign(data.begin(), data.end()); });
 }
 
 void AdoptStoredRegion(VariableIndex index, size_t offset, ByteView stored) {
@@ -284,6 +319,7 @@ void AdoptStoredRegion(VariableIndex index, size_t offset, ByteView stored) {
   CacheEntry& entry = FilledEntry(index);
   WriteRegion(index, entry.value, offset, stored);
   WriteRegion(index, entry.loaded, offset, stored);
+  MarkAssigned(entry, {offset, stored.size()}, false);
 }
 
 EFI_STATUS SaveVariableRegions(VariableIndex index, std::span<const VariableRegion> regions) {
@@ -320,6 +356,8 @@ CacheHistory GetCacheHistory(VariableIndex index) {
   history.value = entry.value;
   history.loaded = entry.loaded;
   if (stored) history.stored = std::move(stored->data);
+  history.merged = WithAssignedBytes(entry, history.stored);
+  history.assigned = std::count(entry.assigned.begin(), entry.assigned.end(), true) != 0;
   history.storage_untouched =
       entry.stored_is_known && IsKnown(stored) && history.stored == entry.stored;
   return history;

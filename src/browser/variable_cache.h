@@ -33,6 +33,8 @@ void FreeVariableCache();
 
 // Reads one variable from storage again, dropping its edits.
 void RefreshCacheEntry(VariableIndex index);
+// The same, but only for one that could not be read before and has no edits.
+void RetryUnreadEntry(VariableIndex index);
 
 // The value in storage; EFI_NOT_FOUND when there is none.
 Result<Bytes> GetSetupVariable(VariableIndex index);
@@ -85,6 +87,9 @@ struct CacheHistory {
   Bytes value;   // the working copy
   Bytes loaded;  // the working copy as it was then
   Bytes stored;  // what storage holds now
+  // The same with the bytes that have been assigned since; without a stored value, `value`.
+  Bytes merged;
+  bool assigned = false;  // be it only with the values that were there
   // Nobody else has written the variable since, and what we read was all of it.
   bool storage_untouched = false;
 };

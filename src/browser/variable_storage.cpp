@@ -24,6 +24,8 @@ constexpr bool IsEngineNvramIndex(VariableIndex index) {
 EFI_STATUS WriteNvramVariable(const VariableRecord& record, ByteView data) {
   const uint32_t declared = record.attributes ? record.attributes : kStoredRuntimeVariable;
   const Result<NvramVariable> old = ReadVariable(record.name, record.guid);
+  // What cannot be read may hold passwords, of which `data` then knows nothing.
+  if (!old && old.status() != EFI_NOT_FOUND && IsSetupEngineVariable(record)) return old.status();
   if (!old) return WriteVariable(record.name, record.guid, declared, data);
 
   // Passwords must not go into a variable that the operating system has made, and can read.
@@ -36,7 +38,8 @@ EFI_STATUS WriteNvramVariable(const VariableRecord& record, ByteView data) {
   return WriteVariable(record.name, record.guid, old->attributes, data);
 }
 
-Result<std::u16string> ExtractConfig(const VariableRecord& record, const std::u16string& request) {
+Result<PoolPtr<char16_t>> ExtractConfig(const VariableRecord& record,
+                                        const std::u16string& request) {
   const DriverCall call({record.handle, variable_index::kSetup});
   const char16_t* progress = nullptr;
   char16_t* answer = nullptr;
@@ -50,8 +53,7 @@ Result<std::u16string> ExtractConfig(const VariableRecord& record, const std::u1
   }
   if (Failed(status)) return Error{status};
   if (!answer) return Error{EFI_PROTOCOL_ERROR};
-  const PoolPtr<char16_t> owner(answer);
-  return std::u16string(answer);
+  return PoolPtr<char16_t>(answer);
 }
 
 }  // namespace
@@ -103,14 +105,14 @@ Result<StoredValue> ReadVariableThroughConfig(const VariableRecord& record, size
                                               size_t width) {
   if (width == 0) return Error{EFI_NOT_FOUND};
   const Result<std::u16string> header = GetConfigHeader(record);
-  if (!header) return header.error();
+  if (!header) return Error{EFI_NO_MAPPING};  // It may well exist, but there is no driver to ask.
 
   const std::u16string wanted = record.name_value ? record.name : FormatConfigRange(offset, width);
-  const Result<std::u16string> answer = ExtractConfig(record, *header + u'&' + wanted);
+  const auto answer = ExtractConfig(record, *header + u'&' + wanted);
   if (!answer) return answer.error();
   std::optional<StoredValue> value = record.name_value
-                                         ? DecodeNamedResponse(*answer, record.name, width)
-                                         : DecodeBlockResponse(*answer, offset, width);
+                                         ? DecodeNamedResponse(answer->get(), record.name, width)
+                                         : DecodeBlockResponse(answer->get(), offset, width);
   if (!value) return Error{EFI_PROTOCOL_ERROR};
   return std::move(*value);
 }
@@ -121,6 +123,7 @@ EFI_STATUS WriteVariableThroughConfig(const VariableRecord& record, ByteView dat
   const std::u16string value = record.name_value
                                    ? record.name + u'=' + EncodeConfigValue(data) + u'&'
                                    : FormatConfigBlock(data);
+  const DriverCall call({record.handle, variable_index::kSetup});
   return RouteConfig(*header + u'&' + value);
 }
 

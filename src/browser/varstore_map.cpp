@@ -119,6 +119,10 @@ void VarStoreMap::ParseVarStore(const Opcode& opcode) {
   nodes_.push_back({declared->varstore_id, index ? *index : AddVariableRecord(*declared)});
   if (!index || declared->named_by_question) return;
   VariableRecord& taken = Tables().variables[*index];
+  // The board's settings must not come to depend on another driver, or on the size that it names.
+  if (*index == variable_index::kSetup && taken.handle != handle_ && FindFormSet(taken.handle)) {
+    return;
+  }
   taken.handle = handle_;
   taken.varstore_id = declared->varstore_id;
   taken.size = declared->size;
@@ -126,16 +130,29 @@ void VarStoreMap::ParseVarStore(const Opcode& opcode) {
   taken.name_value = false;
 }
 
+std::optional<VariableIndex> VarStoreMap::FindStore(const Opcode& question) const {
+  const EFI_VARSTORE_ID id = GetQuestionHeader(question).VarStoreId;
+  for (const Node& node : nodes_) {
+    if (id != 0 && node.varstore_id == id) return node.variable;
+  }
+  return std::nullopt;
+}
+
 VariableIndex VarStoreMap::GetQuestionVariable(const Opcode& question) {
-  const EFI_IFR_QUESTION_HEADER header = GetQuestionHeader(question);
-  const auto node = std::find_if(nodes_.begin(), nodes_.end(), [&](const Node& other) {
-    return other.varstore_id == header.VarStoreId;
-  });
-  if (header.VarStoreId == 0 || node == nodes_.end()) return GetPrivateVariable(question);
-  VariableRecord& variable = Tables().variables[node->variable];
-  if (variable.named_by_question) return GetNamedVariable(node->variable, question);
-  if (variable.efi_varstore) variable.varstore_info = header.VarStoreInfo;
-  return node->variable;
+  const std::optional<VariableIndex> store = FindStore(question);
+  if (!store) return GetPrivateVariable(question);
+  VariableRecord& variable = Tables().variables[*store];
+  if (variable.named_by_question) return GetNamedVariable(*store, question);
+  if (variable.efi_varstore) variable.varstore_info = GetQuestionHeader(question).VarStoreInfo;
+  return *store;
+}
+
+VariableIndex VarStoreMap::GetBitFieldVariable(const Opcode& question, uint8_t bits) {
+  const VariableIndex index = GetPrivateVariable(question);
+  if (const auto store = FindStore(question)) {
+    Tables().variables[index].shown_bits = {*store, GetQuestionHeader(question).VarStoreInfo, bits};
+  }
+  return index;
 }
 
 VariableIndex VarStoreMap::GetNamedVariable(VariableIndex store, const Opcode& question) {
@@ -171,6 +188,7 @@ VariableIndex VarStoreMap::GetPrivateVariable(const Opcode& question) {
   }
   const VariableIndex index = *earlier;
   earlier_private_variables_.erase(earlier);
+  Tables().variables[index].shown_bits.reset();
   return index;
 }
 

@@ -2,6 +2,7 @@
 // table.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "browser/records.h"
@@ -15,8 +16,8 @@ class VarStoreMap {
   explicit VarStoreMap(const FormSetRecord& form_set);
 
   VariableIndex GetQuestionVariable(const Opcode& question);
-  // For a question whose storage is missing or cannot be reached by bytes.
-  VariableIndex GetPrivateVariable(const Opcode& question);
+  // For a question whose offset counts bits.
+  VariableIndex GetBitFieldVariable(const Opcode& question, uint8_t bits);
 
  private:
   struct Node {
@@ -25,6 +26,8 @@ class VarStoreMap {
   };
 
   void ParseVarStore(const Opcode& opcode);
+  std::optional<VariableIndex> FindStore(const Opcode& question) const;
+  VariableIndex GetPrivateVariable(const Opcode& question);
   VariableIndex GetNamedVariable(VariableIndex store, const Opcode& question);
 
   EFI_HII_HANDLE handle_;

@@ -111,7 +111,8 @@ bool LinkToDynamicPage(ControlInfo& item, size_t index) {
     if (help != 0) SetHelp(item, StringFor(item.handle, GetHiiString(root.handle, help)));
   }
   item.destination_page = root.number;
-  root.parent = Tables().dynamic_page_parent = item.page;
+  Tables().dynamic_page_parent = item.page;
+  SetPageParent(root.number, item.page);
   return true;
 }
 

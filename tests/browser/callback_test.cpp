@@ -1,4 +1,6 @@
 #include "browser/form_callbacks.h"
+#include "browser/refresh_groups.h"
+#include "browser/variable_storage.h"
 #include "platform/text.h"
 #include "tests/browser/engine_fixture.h"
 
@@ -182,6 +184,55 @@ TEST_F(CallbackTest, ARefreshTakesTheStoredValueOrElseAsksTheDriver) {
   EXPECT_EQ(retrieves, 0);
   RefreshControlValue(Item(1));
   EXPECT_EQ(retrieves, 1);
+}
+
+TEST_F(CallbackTest, AGroupIsRefreshedWholeThoughItsFirstQuestionRewritesTheForm) {
+  const Ifr items = {NumberAt(1, kBuffer.At(0), RefreshId(kGuid), kInteractive),
+                     NumberAt(2, kBuffer.At(1), RefreshId(kGuid))};
+  Open(items);
+  driver_.on_callback = [&](const Call&) {
+    text_.Update(Forms(items));
+    return EFI_UNSUPPORTED;
+  };
+  driver_.storage[1] = 8;
+  EFI_EVENT event = nullptr;
+  BootServices().CreateEventEx(0, 0, nullptr, nullptr, &kGuid, &event);
+  BootServices().SignalEvent(event);
+  ProcessRefreshGroups(*view_.page);
+  EXPECT_EQ(Get(2), 8u);
+}
+
+TEST_F(CallbackTest, ATypedTextSurvivesADriverThatReplacesItsStrings) {
+  const Ifr item = String({1, 1, 0, kBuffer.At(0), kInteractive}, {0, 8});
+  Open(item);
+  driver_.on_callback = [&](const Call&) {
+    text_.Update(Forms(item));
+    return EFI_SUCCESS;
+  };
+  for (const std::u16string_view text : {u"typed", u""}) {
+    EXPECT_EQ(CommitQuestionText(Item(1), text), EFI_SUCCESS);
+    EXPECT_EQ(TextFromBytes(GetQuestionValue(Item(1))), text);
+  }
+}
+
+TEST_F(CallbackTest, AnActionRoutesItsStringAndAListHandsOverItsRecord) {
+  Open(Action({1}, text_(u"to be replaced")));
+  const std::u16string header =
+      *GetConfigHeader(*GetVariableRecord(*FindVariableByVarStoreId(kBuffer.id, text_.handle())));
+  SetStringAllLanguages(text_.handle(), 2, header + u"&OFFSET=3&WIDTH=1&VALUE=2a");
+  EXPECT_EQ(RouteActionConfig(Item(1)), EFI_SUCCESS);
+  EXPECT_EQ(driver_.storage[3], 42);
+
+  const SpecialItem record{};
+  driver_.on_callback = [&](const Call& call) {
+    EXPECT_EQ(std::tuple(call.action, call.question, call.type, +call.value->u64),
+              std::tuple(EFI_BROWSER_ACTION_CHANGED, 7, EFI_IFR_TYPE_NUM_SIZE_64,
+                         reinterpret_cast<uintptr_t>(&record)));
+    text_.Update(Forms(NumberAt(2, kBuffer.At(0))));
+    return EFI_SUCCESS;
+  };
+  NotifyFormChanged(text_.handle(), 7, &record);
+  EXPECT_TRUE(FindQuestion(*view_.page, 2));
 }
 
 }  // namespace

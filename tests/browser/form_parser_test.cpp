@@ -55,30 +55,30 @@ TEST_F(FormParser, MakesOneRecordForEachStatement) {
 
   // Offset, width, refresh ticks, interactive, reset required, read-only.
   using Facts = std::tuple<int, int, int, bool, bool, bool>;
-  const Facts expected[] = {{0, 1, 0, true, false, false},  {2, 2, 10, false, true, false},
+  const Facts expected[] = {{0, 1, 0, true, false, false},   {2, 2, 10, false, true, false},
                             {4, 4, 255, false, false, true}, {8, 40, 0, false, false, false},
                             {48, 6, 0, false, false, true},  {54, 6, 0, false, false, false},
                             {0, 3, 5, false, false, false},  {0, 4, 0, false, false, false}};
   for (uint16_t id = 1; id <= std::size(expected); ++id) {
     const ControlRecord& question = Control(id);
-    EXPECT_EQ(Facts(GetQuestionOffset(question), GetValueWidth(question.opcode),
-                    question.refresh_ticks, question.interactive, question.reset_required,
-                    question.read_only),
-              expected[id - 1])
+    EXPECT_EQ(
+        Facts(GetQuestionOffset(question), GetValueWidth(question.opcode), question.refresh_ticks,
+              question.interactive, question.reset_required, question.read_only),
+        expected[id - 1])
         << id;
   }
   const Opcode& number = Control(3).opcode;
-  EXPECT_EQ(
-      (std::vector{GetQuestionMinimum(number), GetQuestionMaximum(number), GetQuestionStep(number)}),
-      (std::vector<uint64_t>{5, 70000, 3}));
+  EXPECT_EQ((std::vector{GetQuestionMinimum(number), GetQuestionMaximum(number),
+                         GetQuestionStep(number)}),
+            (std::vector<uint64_t>{5, 70000, 3}));
 }
 
 // Written by hand from the UEFI standard, so that the builder and the parser cannot err alike.
 TEST_F(FormParser, ReadsTheStandardsEncoding) {
-  const Bytes numeric = {0x07, 0x94, 5, 0, 6,    0, 9, 0, 1, 0, 0x20, 0, 0x04, 0x01, 1,
+  const Bytes numeric = {0x07, 0x94, 5, 0, 6, 0,    9, 0, 1, 0, 0x20, 0, 0x04, 0x01, 1,
                          0,    0,    2, 0, 0, 0x5B, 7, 0, 0, 1, 0x34, 1, 0x29, 2};
-  const Ifr built = Numeric({9, 5, 6, kStore.At(0x20, 2), kInteractive}, {1, 0x200, 0, 0},
-                            DefaultOf(0, 0x134));
+  const Ifr built =
+      Numeric({9, 5, 6, kStore.At(0x20, 2), kInteractive}, {1, 0x200, 0, 0}, DefaultOf(0, 0x134));
   EXPECT_TRUE(SameBytes(built.bytes(), numeric));
   const ControlRecord& question = ParseForm(Ifr::FromBytes(numeric)).at(0);
   EXPECT_EQ(VariableOf(question).name, u"Values");
@@ -136,16 +136,16 @@ TEST_F(FormParser, AResetButtonWritesItsOwnStore) {
 
 TEST_F(FormParser, AQuestionWithoutUsableStorageTouchesNoStoredVariable) {
   const Bytes link_value(sizeof(EFI_HII_REF), 0xEE);
-  text.Publish(MakeFormSet(Form(
-      1, 0,
-      {
-          Numeric({1}, {0, 99}, Default(11)),
-          Numeric({2, 0, 0, {.store = 77}}, {0, 99}, Default(12)),
-          Extension(Guid("82DDD68B-9163-4187-9B27-20A8FD60A71D"),
-                    Numeric({3, 0, 0, kStore.At(9)}, {0, 99}, Default(13))),
-          Ref({4}, {}, DefaultOf(0, EFI_IFR_TYPE_REF, link_value)),
-          Checkbox({5, 0, 0, kStore.At(0)}),
-      })));
+  text.Publish(
+      MakeFormSet(Form(1, 0,
+                       {
+                           Numeric({1}, {0, 99}, Default(11)),
+                           Numeric({2, 0, 0, {.store = 77}}, {0, 99}, Default(12)),
+                           Extension(Guid("82DDD68B-9163-4187-9B27-20A8FD60A71D"),
+                                     Numeric({3, 0, 0, kStore.At(9)}, {0, 99}, Default(13))),
+                           Ref({4}, {}, DefaultOf(0, EFI_IFR_TYPE_REF, link_value)),
+                           Checkbox({5, 0, 0, kStore.At(0)}),
+                       })));
   ASSERT_EQ(InitSetupData(), EFI_SUCCESS);
   EXPECT_EQ(CommitQuestionNumber(Control(1), 50), EFI_SUCCESS);
   EXPECT_EQ(GetQuestionNumber(Control(1)), 50u);
@@ -154,6 +154,27 @@ TEST_F(FormParser, AQuestionWithoutUsableStorageTouchesNoStoredVariable) {
   EXPECT_FALSE(Control(5).read_only);
   EXPECT_EQ(GetCachedVariable(variable_index::kSetup), Bytes());
   EXPECT_EQ(GetCachedVariable(Control(5).variable), Bytes());
+}
+
+TEST_F(FormParser, ABitFieldShowsItsStoredBitsAndNeverWritesThem) {
+  // Ten bits from bit 7 on, shown in hexadecimal; the limits are 32 bits wide.
+  const uint8_t number[] = {0, 0, 0, 0, 1, 0, 1, 0, 7, 0, 0, 0x8A, 2, 0, 0, 0, 0xFF, 3, 0, 0};
+  core.variables().Set(u"Values", kGuid, Bytes{0x82, 0x01, 0x03});
+  text.Publish(MakeFormSet(
+      Form(1, 0,
+           Extension(Guid("82DDD68B-9163-4187-9B27-20A8FD60A71D"),
+                     {Op(EFI_IFR_NUMERIC_OP, number), Checkbox({2, 0, 0, kStore.At(0)}, Default(1)),
+                      Checkbox({3, 0, 0, kStore.At(1)})}))));
+  ASSERT_EQ(InitSetupData(), EFI_SUCCESS);
+  EXPECT_EQ(GetQuestionNumber(Control(1)), 0x203u);
+  EXPECT_EQ(GetQuestionNumber(Control(2)), 0u);
+  EXPECT_EQ(GetQuestionNumber(Control(3)), 1u);
+  const Opcode& numeric = Control(1).opcode;
+  EXPECT_EQ(std::tuple(GetQuestionMinimum(numeric), GetQuestionMaximum(numeric),
+                       numeric.Read<EFI_IFR_NUMERIC>().Flags & EFI_IFR_DISPLAY),
+            std::tuple(2u, 0x3FFu, EFI_IFR_DISPLAY_UINT_HEX));
+  EXPECT_EQ(SetVariableRegion(Control(2).variable, 0, Bytes{1}), EFI_WRITE_PROTECTED);
+  EXPECT_FALSE(Session().setup_changes_pending);
 }
 
 TEST_F(FormParser, StoresTakeOverOnlyTheirOwnRecords) {
@@ -222,10 +243,10 @@ TEST_F(FormParser, AQuestionIdMeansTheFirstQuestionOnThePageThenInTheFormSet) {
 }
 
 TEST_F(FormParser, OffersOnlyTheOptionsThatAreNotSuppressed) {
-  ParseForm({OneOf({1, 0, 0, kStore.At(0, 4)},
-                   {SuppressIf(True(), Option(10, 1)), SuppressIf(False(), Option(11, 0x10002)),
-                    Option(12, 3)}),
-             OneOf({2}, SuppressIf(True(), Option(10, 1)))});
+  ParseForm(
+      {OneOf({1, 0, 0, kStore.At(0, 4)}, {SuppressIf(True(), Option(10, 1)),
+                                          SuppressIf(False(), Option(11, 0x10002)), Option(12, 3)}),
+       OneOf({2}, SuppressIf(True(), Option(10, 1)))});
   const QuestionOptions offered = GetQuestionOptions(Control(1));
   ASSERT_EQ(offered.options.size(), 2u);
   EXPECT_EQ(offered.options[0].text, 11);
@@ -240,11 +261,11 @@ TEST_F(FormParser, ASpecialItemIsToldByItsOwnConditionAndClonedWithIt) {
   Parse({EfiVarStore(kSelector),
          Form(1, 0,
               {Numeric({1, 0, 0, kSelector.At(0, 2)}, {}), Checkbox({2, 0, 0, kStore.At(0)}),
-               GrayOutIf(Is(2, 0) || False(),
-                         {SuppressIf(Is(1, 5), Ref({3}, {1})),
-                          SuppressIf(IsAnyOf(1, {7, 8}),
-                                     OneOf({4, 0, 0, kStore.At(2, 2)}, Option(0, 0))),
-                          OneOf({5}, Option(0, 0))})})});
+               GrayOutIf(
+                   Is(2, 0) || False(),
+                   {SuppressIf(Is(1, 5), Ref({3}, {1})),
+                    SuppressIf(IsAnyOf(1, {7, 8}), OneOf({4, 0, 0, kStore.At(2, 2)}, Option(0, 0))),
+                    OneOf({5}, Option(0, 0))})})});
   EXPECT_EQ(GetConditionCompareValue(Control(3)), 5);
   EXPECT_EQ(GetConditionCompareValue(Control(4)), 7);
   EXPECT_EQ(GetConditionCompareValue(Control(5)), std::nullopt);

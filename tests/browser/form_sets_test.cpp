@@ -1,6 +1,7 @@
 #include "browser/browser_view.h"
 #include "browser/driver_call.h"
 #include "browser/form_set_parser.h"
+#include "browser/page_visibility.h"
 #include "browser/question_access.h"
 #include "browser/refresh_groups.h"
 #include "browser/setup_session.h"
@@ -70,9 +71,9 @@ TEST_F(FormSets, OtherClassesGetNoPageAndHealthFormsAreNotListed) {
 TEST_F(FormSets, SendFormParsesItsHandlesAndOpensTheFormSetThatItNames) {
   constexpr EFI_GUID kThirdGuid = Guid("33333333-0000-0000-0000-000000000003");
   TestFormSet().Publish(MakeFormSet(Form(1, 0), kThirdGuid));
-  CurrentSendForm() = {{text.Publish(MakeFormSet(Form(1, 0))),
-                        other.Publish(MakeFormSet(Form(1, 0), kOtherGuid))},
-                       kOtherGuid};
+  CurrentSendForm() = {
+      {text.Publish(MakeFormSet(Form(1, 0))), other.Publish(MakeFormSet(Form(1, 0), kOtherGuid))},
+      kOtherGuid};
   ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
   EXPECT_TRUE(Page(1).hidden);
   EXPECT_FALSE(Page(1, kOtherGuid).hidden);
@@ -132,6 +133,50 @@ TEST_F(FormSets, LinksCrossFormSetsWithoutMakingAParentCycle) {
   EXPECT_EQ(Page(1, kOtherGuid).parent, kMainPage);
 }
 
+TEST_F(FormSets, AFewBytesOfFormsCannotAskForAllTheMemory) {
+  Ifr defaults, stores;
+  for (uint16_t id = 0; id < 1000; ++id) {
+    defaults += DefaultOf(id, EFI_IFR_TYPE_NUM_SIZE_8, Bytes{1});
+    stores += EfiVarStore({id, kGuid, "Large", UINT16_MAX});
+  }
+  for (const Ifr& body : {Form(1, 0, Password({1}, {0, UINT16_MAX}, defaults)), stores}) {
+    EXPECT_FALSE(ReadFormPackage(nullptr, FormPackage(MakeFormSet(body))));
+  }
+}
+
+TEST_F(FormSets, OfTwoLikeDevicesEachLinksToItsOwnForms) {
+  const Ifr forms = {Form(1, 0, Ref({}, {2, 0, kGuid})), Form(2, 0)};
+  TestFormSet first;
+  first.Publish(MakeFormSet(forms), core.image_handle());
+  Parse(forms);
+  for (const uint16_t root : ListDynamicPages()) {
+    EXPECT_EQ(GetPageControl(root, 0)->destination_page, root + 1);
+    EXPECT_EQ(GetPageRecord(root + 1)->parent, root);
+  }
+}
+
+TEST_F(FormSets, AnUpdateLeavesTheTabsAndAnOpenedHealthFormWhereTheyAre) {
+  constexpr EFI_FORM_ID kRoot = setup_layout::kRootForm, kTab = setup_layout::kMainForm;
+  const Ifr main_forms =
+      FormSet(setup_layout::kFormSetGuid, 1, 0, {Class(1, 0), Form(kRoot, 0), Form(kTab, 0)});
+  const Ifr health_form = FormSet(kGuid, 1, 0, Form(1, 0), EFI_HII_DRIVER_HEALTH_FORMSET_GUID);
+  TestFormSet board;
+  board.Publish(main_forms);
+  text.Publish(health_form);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  ApplyPageVisibilityRows();
+  const uint16_t tab = Page(kTab, setup_layout::kFormSetGuid).number;
+  Page(1).hidden = false;
+  Page(1).parent = tab;
+
+  board.Update(main_forms);
+  text.Update(health_form);
+  ProcessHiiNotifyQueue();
+  EXPECT_EQ(GetPageRecord(tab)->parent, kMainPage);
+  EXPECT_TRUE(Page(kRoot, setup_layout::kFormSetGuid).hidden);
+  EXPECT_EQ(std::tuple(Page(1).parent, Page(1).hidden), std::tuple(tab, false));
+}
+
 TEST_F(FormSets, AnUpdateKeepsPageNumbersVariablesAndValues) {
   constexpr virtual_board::ifr::Store kNames{2, kGuid};
   const Ifr kept{Numeric({1}, {0, 99}), Checkbox({2, 0, 0, kNames.At(text(u"A"))}),
@@ -144,8 +189,8 @@ TEST_F(FormSets, AnUpdateKeepsPageNumbersVariablesAndValues) {
   const size_t variables = Tables().variables.size();
 
   text.Update(MakeFormSet(Form(9, 0)));  // Outdated before it is applied.
-  text.Update(MakeFormSet({NameValueStore(kNames), Form(1, 0, {Ref({5}, {4}), kept}), Form(4, 0),
-                           Form(3, 0)}));
+  text.Update(MakeFormSet(
+      {NameValueStore(kNames), Form(1, 0, {Ref({5}, {4}), kept}), Form(4, 0), Form(3, 0)}));
   FinishPageUpdates();
   EXPECT_EQ(Page(1).controls.size(), 4u) << "only a change made inside a driver call is due";
   ASSERT_EQ(ProcessHiiNotifyQueue(), EFI_SUCCESS);
@@ -193,7 +238,8 @@ TEST_F(FormSets, TheCountFollowsFormSetsThatComeAndGo) {
 TEST_F(FormSets, ARefreshGroupIsServedFromTheLoopForAsLongAsItsFormLives) {
   const auto store = [](uint8_t value) { WriteVariable(u"Values", kGuid, 7, Bytes(64, value)); };
   store(1);
-  text.Publish(MakeFormSet(Form(1, 0, Numeric({1, 0, 0, kStore.At(0)}, {}, RefreshId(kOtherGuid)))));
+  text.Publish(
+      MakeFormSet(Form(1, 0, Numeric({1, 0, 0, kStore.At(0)}, {}, RefreshId(kOtherGuid)))));
   ASSERT_EQ(InitSetupData(), EFI_SUCCESS);
   const uint16_t page = Page(1).number;
   store(2);

@@ -10,6 +10,7 @@
 #include "platform/print.h"
 #include "platform/text.h"
 #include "tests/browser/engine_fixture.h"
+#include "uefi/legacy_bios.h"
 #include "virtual_board/default_stores.h"
 
 namespace parlen::engine_test {
@@ -102,6 +103,83 @@ TEST_F(SaveTest, EditsOfADriverThatHasGoneDoNotBarTheSave) {
   text_.Remove();
   ProcessHiiNotifyQueue();
   EXPECT_TRUE(Save());
+}
+
+TEST_F(SaveTest, AnEditKeepsWhatOthersHaveStoredMeanwhile) {
+  Open({NumberAt(1, kBuffer.At(0, 2)), NumberAt(2, kBuffer.At(2))});
+  Set(1, 5);
+  driver_.storage[1] = 1;
+  driver_.storage[2] = 7;
+  EXPECT_TRUE(Save());
+  EXPECT_TRUE(SameBytes(ByteView(driver_.storage).first(3), Bytes{5, 0, 7}));
+
+  driver_.extract_status = EFI_DEVICE_ERROR;
+  Open({NumberAt(1, kBuffer.At(0, 2)), NumberAt(2, kBuffer.At(2), Default(9))});
+  Set(1, 6);
+  driver_.extract_status = EFI_SUCCESS;
+  EXPECT_TRUE(Save());
+  EXPECT_TRUE(SameBytes(ByteView(driver_.storage).first(3), Bytes{6, 0, 7}))
+      << "it could not be read at first";
+}
+
+TEST_F(SaveTest, ADriverThatComesBackShowsItsStoredValuesAgain) {
+  const Ifr item = NumberAt(1, kBuffer.At(0), Default(9));
+  driver_.storage[0] = 4;
+  Open(item);
+  driver_.extract_status = EFI_NOT_READY;
+  RefreshCacheEntry(Item(1).variable);
+  driver_.extract_status = EFI_SUCCESS;
+  text_.Update(Forms(item));
+  ProcessHiiNotifyQueue();
+  EXPECT_EQ(Get(1), 4u);
+}
+
+TEST_F(SaveTest, FormsWithoutTheMainOnesSaveThoughSetupIsOutOfReach) {
+  constexpr ifr::Store kSetup = StoreOf(setup_layout::kSetup);
+  nvram().Set(u"StdDefaults", kDefaultsVariableGuid,
+              virtual_board::BuildDefaultStore({{kSetup.guid, "Setup", {1}}}));
+  Open(NumberAt(1, kBuffer.At(0)));
+  EXPECT_TRUE(Save());
+}
+
+TEST_F(SaveTest, LoadingDefaultsMendsASetupVariableThatCannotBeRead) {
+  constexpr ifr::Store kSetup = StoreOf(setup_layout::kSetup);
+  driver_.storage.assign(kSetup.size, 0xEE);
+  driver_.extract_status = EFI_DEVICE_ERROR;
+  Open(NumberAt(1, kSetup.At(0), Default(9)), VarStore(kSetup));
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(driver_.storage[0], 0xEE);
+  LoadDefaults(DefaultSet::kStandard, nullptr);
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(driver_.storage[0], 9);
+}
+
+TEST_F(SaveTest, AnotherFormSetSharesSetupWithoutTakingItAway) {
+  constexpr ifr::Store kSetup = StoreOf(setup_layout::kSetup);
+  constexpr ifr::Store kStart{.id = 1, .guid = kSetup.guid, .name = "Setup", .size = 2};
+  driver_.storage.assign(kSetup.size, 0xEE);
+  Open(NumberAt(1, kSetup.At(100)), VarStore(kSetup));
+  Set(1, 5);
+  TestFormDriver guest_driver(kSetup.guid);
+  TestFormSet guest;
+  guest.Publish(FormSet(kSetupEngineVariableGuid, 1, 0, {VarStore(kStart), Form(1, 1)}),
+                guest_driver.handle());
+  ProcessHiiNotifyQueue();
+  guest.Remove();
+  ProcessHiiNotifyQueue();
+  EXPECT_TRUE(Save());
+  EXPECT_TRUE(SameBytes(ByteView(driver_.storage).subspan(99, 2), Bytes{0xEE, 5}));
+}
+
+TEST_F(SaveTest, AnEfiStoreWithoutANameKeepsEachQuestionInAVariableOfItsOwn) {
+  constexpr ifr::Store kNameless{.id = 7, .guid = kGuid, .attributes = kStoredBootVariable};
+  nvram().Set(u"Left", kGuid, Bytes{1, 2});
+  Open({NumberAt(1, kNameless.At(text_(u"Left"), 2)), NumberAt(2, kNameless.At(text_(u"Right")))},
+       EfiVarStore(kNameless));
+  EXPECT_EQ(Get(1), 0x201u);
+  Set(2, 5);
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(Stored(u"Right", kGuid), Bytes{5});
 }
 
 TEST_F(SaveTest, ExitActionsAskFirstAndDecideHowSetupEnds) {
@@ -333,6 +411,15 @@ TEST_F(BootOrderTest, AnOrderThatTheOptionsDoNotMatchSurvivesASave) {
   }
 }
 
+TEST_F(BootOrderTest, AnOptionThatWasAddedMeanwhileStaysInTheOrder) {
+  LoadBootOptions();
+  OpenOrderPage();
+  Set(1, 2);
+  SetGlobal(u"BootOrder", ElementBytes(OrderList{1, 2, 3, 4}));
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(StoredOrder(), (OrderList{2, 1, 3, 4}));
+}
+
 TEST_F(BootOrderTest, AStaleDefaultOrderIsFittedToTheOptions) {
   nvram().Set(u"DefaultBootOrder", kDefaultBootOrderVariableGuid, ElementBytes(OrderList{9, 3, 3}));
   LoadBootOptions();
@@ -398,6 +485,29 @@ TEST_F(LegacyOrderTest, GroupsFollowTheBootOrderAndKeepTheirDisabledDevices) {
   FindBootOption(2)->bbs_type.reset();
   EXPECT_TRUE(Save());
   EXPECT_EQ(ReadStoredLegacyOrder(), Order({kDrives, {2, {4, 0xFF03}}})) << "no group is lost";
+}
+
+TEST_F(LegacyOrderTest, LoadingDefaultsBringsBackTheDefaultDevices) {
+  constexpr ifr::Store kOrder = StoreOf(setup_layout::kLegacyDevOrder);
+  struct Bios : EFI_LEGACY_BIOS_PROTOCOL {
+    static EFI_STATUS EFIAPI List(EFI_LEGACY_BIOS_PROTOCOL* self, uint16_t*, HDD_INFO**,
+                                  uint16_t* count, BBS_TABLE** table) {
+      *table = static_cast<Bios*>(self)->devices;
+      *count = std::extent_v<decltype(devices)>;
+      return EFI_SUCCESS;
+    }
+    BBS_TABLE devices[6];
+  } bios{};
+  bios.GetBbsInfo = Bios::List;
+  EFI_HANDLE handle = nullptr;
+  InstallProtocol<EFI_LEGACY_BIOS_PROTOCOL>(handle, &bios);
+  const LegacyGroup one_disabled = {2, {4, 0xFF03}};
+  nvram().Set(u"DefaultLegacyDevOrder", kDefaultLegacyDevOrderVariableGuid,
+              Order({kDrives, one_disabled}));
+  Open(OneOf({1, 1, 0, kOrder.At(0, 2)}, Option(1, 0)), VarStore(kOrder));
+  LoadDefaults(DefaultSet::kStandard, nullptr);
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(ReadStoredLegacyOrder(), Order({one_disabled, kDrives}));
 }
 
 TEST_F(LegacyOrderTest, TheDefaultOrderMustPairUpWithThePresentOne) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "browser/question.h"
 #include "browser/setup_tables.h"
 #include "graphics/image_files.h"
 #include "graphics/screen.h"
@@ -93,7 +94,12 @@ std::u16string LinkText(uint16_t parent, uint16_t page) {
   Page* const object = SetupApplication()->page(parent);
   const ControlBase* link = object ? object->main_frame().current() : nullptr;
   if (!link || link->info().destination_page != page) return PageTitle(page);
-  return StripColorEscapes(GetHiiString(link->info().handle, link->info().prompt));
+  const std::u16string text =
+      StripColorEscapes(GetHiiString(link->info().handle, link->info().prompt));
+  // A health driver's link ends in its status, which a repair on this page makes stale.
+  const auto special = FindConditionOpcode(link->info());
+  const bool has_status = special && special->item->kind == SpecialKind::kHealthDriver;
+  return has_status ? text.substr(0, text.rfind(u"     ")) : text;
 }
 
 // A path that is too long for the bar keeps its head and its last link.

@@ -1,7 +1,10 @@
 """Boot####, Key#### and the orders, as an operating system writes them."""
 
 import struct
+import uuid
 import zlib
+
+from tests.qemu.disks import PARTITION_START, SECTOR
 
 ACTIVE, HIDDEN = 1, 8
 SHIFT_KEY = 1 << 8
@@ -18,9 +21,9 @@ def _node(kind, subtype, payload):
     return struct.pack("<BBH", kind, subtype, 4 + len(payload)) + payload
 
 
-def partition_path(partition_guid, file=None):
+def partition_path(partition_guid, file=None, start=0, size=0):
     """The short form: the first partition of a GPT disk, wherever that is plugged in."""
-    partition = _node(4, 1, struct.pack("<IQQ16sBB", 1, 0, 0, partition_guid.bytes_le, 2, 2))
+    partition = _node(4, 1, struct.pack("<IQQ16sBB", 1, start, size, partition_guid.bytes_le, 2, 2))
     return partition + (_node(4, 4, _text("\\" + file.replace("/", "\\"))) if file else b"") + END_NODE
 
 
@@ -30,6 +33,18 @@ def usb_class_path(device_class):
 
 def load_option(description, path, options="", attributes=ACTIVE):
     return struct.pack("<IH", attributes, len(path)) + _text(description) + path + (_text(options) if options else b"")
+
+
+def start_before_the_flow(pc, image):
+    """Makes the image a Driver#### option, on the first disk: the board wants a whole path there."""
+    guid = uuid.uuid4()
+    sectors = pc.add_disk({"driver.efi": image}, partition_guid=guid).stat().st_size // SECTOR
+    pci_root, controller = _node(2, 1, struct.pack("<II", 0x0A0341D0, 0)), _node(1, 1, bytes([2, 0x1F]))
+    port = _node(3, 18, struct.pack("<HHH", 0, 0xFFFF, 0))
+    path = pci_root + controller + port + partition_path(guid, "driver.efi", PARTITION_START,
+                                                         sectors - 2 * PARTITION_START)
+    pc.nvram.set("Driver0001", load_option("Test driver", path))
+    pc.nvram.set("DriverOrder", pack_numbers(1))
 
 
 def key_option(number, option, scan_code, modifiers=0):

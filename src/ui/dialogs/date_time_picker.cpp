@@ -49,9 +49,10 @@ void DateTimePicker::SetUpButtons() {
   const Size size{layout.message_button_width, layout.message_button_row_height};
   const int step = size.width + kButtonGap;
   const int room = layout.picker.margin.y - layout.picker.bottom_margin;
-  Point position{rect().right() - static_cast<int>(commands().size()) * step -
-                     (model_.alarm() ? kButtonGap : 0),
-                 calendar_.rect().bottom() + (room - size.height) / 2};
+  const int right = rect().right() - layout.popup_panel_right + kButtonGap / 2;
+  Point position{
+      right - static_cast<int>(commands().size()) * step - (model_.alarm() ? kButtonGap : 0),
+      calendar_.rect().bottom() + (room - size.height) / 2};
   auto label = kButtonLabels.begin();
   for (Command& command : commands()) {
     command.button.SetFaces(layout.dialog_button_images, size);

@@ -1,0 +1,57 @@
+"""Setup's language, its health pages, and the forms that other programs send to it."""
+
+from tests.qemu.boot_options import start_before_the_flow
+from tests.qemu.disks import DEFAULT_LOADER
+from tests.qemu.machine import MachineTest, app, differs
+from tests.qemu.test_setup import MAIN, current_tab, step
+
+TAB_BAR = (0, 65, 1024, 110)
+FOCUSED_ROW = (0x62, 0x51, 0x09)
+GERMAN_ROW = 4
+
+
+def enter_setup(pc):
+    pc.press_until("del", lambda: current_tab(pc.screen()) == MAIN)
+    return pc.wait_until_still(TAB_BAR)
+
+
+class SetupServicesTest(MachineTest):
+    def test_german_is_shown_at_once_and_kept_over_a_reset(self):
+        pc = self.machine()
+        pc.power_on()
+        english = enter_setup(pc)
+        step(pc, "tab", "enter", *["down"] * GERMAN_ROW, "enter", "right", "left")
+        german = pc.wait_until_still(TAB_BAR)
+        self.assertEqual(current_tab(german), MAIN)
+        self.assertTrue(differs(english, german, TAB_BAR))
+
+        pc.power_off()
+        self.assertEqual(pc.nvram.get("PlatformLang"), b"de-DE\0")
+        pc.power_on()
+        self.assertFalse(differs(german, enter_setup(pc), TAB_BAR))
+
+    def test_the_settings_guard_takes_its_backup(self):
+        pc = self.machine()
+        pc.power_on()
+        enter_setup(pc)
+        step(pc, "right", "right", "right", "enter", "enter", "down")
+        self.assertIsNone(pc.nvram.get("SetupBackup"))
+        step(pc, "enter", "enter")
+        self.assertEqual(pc.nvram.get("SetupBackup"), pc.nvram.get("Setup"))
+
+    def leave_the_sent_form(self, pc):
+        pc.power_on()
+        pc.wait_for_screen(lambda screen: FOCUSED_ROW in screen.crop((400, 150, 401, 300)).getdata())
+        pc.press("esc")
+        self.assertEqual(pc.wait_for_serial(r"send form: (\w+)\.")[1], "EFI_SUCCESS")
+
+    def test_a_form_sent_by_a_loader_returns_to_it(self):
+        pc = self.machine()
+        pc.add_disk({DEFAULT_LOADER: app("send_form")})
+        self.leave_the_sent_form(pc)
+
+    def test_a_form_sent_before_the_flow_leaves_setup_whole(self):
+        pc = self.machine()
+        start_before_the_flow(pc, app("send_form"))
+        self.leave_the_sent_form(pc)
+        enter_setup(pc)

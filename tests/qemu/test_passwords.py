@@ -73,7 +73,8 @@ class PasswordsTest(MachineTest):
         pc.add_disk({"empty": b""}, usb=True)
         self.open_security_tab(pc, boot.WAIT_FOREVER)
         set_password(pc, "ABC")
-        step(pc, "f10")
+        pc.press_until("f10", lambda: has_message_box(pc.screen()))  # Hashing takes a moment.
+        pc.wait_until_still(MESSAGE_TITLE)
         pc.press("enter")
         pc.wait_for_reset()
         stored = hashlib.pbkdf2_hmac("sha256", "ABC".ljust(8, "\0").encode("utf-16le"),
@@ -97,6 +98,8 @@ class PasswordsTest(MachineTest):
         self.open_security_tab(pc, timeout=0)
         step(pc, "down", "down", "down", "enter")
         set_password(pc, "Disk")
+        pc.wait_until(lambda: any(each.name.startswith("DriveSecurity") for each in pc.nvram.variables()),
+                      "the drive to store its password")
         order = pc.nvram.get("BootOrder")
 
         pc.reset()

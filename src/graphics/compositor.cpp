@@ -18,6 +18,7 @@ struct CompositorState {
   bool busy = false;
   bool smi_was_enabled = false;  // At the start of any compose so far.
   size_t last_layer_count = 0;
+  std::optional<Point> resting_pointer;  // Where it was when the keyboard last placed the viewport.
 };
 
 // Keeps out other composes, hardware interrupts and system-management interrupts.
@@ -133,13 +134,25 @@ bool PanAxis(uint32_t& viewport, int pointer, int mode, int canvas) {
 }
 
 // Returns whether the viewport moved.
-bool PanViewportToPointer(ScreenContext& screen) {
+bool PanViewportToPointer(ScreenContext& screen, CompositorState& state) {
   const std::optional<Point> pointer = BoundPointerPosition(screen.pointer_block);
-  if (!pointer) return false;
+  if (!pointer || pointer == state.resting_pointer) return false;
+  state.resting_pointer.reset();
   const bool across =
       PanAxis(screen.viewport_x, pointer->x, screen.mode.width, screen.canvas.width);
   const bool down =
       PanAxis(screen.viewport_y, pointer->y, screen.mode.height, screen.canvas.height);
+  return across || down;
+}
+
+// Returns whether the viewport moved.
+bool PanViewportToArea(ScreenContext& screen, CompositorState& state, Rect area) {
+  state.resting_pointer = BoundPointerPosition(screen.pointer_block);
+  const auto [width, height] = screen.mode;
+  const uint32_t x = area.right() > width ? screen.canvas.width - width : 0;
+  const uint32_t y = area.bottom() > height ? screen.canvas.height - height : 0;
+  const bool across = std::exchange(screen.viewport_x, x) != x;
+  const bool down = std::exchange(screen.viewport_y, y) != y;
   return across || down;
 }
 
@@ -192,7 +205,7 @@ void SendToScreen(ScreenContext& screen, std::span<const Rect> areas) {
 
 }  // namespace
 
-EFI_STATUS ComposeScreen() {
+EFI_STATUS ComposeScreen(std::optional<Rect> reveal) {
   ScreenContext& screen = Screen();
   CompositorState& state = State<CompositorState>();
   if (!screen.live()) return EFI_INVALID_PARAMETER;
@@ -201,7 +214,8 @@ EFI_STATUS ComposeScreen() {
   const RaisedPriority priority(TPL_NOTIFY);
   const BlinkPause pause(screen.pointer_block);
 
-  const bool panned = screen.virtual_canvas() && PanViewportToPointer(screen);
+  const bool panned = screen.virtual_canvas() && (reveal ? PanViewportToArea(screen, state, *reveal)
+                                                         : PanViewportToPointer(screen, state));
   screen.layers.Compose(screen.compose);
   std::vector<Rect> changed = RetirePendingLayers(screen, state);
   if (panned) changed = {screen.bounds()};

@@ -66,6 +66,7 @@ void FreeScreenContext();
 
 // Blends the pending layers and sends those that changed something to the screen.
 // EFI_INVALID_PARAMETER without a live context, EFI_ACCESS_DENIED during another compose.
-EFI_STATUS ComposeScreen();
+// A screen smaller than the canvas follows the pointer, or shows `reveal` until the pointer moves.
+EFI_STATUS ComposeScreen(std::optional<Rect> reveal = std::nullopt);
 
 }  // namespace parlen

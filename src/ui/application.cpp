@@ -6,6 +6,7 @@
 #include "browser/setup_tables.h"
 #include "graphics/console/text_screen.h"
 #include "graphics/pointer.h"
+#include "graphics/screen.h"
 #include "platform/hooks.h"
 #include "ui/decorations.h"
 #include "ui/dialogs/message_box.h"
@@ -90,12 +91,16 @@ void Application::JumpToPage(uint16_t number, uint16_t question) {
 
 void Application::Run() {
   Action action;
+  ActionKind last_input = ActionKind::kNone;
   while (!quit_) {
     FollowPageSwitch();
     if (ProcessRefreshGroups(current_)) RequestDraw();
     DrawWhenNeeded();
+    if (Screen().virtual_canvas()) PanAfter(last_input);
     action.ClearAction();
-    if (!Failed(action.GetAction())) DispatchAction(action);
+    const bool has_action = !Failed(action.GetAction());
+    last_input = action.kind;
+    if (has_action) DispatchAction(action);
   }
   quit_ = false;
 }
@@ -123,6 +128,14 @@ void Application::DrawWhenNeeded() {
     }
   }
   if (std::exchange(draw_wanted_, false) && current_page()) DrawAndCompose(*current_page());
+}
+
+// A small screen shows the part of the canvas where the user is at work.
+void Application::PanAfter(ActionKind input) {
+  if (input == ActionKind::kPointer) ComposeScreen();
+  if (input == ActionKind::kKey && current_page() && !IsPageEditActive()) {
+    ComposeScreen(current_page()->FocusRect());
+  }
 }
 
 void Application::DispatchAction(ActionRecord& action) {

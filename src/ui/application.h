@@ -61,6 +61,7 @@ class Application final : public ObjectBase, public BrowserView, public UiHost {
   void BuildPage(uint16_t number);
   void FollowPageSwitch();
   void DrawWhenNeeded();
+  void PanAfter(ActionKind input);
   void DispatchAction(ActionRecord& action);
 
   ScopedUiHost host_{*this};

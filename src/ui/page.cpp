@@ -39,6 +39,14 @@ Frame* Page::PopupFrame() {
   return nullptr;
 }
 
+Rect Page::FocusRect() {
+  // In the order of FocusArea.
+  constexpr FrameType kFrames[] = {FrameType::kMain, FrameType::kHelp, FrameType::kLanguage,
+                                   FrameType::kDateTime};
+  const ControlBase* control = frame(kFrames[static_cast<size_t>(CurrentFocusArea())]).current();
+  return control ? control->rect() : Rect{};
+}
+
 MemoControl& Page::help_memo() {
   return static_cast<MemoControl&>(frame(FrameType::kHelp).control(0));
 }

@@ -81,11 +81,13 @@ void DrawTab(Button& face, const TabIcon& icons, std::u16string_view title, bool
   const FontSize font = TabFont();
   const int label_width = icon.width() + layout.tab_text_gap + GetTextWidth(title, font);
   const int icon_x = area.x + std::max((area.width - label_width) / 2 - 1, kTabMargin);
-  AddOneShotLayer({icon_x, area.Centred(icon.size()).y + layout.tab_label_top}, icon.Clone());
+  const int middle = area.y + area.height / 2 + layout.tab_label_top;
+  AddOneShotLayer({icon_x, middle - icon.height() / 2}, icon.Clone());
 
   const int text_x = icon_x + icon.width() + layout.tab_text_gap;
+  const int text_height = 2 * (middle - layout.tab_text_top);
   AddTextLayerEllipsis(
-      {text_x, layout.tab_text_top, area.right() - text_x - 1, font.line_height()}, title,
+      {text_x, layout.tab_text_top, area.right() - text_x - 1, text_height}, title,
       {.font = font, .color = lit ? kFocusedTextColor : kWhite, .flags = text_block::kEllipsis});
 }
 

@@ -231,6 +231,22 @@ TEST_F(EnterSetupTest, TheMouseAloneChangesAndSavesAValueInEveryLayout) {
   }
 }
 
+TEST_F(EnterSetupTest, ASmallScreenFollowsTheFocusAndThePointer) {
+  machine_.options().modes = {{800, 600}};
+  AddThreeOptions();
+  AddOption(0x14, u"Damson");
+  EnterSetup();
+  machine_.MoveMouse(5, 5);
+  GoToTab(u"Exit");
+  GoToItem(u"Damson");
+  machine_.RunFor(std::chrono::seconds(2));
+  EXPECT_TRUE(Shows(u"Damson"));
+  EXPECT_FALSE(Shows(u"Security"));
+  machine_.MoveMouse(799, 5);
+  EXPECT_TRUE(Shows(u"Security"));
+  EXPECT_TRUE(Shows(u"Description"));
+}
+
 TEST_F(EnterSetupTest, TheHealthListsAreFilled) {
   EnterSetup();
   GoToTab(u"Tools");

@@ -92,7 +92,7 @@ EFI_STATUS SubmenuControl::Draw() {
   }
   const Image& icon = Icon();
   AddOneShotLayer({row.x + kIconLeft, row.Centred(icon.size()).y}, icon.Clone());
-  const int indent = std::max(icon.width(), kIconRoom) + kTextGap;
+  const int indent = std::max(kIconLeft + icon.width(), kIconRoom) + kTextGap;
   DrawMarker();
   return DrawFormattedText({row.x + indent, row.y, row.width - indent, row.height}, Prompt(),
                            {.font = Screen().font, .color = color, .flags = text_block::kEllipsis});

@@ -77,7 +77,8 @@ class BootMenuTest(MachineTest):
 
     def test_legacy_disks_are_reordered_and_known_again_by_their_serial_numbers(self):
         pc = self.machine_with_loaders()
-        pc.add_disk({"readme.txt": b"nothing to start"})
+        for _ in range(2):
+            pc.add_disk({"readme.txt": b"nothing to start"})
         pc.power_on()
         self.enter_boot_tab(pc)
         step(pc, *["down"] * 8, "+", "f10")  # The last item: Legacy Boot.
@@ -86,8 +87,8 @@ class BootMenuTest(MachineTest):
         pc.wait_for_screen(lambda screen: not current_tab(screen), "the end of setup")
 
         self.enter_boot_tab(pc)
-        step(pc, *["down"] * 4, "enter", "-", "esc")
+        step(pc, *["down"] * 4, "enter", "enter", "down", "down", "enter", "esc")  # P2, P1, P0.
         step(pc, *["down"] * 7, "enter", "+", "down", "down", "down")
-        step(pc, "enter", "down", "down", "enter", "enter")  # The first legacy disk is now P1.
+        step(pc, "enter", "down", "down", "enter", "enter")  # P0, still listed first.
         self.save_and_reach_the_picker(pc)
-        pc.wait_for_serial(r"priority 0001: P0: .*\n *priority 0000: P1: ")
+        pc.wait_for_serial(r"priority 0000: P0: .*\n *priority 0002: P1: .*\n *priority 0001: P2: ")

@@ -22,6 +22,10 @@
 #include "post/teardown_setup.h"
 #include "uefi/services.h"
 #include "ui/special_links.h"
+#include "board/favorite_buttons.h"
+#include "board/favorites.h"
+#include "board/screen_capture.h"
+#include "ui/board_ui.h"
 
 namespace parlen {
 namespace {
@@ -48,6 +52,11 @@ void ConnectLayers() {
   FlowHost().restore_setup_screen = InitSetupStyle;
   FlowHost().check_password = CheckPasswordAtEntry;
   SpecialLinks().run = RunSpecialControlAction;
+  BoardUi() = {.capture_screen = HandleScreenCaptureKey,
+               .toggle_favorite = ToggleFavorite,
+               .filter_control_state = FilterFavoritesPage,
+               .draw_buttons = DrawFavoriteButtons,
+               .handle_buttons = HandleFavoriteButtons};
 }
 
 void LibraryConstructor(EFI_HANDLE image, EFI_SYSTEM_TABLE* system_table) {

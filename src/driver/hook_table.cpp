@@ -16,6 +16,7 @@
 #include "post/text_boot_menu.h"
 #include "ui/action_map.h"
 #include "ui/colour_table.h"
+#include "board/favorites.h"
 
 namespace parlen {
 
@@ -26,7 +27,7 @@ constexpr HookTable kHookTable = {
     .after_logo = {.handlers = {ClearPasswordsOnRequest, ShowMultiGpuWarning,
                                 RegisterHddSecurityNotify}},
     .process_enter_setup = {.built_in = PostPasswordCheck,
-                            .handlers = {RestrictSetupHotKeys, AttachBootSlotProtocol}},
+                            .handlers = {RestrictSetupHotKeys, AttachBootSlotProtocol, InitFavorites}},
     .before_boot_order = {.handlers = {PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},
@@ -37,7 +38,7 @@ constexpr HookTable kHookTable = {
     .after_legacy_boot = {},
     .before_image_boot = {.built_in = StopPostInput, .handlers = {StopPostInput, RestoreLogoArea}},
     .after_image_boot = {},
-    .after_save_changes = {},
+    .after_save_changes = {.handlers = {SaveFavorites}},
     .after_load_defaults = {},
     .post_wait_loop = {},
     .encode_password = {.built_in = EncodePassword, .handlers = {HashPassword}},

@@ -213,9 +213,10 @@ constexpr LayoutMetrics kLayoutMetricsLarge = MakeLayout(true);
 
 }  // namespace
 
+bool IsLargeCanvas(Size canvas) { return canvas == Size{1920, 1080} || canvas == Size{1920, 1200}; }
+
 const LayoutMetrics& PickLayout(Size canvas) {
-  const bool large = canvas == Size{1920, 1080} || canvas == Size{1920, 1200};
-  return large ? kLayoutMetricsLarge : kLayoutMetricsSmall;
+  return IsLargeCanvas(canvas) ? kLayoutMetricsLarge : kLayoutMetricsSmall;
 }
 
 }  // namespace parlen

@@ -173,6 +173,7 @@ struct LayoutMetrics {
   int language_list_text_x;
 };
 
+bool IsLargeCanvas(Size canvas);
 const LayoutMetrics& PickLayout(Size canvas);
 
 }  // namespace parlen

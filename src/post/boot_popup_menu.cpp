@@ -17,6 +17,8 @@
 #include "ui/graphical_ui.h"
 #include "ui/modal_loop.h"
 #include "ui/simple_layers.h"
+#include "ui/board_ui.h"
+#include "ui/ui_host.h"
 
 namespace parlen {
 namespace {
@@ -163,12 +165,18 @@ class BootPopupMenu final : public SelectionList {
   bool done_ = false;
 };
 
+struct BootMenuHost final : UiHost {
+  void HandleCaptureKey(ActionRecord&) override { BoardUi().capture_screen(); }
+};
+
 }  // namespace
 
 void ShowGraphicalBootMenu() {
   StopAnimationsAndClear();
   if (Failed(StartGraphicalUi())) return;
   {
+    BootMenuHost host;
+    const ScopedUiHost current_host(host);
     BootPopupMenu menu(BootMenuEntries());
     InitMouse();
     BindMousePointerBlock();

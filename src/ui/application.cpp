@@ -12,6 +12,7 @@
 #include "ui/dialogs/message_box.h"
 #include "ui/draw_pass.h"
 #include "ui/setup_hot_keys.h"
+#include "ui/board_ui.h"
 
 namespace parlen {
 namespace {
@@ -193,6 +194,10 @@ void Application::CloseEditor() {
   if (Frame* frame = current_page() ? current_page()->PopupFrame() : nullptr) {
     frame->current()->ClosePopup();
   }
+}
+
+ControlState Application::FilterControlState(ControlState state, const ControlInfo& control) {
+  return BoardUi().filter_control_state(state, control);
 }
 
 void Application::DrawHelpContent() {

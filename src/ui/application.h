@@ -50,6 +50,7 @@ class Application final : public ObjectBase, public BrowserView, public UiHost {
   void RedrawEverything() override { redraw_everything_ = true; }
   void CloseEditor() override;
   void Quit() override { quit_ = true; }
+  ControlState FilterControlState(ControlState state, const ControlInfo& control) override;
 
   void HandleCaptureKey(ActionRecord& action) override { HandleAction(action); }
   void DrawHelpContent() override;

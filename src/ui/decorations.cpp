@@ -145,6 +145,13 @@ EFI_STATUS DrawHelpFrameBackground() {
   return EFI_SUCCESS;
 }
 
+void EraseToBackground(Rect area) {
+  auto image = AllocImageBuffer(area.size());
+  if (!image) return;
+  CopyRectFromBuffer(Screen().background_layer.image, area.origin(), *image);
+  AddOneShotLayer(area.origin(), std::move(*image), {.key_transparent = false});
+}
+
 bool BlurScreenForPopup() {
   auto& layers = UiState<DecorationLayers>();
   // A blur that cannot be undone is worse than none.

@@ -13,6 +13,8 @@ EFI_STATUS CreateBackgroundLayers();
 // the help panel and its title.
 EFI_STATUS DrawMainFrameBackground();
 EFI_STATUS DrawHelpFrameBackground();
+// Has the next composition paint the background over the area.
+void EraseToBackground(Rect area);
 
 // Counts one more open popup. For the first it saves the screen, blurs all of it but the help
 // texts, and returns true: that popup calls RestoreBlurredScreen when it closes.

@@ -6,6 +6,7 @@
 #include "graphics/screen.h"
 #include "ui/decorations.h"
 #include "ui/page_decorations.h"
+#include "ui/board_ui.h"
 
 namespace parlen {
 namespace {
@@ -143,9 +144,12 @@ void Frame::BringIntoView(size_t index) {
 EFI_STATUS Frame::Draw() {
   if (current() && current()->popup_open()) return current()->Draw();
   switch (type_) {
-    case FrameType::kMain:
+    case FrameType::kMain: {
       DrawMainFrameBackground();
-      return DrawRows();
+      const EFI_STATUS status = DrawRows();
+      BoardUi().draw_buttons();  // They follow the focus, which drawing the rows may have moved.
+      return status;
+    }
     case FrameType::kHelp:
       DrawHelpFrameBackground();
       ShowQrCodeHint();

@@ -8,6 +8,7 @@
 #include "ui/draw_pass.h"
 #include "ui/frame.h"
 #include "ui/setup_hot_keys.h"
+#include "ui/board_ui.h"
 
 namespace parlen {
 namespace {
@@ -29,7 +30,7 @@ EFI_STATUS Frame::HandleAction(ActionRecord& action) {
   } else if (type_ != FrameType::kMain) {
     consumed = (action.is_key() || action.is_pointer()) && !Failed(current()->HandleAction(action));
   } else if (action.is_pointer()) {
-    consumed = FramePointerEvent(action);
+    consumed = FramePointerEvent(action) || BoardUi().handle_buttons(action);
   } else if (action.is_key()) {
     consumed = HandleKey(action);
   }

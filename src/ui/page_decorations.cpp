@@ -14,6 +14,7 @@
 #include "resources/file_guids.h"
 #include "resources/string_ids.h"
 #include "ui/application.h"
+#include "ui/decorations.h"
 
 namespace parlen {
 namespace {
@@ -61,13 +62,6 @@ FontSize TabFont() {
 std::u16string PageTitle(uint16_t page) {
   const PageRecord* record = GetPageRecord(page);
   return record ? StripColorEscapes(GetHiiString(record->handle, record->title)) : u"";
-}
-
-void EraseToBackground(Rect area) {
-  auto image = AllocImageBuffer(area.size());
-  if (!image) return;
-  CopyRectFromBuffer(Screen().background_layer.image, area.origin(), *image);
-  AddOneShotLayer(area.origin(), std::move(*image), {.key_transparent = false});
 }
 
 void DrawTab(Button& face, const TabIcon& icons, std::u16string_view title, bool selected) {

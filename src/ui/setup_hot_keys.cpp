@@ -9,6 +9,7 @@
 #include "resources/string_ids.h"
 #include "ui/application.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/board_ui.h"
 
 namespace parlen {
 namespace {
@@ -18,6 +19,8 @@ constexpr EFI_GUID kSetupF12KeyEventGuid = Guid("9B4E27D1-63A8-4F05-B2C9-7E15D8A
 bool OnMainPage(const Application& application) {
   return application.current_page_number() == kMainPage;
 }
+
+void CaptureKey(Application&) { BoardUi().capture_screen(); }
 
 void SaveAndExitKey(Application&) { RunExitAction(ExitAction::kSaveAndExit); }
 
@@ -48,8 +51,11 @@ void SignalF12Key(Application&) { SignalProtocolEvent(kSetupF12KeyEventGuid); }
 
 void IgnoreKey(Application&) {}
 
+void FavoriteKey(Application&) { BoardUi().toggle_favorite(); }
+
 struct SetupHotKeys {
   std::vector<SetupHotKey> rows = {
+      {{SCAN_F12, 0}, 0, CaptureKey},  //
       {{SCAN_F10, 0}, 0, SaveAndExitKey},  //
       {{SCAN_F7, 0}, 0, DiscardKey},       //
       {{SCAN_F9, 0}, 0, LoadDefaultsKey},  //
@@ -57,6 +63,7 @@ struct SetupHotKeys {
       {{SCAN_ESC, 0}, 0, EscapeKey},       //
       {{SCAN_F12, 0}, 0, SignalF12Key},    //
       {{SCAN_F11, 0}, 0, IgnoreKey},       //
+      {{SCAN_F5, 0}, 0, FavoriteKey},  //
   };
 };
 

@@ -42,6 +42,12 @@ def read_file(path: Path, name) -> bytes:
     return subprocess.run(["mcopy", "-i", _volume(path), f"::{name}", "-"], stdout=subprocess.PIPE, check=True).stdout
 
 
+def list_files(path: Path) -> list:
+    """The names in the disk's root folder."""
+    listing = subprocess.run(["mdir", "-b", "-i", _volume(path), "::"], stdout=subprocess.PIPE, text=True).stdout
+    return [line.removeprefix("::/") for line in listing.splitlines()]
+
+
 def _volume(path):
     """How mtools names the file system of the image."""
     with open(path, "rb") as image:

@@ -16,6 +16,7 @@
 #include "virtual_board/forms/usb_keys.h"
 #include "virtual_board/hii_popup.h"
 #include "virtual_board/settings.h"
+#include "virtual_board/forms/favorites_list.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -113,6 +114,7 @@ void PublishSetupForms() {
   }
   InstallBootSlotTable(driver.package);
   InstallHiiPopupService(driver.package);
+  InstallFavoritesList();
   if (auto watch = WatchProtocol(kSetupEnterEventGuid, RefreshFacts)) {
     driver.setup_entry = std::move(watch->event);
   }

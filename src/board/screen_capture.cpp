@@ -1,0 +1,150 @@
+#include "board/screen_capture.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "platform/device_path.h"
+#include "platform/module_state.h"
+#include "platform/print.h"
+#include "platform/text.h"
+#include "post/post_images.h"
+#include "post/screen_copy.h"
+#include "resources/string_ids.h"
+#include "uefi/services.h"
+#include "uefi/storage.h"
+#include "uefi/usb.h"
+#include "ui/dialogs/message_box.h"
+
+namespace parlen {
+namespace {
+
+struct ScreenCapture {
+  EFI_HANDLE last_disk = nullptr;
+  bool busy = false;
+};
+
+struct FileCloser {
+  void operator()(EFI_FILE_PROTOCOL* file) const { file->Close(file); }
+};
+using File = std::unique_ptr<EFI_FILE_PROTOCOL, FileCloser>;
+
+struct UsbFileSystem {
+  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* protocol;
+  std::u16string disk_name;
+};
+
+struct CaptureFile {
+  File file;  // Null when it could not be created.
+  std::u16string name;
+};
+
+std::u16string ConcatWithSpace(const std::u16string& first, const std::u16string& second) {
+  return first.empty() || second.empty() ? first + second : first + u' ' + second;
+}
+
+// In the device's first language; empty when it has no such string.
+std::u16string UsbString(EFI_USB_IO_PROTOCOL* usb, uint8_t index) {
+  uint16_t* languages = nullptr;  // Stays the bus driver's.
+  uint16_t table_size = 0;
+  char16_t* text = nullptr;
+  if (index == 0 || Failed(usb->UsbGetSupportedLanguages(usb, &languages, &table_size)) ||
+      table_size < sizeof *languages ||
+      Failed(usb->UsbGetStringDescriptor(usb, languages[0], index, &text))) {
+    return {};
+  }
+  return std::u16string(TextOrEmpty(PoolPtr<char16_t>(text).get()));
+}
+
+bool HasUsbNode(const DevicePath& path) {
+  const std::vector<DevicePathNode> nodes = path.nodes();
+  return std::any_of(nodes.begin(), nodes.end(), [](const DevicePathNode& node) {
+    return node.Is(MESSAGING_DEVICE_PATH, MSG_USB_DP);
+  });
+}
+
+std::optional<UsbFileSystem> AsUsbFileSystem(EFI_HANDLE handle) {
+  auto* protocol = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
+  const auto path = DevicePath::OfHandle(handle);
+  if (!protocol || !path || !HasUsbNode(*path)) return std::nullopt;
+  const auto device = LocateDevice(EFI_USB_IO_PROTOCOL::kGuid, *path);
+  auto* usb = device ? HandleProtocol<EFI_USB_IO_PROTOCOL>(device->handle) : nullptr;
+  EFI_USB_DEVICE_DESCRIPTOR descriptor{};
+  if (!usb || Failed(usb->UsbGetDeviceDescriptor(usb, &descriptor))) return std::nullopt;
+  return UsbFileSystem{protocol, ConcatWithSpace(UsbString(usb, descriptor.StrManufacturer),
+                                                 UsbString(usb, descriptor.StrProduct))};
+}
+
+// The disk of the last capture for as long as it stays plugged in; else the first.
+std::optional<UsbFileSystem> FindUsbFileSystem() {
+  EFI_HANDLE& last_disk = State<ScreenCapture>().last_disk;
+  std::vector<EFI_HANDLE> handles = LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid);
+  if (const auto last = std::find(handles.begin(), handles.end(), last_disk);
+      last != handles.end()) {
+    std::rotate(handles.begin(), last, last + 1);
+  }
+  for (const EFI_HANDLE handle : handles) {
+    if (auto found = AsUsbFileSystem(handle)) {
+      last_disk = handle;
+      return found;
+    }
+  }
+  return std::nullopt;
+}
+
+File CreateFile(EFI_FILE_PROTOCOL* root, const std::u16string& name) {
+  constexpr uint64_t kMode = EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE;
+  EFI_FILE_PROTOCOL* file = nullptr;
+  return File(Failed(root->Open(root, &file, name.c_str(), kMode, 0)) ? nullptr : file);
+}
+
+// Named after the time; without year and month for a file system that takes only 8.3 names.
+CaptureFile OpenCaptureFile(EFI_FILE_PROTOCOL* root) {
+  EFI_TIME now{};
+  if (Failed(RuntimeServices().GetTime(&now, nullptr))) now = {};
+  const std::u16string short_name =
+      UnicodeSPrint(u"%02d%02d%02d%02d.BMP", now.Day, now.Hour, now.Minute, now.Second);
+  const std::u16string name = UnicodeSPrint(u"%02d%02d%s", now.Year % 100, now.Month, short_name);
+  if (File file = CreateFile(root, name)) return {std::move(file), name};
+  return {CreateFile(root, short_name), short_name};
+}
+
+bool WriteBmpFile(EFI_FILE_PROTOCOL* file, ByteView bmp) {
+  size_t size = bmp.size();
+  return !Failed(file->Write(file, &size, bmp.data())) && size == bmp.size() &&
+         !Failed(file->Flush(file));
+}
+
+// Gives the text for the status box.
+std::u16string CaptureScreenToFile() {
+  const auto disk = FindUsbFileSystem();
+  if (!disk) return GetOwnString(strings::kNoUsbStorage);
+  const auto bmp = CaptureScreenToBmp(Rect::At({}, DisplaySize()));
+  EFI_FILE_PROTOCOL* volume = nullptr;
+  if (!bmp || Failed(disk->protocol->OpenVolume(disk->protocol, &volume))) {
+    return GetOwnString(strings::kSnapshotFailed);
+  }
+  const File root(volume);
+  auto [file, name] = OpenCaptureFile(root.get());
+  if (!file) return UnicodeSPrint(u"%s : %s", GetOwnString(strings::kCannotCreateFile), name);
+  if (!WriteBmpFile(file.get(), bmp->bytes())) {
+    EFI_FILE_PROTOCOL* const unfinished = file.release();
+    unfinished->Delete(unfinished);  // This closes it too.
+    return GetOwnString(strings::kSnapshotFailed);
+  }
+  return UnicodeSPrint(u"%s [%s]:[\\%s]\n", GetOwnString(strings::kSnapshotSaved), disk->disk_name,
+                       name);
+}
+
+}  // namespace
+
+void HandleScreenCaptureKey() {
+  // F12 works inside every box. Held down, it would pile status boxes up until the stack ends.
+  bool& busy = State<ScreenCapture>().busy;
+  if (std::exchange(busy, true)) return;
+  (void)ShowTextMessageBox(GetOwnString(strings::kScreenCaptureStatus), CaptureScreenToFile(),
+                           MessageBoxType::kOk);
+  busy = false;
+}
+
+}  // namespace parlen

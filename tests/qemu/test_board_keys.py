@@ -1,0 +1,73 @@
+"""F5 and F12 on the real driver: favourites over a reset, and screen captures on a USB disk."""
+
+import io
+
+from PIL import Image
+
+from tests.qemu import disks
+from tests.qemu.machine import MachineTest, differs
+
+AMBER = (0xFF, 0xD0, 0x00)
+BOX_PANEL = (0x3D, 0x31, 0x03)
+PINBOARD_TAB = (895, 135)
+PINBOARD_FACE = (0xA4, 0xAA, 0xB5)
+STAR = (872, 126)
+BELOW_THE_CLOCK = (0, 60, 1024, 768)
+
+
+def in_setup(screen):
+    return screen.getpixel(PINBOARD_TAB) == PINBOARD_FACE
+
+
+def shows_box(screen):
+    return sum(count for count, color in screen.getcolors(1 << 20) if color == BOX_PANEL) > 200
+
+
+def star_is_lit(screen):
+    return screen.getpixel(STAR) == AMBER
+
+
+class BoardKeysTest(MachineTest):
+    def capture(self, pc, disk):
+        """Presses F12. Returns QEMU's own picture of the screen, and the one in the newest file."""
+        before = pc.wait_until_still(BELOW_THE_CLOCK)
+        pc.press("f12")
+        pc.wait_for_change(before, BELOW_THE_CLOCK)
+        name = max(disks.list_files(disk))
+        self.assertRegex(name, r"^\d{12}\.BMP$")
+        data = disks.read_file(disk, name)
+        self.assertEqual(len(data), 2_359_350)
+        return before, Image.open(io.BytesIO(data), formats=["BMP"]).convert("RGB")
+
+    def test_f12_saves_the_screen_in_the_boot_menu_and_in_setup(self):
+        pc = self.machine()
+        disk = pc.add_disk({}, usb=True)
+        pc.power_on()
+        pc.press_until("f11", lambda: shows_box(pc.screen()), "the boot menu")
+        menu, saved = self.capture(pc, disk)
+        self.assertFalse(differs(menu, saved))
+        pc.press("enter")
+        pc.wait_for_screen(lambda screen: not differs(menu, screen), "the menu as it was")
+
+        pc.press("tab", "enter")
+        pc.wait_for_screen(in_setup, "setup")
+        self.assertFalse(differs(*self.capture(pc, disk), BELOW_THE_CLOCK))
+
+    def test_a_favourite_survives_a_reset(self):
+        pc = self.machine()
+        pc.power_on()
+        pc.press_until("del", lambda: in_setup(pc.screen()), "setup")
+        self.assertFalse(star_is_lit(pc.wait_until_still(BELOW_THE_CLOCK)))
+        pc.press("f5")
+        pc.wait_for_screen(star_is_lit, "the lit star")
+        pc.press("f10")
+        pc.wait_for_screen(shows_box, "the question")
+        pc.press("enter")
+        pc.wait_for_reset()
+        self.assertEqual(pc.nvram.get("SetupFavorite"), b"\0\0")
+
+        pc.press_until("del", lambda: in_setup(pc.screen()), "setup")
+        pc.click(*PINBOARD_TAB)
+        pc.move_pointer(800, 400)
+        pc.wait_for_screen(lambda screen: screen.getpixel(PINBOARD_TAB) == AMBER and star_is_lit(screen),
+                           "the favourite on its page")

@@ -3,7 +3,6 @@
 #include "board/favorites.h"
 #include "browser/setup_tables.h"
 #include "graphics/screen.h"
-#include "graphics/text/font.h"
 #include "platform/hii_strings.h"
 #include "resources/file_guids.h"
 #include "resources/string_ids.h"
@@ -20,7 +19,7 @@ struct FavoriteButtonSet {
   EFI_GUID star;
   EFI_GUID lit_star;
   Point star_position;
-  Rect label;  // Inside the tab.
+  Size plain_tab;  // Without the pictures.
   FontSize font;
 };
 
@@ -30,7 +29,7 @@ constexpr FavoriteButtonSet kSmallSet = {
     .star = files::kStarSmall,
     .lit_star = files::kStarHotSmall,
     .star_position = {826, 110},
-    .label = {2, 2, 106, 26},
+    .plain_tab = {110, 30},
     .font = {14, 14},
 };
 
@@ -40,24 +39,24 @@ constexpr FavoriteButtonSet kLargeSet = {
     .star = files::kStarLarge,
     .lit_star = files::kStarHotLarge,
     .star_position = {1558, 142},
-    .label = {2, 3, 215, 34},
+    .plain_tab = {219, 40},
     .font = {22, 22},
 };
 
 struct FavoriteButtonsRecord {
   FavoriteButtonsRecord() {
+    const FavoriteButtonSet& set = IsLargeCanvas(Screen().canvas) ? kLargeSet : kSmallSet;
     // The star is lit by the question's state, never by the pointer.
     star.SetFaces({set.star, set.star}, set.lit_star, {});
     star.SetPosition(set.star_position);
     star.SetCallback([](ActionRecord&) { ToggleFavorite(); });
 
-    tab.SetFaces(set.tab, set.pressed_tab, set.label.size());
+    tab.SetFaces(set.tab, set.pressed_tab, set.plain_tab);
     tab.SetPosition({star.rect().right(), star.rect().y});
     tab.SetFont(set.font);
     tab.SetCallback([](ActionRecord&) { ToggleFavoritesPage(); });
   }
 
-  const FavoriteButtonSet& set = IsLargeCanvas(Screen().canvas) ? kLargeSet : kSmallSet;
   Button star;
   Button tab;
 };
@@ -70,14 +69,12 @@ void DrawStar(Button& star) {
   star.Draw();
 }
 
-void DrawTab(Button& tab, const FavoriteButtonSet& set) {
+void DrawTab(Button& tab) {
   EraseToBackground(tab.rect());
   const bool open = OnFavoritesPage();
   tab.SetPressed(open);
   tab.SetPalette({.normal_text = kBlack, .highlighted_text = open ? kBlack : kWhite});
-  std::u16string text = GetOwnString(strings::kPinboard);
-  tab.SetTextPosition(set.label.Centred({GetTextWidth(text, set.font), set.font.height}).origin());
-  tab.SetText(std::move(text));
+  tab.SetText(GetOwnString(strings::kPinboard));
   tab.Draw();
 }
 
@@ -86,7 +83,7 @@ void DrawTab(Button& tab, const FavoriteButtonSet& set) {
 void DrawFavoriteButtons() {
   auto& buttons = UiState<FavoriteButtonsRecord>();
   DrawStar(buttons.star);
-  DrawTab(buttons.tab, buttons.set);
+  DrawTab(buttons.tab);
 }
 
 bool HandleFavoriteButtons(ActionRecord& action) {

@@ -6,7 +6,6 @@
 #include "graphics/screen.h"
 #include "ui/decorations.h"
 #include "ui/page_decorations.h"
-#include "ui/board_ui.h"
 
 namespace parlen {
 namespace {
@@ -144,12 +143,9 @@ void Frame::BringIntoView(size_t index) {
 EFI_STATUS Frame::Draw() {
   if (current() && current()->popup_open()) return current()->Draw();
   switch (type_) {
-    case FrameType::kMain: {
+    case FrameType::kMain:
       DrawMainFrameBackground();
-      const EFI_STATUS status = DrawRows();
-      BoardUi().draw_buttons();  // They follow the focus, which drawing the rows may have moved.
-      return status;
-    }
+      return DrawRows();
     case FrameType::kHelp:
       DrawHelpFrameBackground();
       ShowQrCodeHint();

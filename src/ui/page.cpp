@@ -9,6 +9,7 @@
 #include "ui/dynamic_lists.h"
 #include "ui/frame_contents.h"
 #include "ui/page_decorations.h"
+#include "ui/board_ui.h"
 
 namespace parlen {
 
@@ -107,6 +108,7 @@ EFI_STATUS Page::Draw() {
     if (frame.type() == FrameType::kHelp && !retired()) ShowControlHelp();
     frame.Draw();
   }
+  BoardUi().draw_buttons();  // Over the end of the path bar.
   SharedTooltip().Draw();
   return EFI_SUCCESS;
 }

@@ -98,8 +98,8 @@ TEST_F(ScreenCaptureTest, AnOpenBoxIsCapturedWithPaddedRowsAndStaysOpen) {
   EXPECT_EQ(stick.open_files(), 0u);
   const Bytes file = *stick.FileContent(kOneCapture[0]);
   ASSERT_EQ(file.size(), 54u + 4100 * 768);
-  // Below the clock, which has moved on.
-  for (size_t y = 200; y < 768; ++y) {
+  // Above the clock, which has moved on.
+  for (size_t y = 0; y < 730; ++y) {
     for (size_t x = 0; x < 1366; ++x) {
       const uint8_t* pixel = &file[54 + (767 - y) * 4100 + x * 3];
       ASSERT_EQ(Rgb(pixel[2], pixel[1], pixel[0]), screen[y * 1366 + x] & 0xFFFFFF) << x << ' ' << y;

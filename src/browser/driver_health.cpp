@@ -20,9 +20,9 @@
 namespace parlen {
 namespace {
 
-constexpr std::u16string_view kStatusNames[] = {
-    u"Healthy", u"Repair Required",    u"Configuration Required",
-    u"Failed",  u"Reconnect Required", u"Reboot Required"};
+constexpr EFI_STRING_ID kStatusNames[] = {
+    strings::kHealthy,      strings::kRepairRequired,    strings::kConfigurationRequired,
+    strings::kHealthFailed, strings::kReconnectRequired, strings::kRebootRequired};
 constexpr size_t kMaxMessages = 15;
 
 // Without a controller, the driver as a whole.
@@ -104,7 +104,7 @@ std::optional<std::u16string> GetComponentName(const HealthSubject& subject) {
 
 std::u16string WithStatus(std::u16string name, std::optional<EFI_DRIVER_HEALTH_STATUS> status) {
   if (!status || *status >= std::size(kStatusNames)) return name;
-  return UnicodeSPrint(u"%s     %s", name, kStatusNames[*status]);
+  return UnicodeSPrint(u"%s     %s", name, GetOwnString(kStatusNames[*status]));
 }
 
 uintptr_t HandleValue(EFI_HANDLE handle) { return reinterpret_cast<uintptr_t>(handle); }

@@ -1,6 +1,9 @@
 #include "driver/entry.h"
 
+#include "board/favorite_buttons.h"
+#include "board/favorites.h"
 #include "board/password_gate.h"
+#include "board/screen_capture.h"
 #include "browser/form_browser.h"
 #include "browser/setup_data.h"
 #include "browser/variable_cache.h"
@@ -21,11 +24,8 @@
 #include "post/special_control.h"
 #include "post/teardown_setup.h"
 #include "uefi/services.h"
-#include "ui/special_links.h"
-#include "board/favorite_buttons.h"
-#include "board/favorites.h"
-#include "board/screen_capture.h"
 #include "ui/board_ui.h"
+#include "ui/special_links.h"
 
 namespace parlen {
 namespace {

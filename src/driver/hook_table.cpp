@@ -1,6 +1,7 @@
 #include "driver/hook_table.h"
 
 #include "board/board_logo.h"
+#include "board/favorites.h"
 #include "board/password_gate.h"
 #include "boot/password_encoding.h"
 #include "browser/page_visibility.h"
@@ -16,7 +17,6 @@
 #include "post/text_boot_menu.h"
 #include "ui/action_map.h"
 #include "ui/colour_table.h"
-#include "board/favorites.h"
 
 namespace parlen {
 
@@ -27,7 +27,8 @@ constexpr HookTable kHookTable = {
     .after_logo = {.handlers = {ClearPasswordsOnRequest, ShowMultiGpuWarning,
                                 RegisterHddSecurityNotify}},
     .process_enter_setup = {.built_in = PostPasswordCheck,
-                            .handlers = {RestrictSetupHotKeys, AttachBootSlotProtocol, InitFavorites}},
+                            .handlers = {RestrictSetupHotKeys, AttachBootSlotProtocol,
+                                         InitFavorites}},
     .before_boot_order = {.handlers = {PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

@@ -12,12 +12,12 @@
 #include "post/post_images.h"
 #include "resources/string_ids.h"
 #include "uefi/services.h"
+#include "ui/board_ui.h"
 #include "ui/controls/date_time_item.h"
 #include "ui/dialogs/selection_list.h"
 #include "ui/graphical_ui.h"
 #include "ui/modal_loop.h"
 #include "ui/simple_layers.h"
-#include "ui/board_ui.h"
 #include "ui/ui_host.h"
 
 namespace parlen {

@@ -8,11 +8,11 @@
 #include "graphics/pointer.h"
 #include "graphics/screen.h"
 #include "platform/hooks.h"
+#include "ui/board_ui.h"
 #include "ui/decorations.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/draw_pass.h"
 #include "ui/setup_hot_keys.h"
-#include "ui/board_ui.h"
 
 namespace parlen {
 namespace {

@@ -5,10 +5,10 @@
 #include "browser/conditions.h"
 #include "graphics/screen.h"
 #include "ui/application.h"
+#include "ui/board_ui.h"
 #include "ui/draw_pass.h"
 #include "ui/frame.h"
 #include "ui/setup_hot_keys.h"
-#include "ui/board_ui.h"
 
 namespace parlen {
 namespace {

@@ -4,12 +4,12 @@
 #include "browser/form_sets.h"
 #include "browser/setup_tables.h"
 #include "ui/application.h"
+#include "ui/board_ui.h"
 #include "ui/controls/memo_control.h"
 #include "ui/controls/tooltip.h"
 #include "ui/dynamic_lists.h"
 #include "ui/frame_contents.h"
 #include "ui/page_decorations.h"
-#include "ui/board_ui.h"
 
 namespace parlen {
 

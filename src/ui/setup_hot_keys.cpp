@@ -8,8 +8,8 @@
 #include "browser/setup_session.h"
 #include "resources/string_ids.h"
 #include "ui/application.h"
-#include "ui/dialogs/message_box.h"
 #include "ui/board_ui.h"
+#include "ui/dialogs/message_box.h"
 
 namespace parlen {
 namespace {
@@ -41,7 +41,8 @@ void EscapeKey(Application& application) {
   if (!SendFormActive()) {
     RunExitAction(ExitAction::kDiscardAndExit);
   } else if (Session().setup_changes_pending) {
-    application.ShowMessage(u"Warning!!!", GetOwnString(strings::kChangesHappened));
+    application.ShowMessage(GetOwnString(strings::kChangesHappenedTitle),
+                            GetOwnString(strings::kChangesHappened));
   } else {
     application.Quit();
   }
@@ -55,7 +56,7 @@ void FavoriteKey(Application&) { BoardUi().toggle_favorite(); }
 
 struct SetupHotKeys {
   std::vector<SetupHotKey> rows = {
-      {{SCAN_F12, 0}, 0, CaptureKey},  //
+      {{SCAN_F12, 0}, 0, CaptureKey},      //
       {{SCAN_F10, 0}, 0, SaveAndExitKey},  //
       {{SCAN_F7, 0}, 0, DiscardKey},       //
       {{SCAN_F9, 0}, 0, LoadDefaultsKey},  //
@@ -63,7 +64,7 @@ struct SetupHotKeys {
       {{SCAN_ESC, 0}, 0, EscapeKey},       //
       {{SCAN_F12, 0}, 0, SignalF12Key},    //
       {{SCAN_F11, 0}, 0, IgnoreKey},       //
-      {{SCAN_F5, 0}, 0, FavoriteKey},  //
+      {{SCAN_F5, 0}, 0, FavoriteKey},      //
   };
 };
 

@@ -83,8 +83,9 @@ TEST_F(FavoritesTest, UnpinningAllOnThePageDeletesTheVariable) {
 
 TEST_F(FavoritesTest, TheTabLeadsBackToThePageBeforeOrElseToTheFirst) {
   EnterSetup();
-  Choose(u"First Page", u"Performance");
-  machine_.Press({keys::kEnter, keys::kEnd, keys::kEnter});
+  Open(u"First Page");
+  machine_.Press(keys::kDown, 8);
+  machine_.Press(keys::kEnter);
   GoToTab(u"Boot");
   ClickPinboard();
   EXPECT_EQ(PageTitle(), u"Pinboard");

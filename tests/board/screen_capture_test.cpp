@@ -12,13 +12,13 @@ namespace {
 constexpr std::u16string_view kTitle = u"Screen Capture Status";
 
 // The USB device behind a disk. It speaks German only.
-class UsbStick : public EFI_USB_IO_PROTOCOL {
+class DiskDevice : public EFI_USB_IO_PROTOCOL {
  public:
-  UsbStick(host::Disk& disk, std::u16string maker, std::u16string product)
+  DiskDevice(host::Disk& disk, std::u16string maker, std::u16string product)
       : EFI_USB_IO_PROTOCOL{}, disk(disk), strings_{u"", std::move(maker), std::move(product)} {
-    host::BindMethod<&UsbStick::OnDescriptor>(UsbGetDeviceDescriptor);
-    host::BindMethod<&UsbStick::OnLanguages>(UsbGetSupportedLanguages);
-    host::BindMethod<&UsbStick::OnString>(UsbGetStringDescriptor);
+    host::BindMethod<&DiskDevice::OnDescriptor>(UsbGetDeviceDescriptor);
+    host::BindMethod<&DiskDevice::OnLanguages>(UsbGetSupportedLanguages);
+    host::BindMethod<&DiskDevice::OnString>(UsbGetStringDescriptor);
     host::BindStatus<EFI_UNSUPPORTED>(UsbGetInterfaceDescriptor);
   }
 
@@ -54,7 +54,7 @@ class ScreenCaptureTest : public SetupMachine {
  protected:
   host::Disk& AddStick(std::u16string maker = u"Acme", std::u16string product = u"Stick") {
     host::Disk& disk = machine_.AddDisk(host::DiskKind::kUsb, static_cast<uint8_t>(sticks_.size()));
-    UsbStick& stick = sticks_.emplace_back(disk, std::move(maker), std::move(product));
+    DiskDevice& stick = sticks_.emplace_back(disk, std::move(maker), std::move(product));
     machine_.AddDriver([&stick](host::Core&) {
       EFI_HANDLE handle = stick.disk.handle();
       InstallProtocol<EFI_USB_IO_PROTOCOL>(handle, &stick);
@@ -77,7 +77,7 @@ class ScreenCaptureTest : public SetupMachine {
 
   using Paths = std::vector<std::u16string>;
   const Paths kOneCapture = {u"\\310405060708.BMP"};
-  std::list<UsbStick> sticks_;
+  std::list<DiskDevice> sticks_;
 };
 
 TEST_F(ScreenCaptureTest, AnOpenBoxIsCapturedWithPaddedRowsAndStaysOpen) {
@@ -102,7 +102,8 @@ TEST_F(ScreenCaptureTest, AnOpenBoxIsCapturedWithPaddedRowsAndStaysOpen) {
   for (size_t y = 0; y < 730; ++y) {
     for (size_t x = 0; x < 1366; ++x) {
       const uint8_t* pixel = &file[54 + (767 - y) * 4100 + x * 3];
-      ASSERT_EQ(Rgb(pixel[2], pixel[1], pixel[0]), screen[y * 1366 + x] & 0xFFFFFF) << x << ' ' << y;
+      ASSERT_EQ(Rgb(pixel[2], pixel[1], pixel[0]), screen[y * 1366 + x] & 0xFFFFFF)
+          << x << ' ' << y;
     }
   }
 }
@@ -122,7 +123,7 @@ TEST_F(ScreenCaptureTest, AnUnpluggedDiskGivesWayToTheNextAndThenToAComplaint) {
   AddStick();
   AddStick(u"", u"Spare");
   EnterSetup();
-  for (UsbStick& stick : sticks_) {
+  for (DiskDevice& stick : sticks_) {
     EXPECT_EQ(stick.disk.FilePaths(), Paths{});
     Capture();
     EXPECT_EQ(Shows(u"[Spare]"), &stick == &sticks_.back());

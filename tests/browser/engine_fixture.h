@@ -47,8 +47,8 @@ class EngineTest : public testing::Test {
         Hii().database, HandleProtocol<EFI_HII_PACKAGE_LIST_PROTOCOL>(core_.image_handle()),
         nullptr, &strings);
     SetOwnHiiHandle(strings);
-    SetGlobal(u"PlatformLangCodes", BytesOf("en-US;zh-chs;de-DE"));
-    SetGlobal(u"PlatformLang", BytesOf("zh-chs"));
+    SetGlobal(u"PlatformLangCodes", BytesOf("en-US;fr-FR;de-DE"));
+    SetGlobal(u"PlatformLang", BytesOf("fr-FR"));
     LoadLanguageTable();
     EXPECT_EQ(LoadSetupData(core_.image_handle()), EFI_SUCCESS);
     driver_.storage.resize(kBuffer.size);

@@ -6,13 +6,13 @@ from PIL import Image
 
 from tests.qemu import disks
 from tests.qemu.machine import MachineTest, differs
+from tests.qemu.test_setup import PAGE
 
 AMBER = (0xFF, 0xD0, 0x00)
 BOX_PANEL = (0x3D, 0x31, 0x03)
 PINBOARD_TAB = (895, 125)
 PINBOARD_FACE = (0xA4, 0xAA, 0xB5)
 STAR = (872, 126)
-ABOVE_THE_CLOCK = (0, 0, 1024, 730)
 
 
 def in_setup(screen):
@@ -30,9 +30,9 @@ def star_is_lit(screen):
 class BoardKeysTest(MachineTest):
     def capture(self, pc, disk):
         """Presses F12. Returns QEMU's own picture of the screen, and the one in the newest file."""
-        before = pc.wait_until_still(ABOVE_THE_CLOCK)
+        before = pc.wait_until_still(PAGE)
         pc.press("f12")
-        pc.wait_for_change(before, ABOVE_THE_CLOCK)
+        pc.wait_for_change(before, PAGE)
         name = max(disks.list_files(disk))
         self.assertRegex(name, r"^\d{12}\.BMP$")
         data = disks.read_file(disk, name)
@@ -51,13 +51,13 @@ class BoardKeysTest(MachineTest):
 
         pc.press("tab", "enter")
         pc.wait_for_screen(in_setup, "setup")
-        self.assertFalse(differs(*self.capture(pc, disk), ABOVE_THE_CLOCK))
+        self.assertFalse(differs(*self.capture(pc, disk), PAGE))
 
     def test_a_favourite_survives_a_reset(self):
         pc = self.machine()
         pc.power_on()
         pc.press_until("del", lambda: in_setup(pc.screen()), "setup")
-        self.assertFalse(star_is_lit(pc.wait_until_still(ABOVE_THE_CLOCK)))
+        self.assertFalse(star_is_lit(pc.wait_until_still(PAGE)))
         pc.press("f5")
         pc.wait_for_screen(star_is_lit, "the lit star")
         pc.press("f10")

@@ -11,12 +11,12 @@
 #include "uefi/vendor/boot_flow.h"
 #include "virtual_board/default_stores.h"
 #include "virtual_board/forms/boot_slot_table.h"
+#include "virtual_board/forms/favorites_list.h"
 #include "virtual_board/forms/machine_facts.h"
 #include "virtual_board/forms/setup_forms.h"
 #include "virtual_board/forms/usb_keys.h"
 #include "virtual_board/hii_popup.h"
 #include "virtual_board/settings.h"
-#include "virtual_board/forms/favorites_list.h"
 
 namespace parlen::virtual_board {
 namespace {

@@ -6,7 +6,7 @@ from PIL import Image
 
 from tests.qemu import disks
 from tests.qemu.machine import MachineTest, differs
-from tests.qemu.test_setup import PAGE
+from tests.qemu.test_setup import PAGE, step
 
 AMBER = (0xFF, 0xD0, 0x00)
 BOX_PANEL = (0x3D, 0x31, 0x03)
@@ -45,11 +45,11 @@ class BoardKeysTest(MachineTest):
         pc.power_on()
         pc.press_until("f11", lambda: shows_box(pc.screen()), "the boot menu")
         menu, saved = self.capture(pc, disk)
-        self.assertFalse(differs(menu, saved))
+        self.assertFalse(differs(menu, saved, PAGE))
         pc.press("enter")
-        pc.wait_for_screen(lambda screen: not differs(menu, screen), "the menu as it was")
+        pc.wait_for_screen(lambda screen: not differs(menu, screen, PAGE), "the menu as it was")
 
-        pc.press("tab", "enter")
+        step(pc, "tab", "enter")
         pc.wait_for_screen(in_setup, "setup")
         self.assertFalse(differs(*self.capture(pc, disk), PAGE))
 

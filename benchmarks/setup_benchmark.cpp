@@ -68,7 +68,7 @@ class SetupBench : SetupMachine {
 
   // The mean over several seconds, so the clock's redrawing once a second counts too.
   double MeasureTick() {
-    constexpr int kTicks = 100;
+    static constexpr int kTicks = 100;
     return Measure([this] { machine_.RunFor(kTicks * std::chrono::milliseconds(100)); }) / kTicks;
   }
 

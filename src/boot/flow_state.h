@@ -29,8 +29,7 @@ inline constexpr EFI_GUID kTpmBootFlowVariableGuid = Guid("B6460A49-0AC1-484F-AE
 
 struct FlowState {
   bool enter_setup_requested = false;
-  bool setup_instead_of_boot =
-      false;  // The flow forbids booting: setup runs again whenever it returns.
+  bool setup_instead_of_boot = false;    // Setup runs again whenever it returns.
   bool setup_running_from_post = false;  // SendForm is refused meanwhile.
   BootFlow chosen_boot_flow = BootFlow::kNormal;
   uint32_t post_boot_flow_depth = 0;
@@ -41,8 +40,11 @@ struct FlowState {
 
 FlowState& Flow();
 
-// The BootFlow variable; kNormal when it is absent.
+// The BootFlow variable; kNormal when it is absent. A flow is a request for this one boot, so one
+// that was stored before it does not count: it could keep the machine from ever booting again.
 BootFlow ReadBootFlowVariable();
 void WriteBootFlowVariable(BootFlow flow);
+// The security chip's driver's request; kNormal too when an operating system can have stored it.
+BootFlow ReadTpmBootFlowVariable();
 
 }  // namespace parlen

@@ -73,6 +73,10 @@ bool IsNvramVariable(VariableIndex index, const VariableRecord& record) {
 
 Result<StoredValue> ReadStoredVariable(VariableIndex index, const VariableRecord& record) {
   if (record.cache_only || record.name.empty()) return Error{EFI_NOT_FOUND};
+  // A signed namesake that an operating system has stored cannot be replaced by ours.
+  if (IsSystemAccessVariable(record) && GetAccessLevel() != AccessLevel::kUndecided) {
+    return StoredValue{Bytes{GetAccessLevel() == AccessLevel::kUser}};
+  }
   if (!IsNvramVariable(index, record)) return ReadVariableThroughConfig(record, 0, record.size);
   Result<NvramVariable> variable = ReadVariable(record.name, record.guid);
   if (!variable) return variable.error();

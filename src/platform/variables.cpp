@@ -11,6 +11,12 @@ constexpr size_t kFirstTrySize = 128;
 // Far more than any variable store holds; a larger size is a fault of the firmware.
 constexpr size_t kMaxVariableSize = 4 << 20;
 
+EFI_STATUS SetVariable(std::u16string_view name, const EFI_GUID& guid, uint32_t attributes,
+                       ByteView data) {
+  return RuntimeServices().SetVariable(std::u16string(name).c_str(), &guid, attributes, data.size(),
+                                       data.data());
+}
+
 }  // namespace
 
 Result<NvramVariable> ReadVariable(std::u16string_view name, const EFI_GUID& guid) {
@@ -33,12 +39,18 @@ Result<NvramVariable> ReadVariable(std::u16string_view name, const EFI_GUID& gui
 
 EFI_STATUS WriteVariable(std::u16string_view name, const EFI_GUID& guid, uint32_t attributes,
                          ByteView data) {
-  return RuntimeServices().SetVariable(std::u16string(name).c_str(), &guid, attributes, data.size(),
-                                       data.data());
+  const EFI_STATUS status = SetVariable(name, guid, attributes, data);
+  if (status != EFI_INVALID_PARAMETER || (attributes & EFI_VARIABLE_NON_VOLATILE)) return status;
+  // An operating system can store a variable under the name of a volatile one, which would then
+  // keep its value at every boot and refuse ours.
+  const auto namesake = ReadVariable(name, guid);
+  if (!namesake || !(namesake->attributes & EFI_VARIABLE_NON_VOLATILE)) return status;
+  DeleteVariable(name, guid);
+  return SetVariable(name, guid, attributes, data);
 }
 
 EFI_STATUS DeleteVariable(std::u16string_view name, const EFI_GUID& guid) {
-  return WriteVariable(name, guid, 0, {});
+  return SetVariable(name, guid, 0, {});
 }
 
 std::optional<std::string> ReadAsciiVariable(std::u16string_view name, const EFI_GUID& guid) {

@@ -90,8 +90,7 @@ constexpr BootFlowRow kBootFlowTable[] = {
 
 // A value without a row acts as the normal flow.
 const BootFlowRow& CurrentRow() {
-  BootFlow flow = ReadVariableAs<BootFlow>(u"TPMBootFlow", kTpmBootFlowVariableGuid)
-                      .value_or(BootFlow::kNormal);
+  BootFlow flow = ReadTpmBootFlowVariable();
   if (flow == BootFlow::kNormal) flow = ReadBootFlowVariable();
   for (const BootFlowRow& row : kBootFlowTable) {
     if (row.flow == flow) return row;

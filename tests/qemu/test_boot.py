@@ -1,5 +1,6 @@
 """From power-on to a loader: the order of attempts, short-form paths, and hot keys."""
 
+import struct
 import uuid
 
 from tests.qemu import boot_options as boot
@@ -7,6 +8,8 @@ from tests.qemu.disks import DEFAULT_LOADER
 from tests.qemu.machine import MachineTest, app
 
 PARTITION = uuid.UUID("0B7A1C52-6E3D-4F08-9A41-C25D7E90B316")
+BOOT_FLOW_GUID = "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"
+SETUP_ONLY_FLOW = 1
 LOADER = boot.partition_path(PARTITION, "loader.efi")
 REPORT = r"loader: current (\w+), options '(\w*)', priority (\d+), one browser (\d)\."
 
@@ -55,6 +58,14 @@ class BootTest(MachineTest):
         pc.add_disk({DEFAULT_LOADER: app("loader")}, usb=True, partition_guid=stick)
         pc.power_on()
         self.expect_loaders(pc, (0x11, "class"), (0x12, "stay"))
+
+    def test_variables_stored_under_the_names_of_volatile_ones_do_not_stop_the_boot(self):
+        pc = self.machine_with({0x11: boot.load_option("Stays", LOADER, "stay")}, order=[0x11])
+        pc.nvram.set("BootFlow", struct.pack("<I", SETUP_ONLY_FLOW), BOOT_FLOW_GUID)
+        pc.nvram.set("BootCurrent", boot.pack_numbers(0x99))
+        pc.power_on()
+        self.expect_loaders(pc, (0x11, "stay"))
+        self.assertIsNone(pc.nvram.get("BootFlow"))
 
     def test_a_hot_key_boots_its_option(self):
         chosen = boot.load_option("Chosen", LOADER, "stay")

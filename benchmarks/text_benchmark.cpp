@@ -1,6 +1,4 @@
 // Drawing a page's labels once more, up to the compose, over rendering their glyphs with FreeType.
-#include <malloc.h>
-
 #include "benchmarks/benchmark.h"
 #include "graphics/screen.h"
 #include "graphics/text/font.h"
@@ -18,8 +16,6 @@ int main() {
       u"Administrator Password", u"Onboard Network Controller", u"Setup Prompt Timeout",
       u"Save Changes and Exit",  u"Primary Graphics Adapter"};
 
-  // Like a firmware's pool, the heap keeps what is freed; otherwise this would time page faults.
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   host::Core core;
   virtual_board::InstallChipset();
   LocateGop();

@@ -7,6 +7,8 @@ from tests.qemu.disks import DEFAULT_LOADER
 from tests.qemu.machine import MachineTest, app
 
 LOGO_AREA = (292, 254, 732, 514)
+ENGINE_GUID = "C811FA38-42C8-4579-A9BB-60E94EDDFB34"
+NO_PASSWORDS_AND_NO_LOGO = bytes(33)
 
 
 class PlatformTest(MachineTest):
@@ -30,6 +32,16 @@ class PlatformTest(MachineTest):
         pc.wait_for_screen(lambda screen: screen.crop(LOGO_AREA).getbbox())
         pc.press_until("tab", lambda: not pc.screen().crop(LOGO_AREA).getbbox())
         pc.wait_for_serial(r"Parlen Setup version 1\.00\.0001")
+
+    def test_another_driver_finds_the_post_services_in_their_slots(self):
+        pc = self.machine()
+        pc.nvram.set("Timeout", struct.pack("<H", 0))
+        pc.nvram.set("VyxParlenSetup", NO_PASSWORDS_AND_NO_LOGO, ENGINE_GUID)
+        pc.add_disk({DEFAULT_LOADER: app("post_client")})
+        pc.power_on()
+        pc.wait_for_serial("(?s)inline.*-and-a-line")
+        self.assertEqual(pc.wait_for_serial(r"client: (.*)\.").group(1),
+                         "cursor 9 20, attribute 1E, state 7, EFI_INVALID_PARAMETER EFI_UNSUPPORTED EFI_UNSUPPORTED")
 
     def test_a_full_hd_monitor_keeps_its_resolution_and_its_text_console(self):
         pc = self.machine(resolution=(1920, 1080))

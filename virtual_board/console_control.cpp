@@ -18,7 +18,7 @@ struct Screen {
 };
 
 struct ConsoleControlState {
-  ScreenMode mode = ScreenMode::kText;
+  ConsoleMode mode = ConsoleMode::kText;
   std::vector<Screen> screens;
   Event ready_to_boot;
 };
@@ -27,7 +27,7 @@ ConsoleControlState& Control() { return State<ConsoleControlState>(); }
 
 template <auto kOperation, typename... Arguments>
 EFI_STATUS EFIAPI InTextModeOnly(TextOutput* console, Arguments... arguments) {
-  if (Control().mode == ScreenMode::kGraphics) return EFI_SUCCESS;
+  if (Control().mode == ConsoleMode::kGraphics) return EFI_SUCCESS;
   for (const Screen& screen : Control().screens) {
     if (screen.console == console) return (screen.own.*kOperation)(console, arguments...);
   }
@@ -50,7 +50,7 @@ void GateScreens() {
   if (Control().screens.empty() && SystemTable().ConOut) Gate(SystemTable().ConOut);
 }
 
-EFI_STATUS EFIAPI GetMode(ConsoleControlProtocol*, ScreenMode* mode, bool* graphics_exists,
+EFI_STATUS EFIAPI GetMode(ConsoleControlProtocol*, ConsoleMode* mode, bool* graphics_exists,
                           bool* input_locked) {
   if (mode) *mode = Control().mode;
   if (graphics_exists) *graphics_exists = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
@@ -58,8 +58,8 @@ EFI_STATUS EFIAPI GetMode(ConsoleControlProtocol*, ScreenMode* mode, bool* graph
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EFIAPI SetMode(ConsoleControlProtocol*, ScreenMode mode) {
-  if (mode != ScreenMode::kText && mode != ScreenMode::kGraphics) return EFI_INVALID_PARAMETER;
+EFI_STATUS EFIAPI SetMode(ConsoleControlProtocol*, ConsoleMode mode) {
+  if (mode != ConsoleMode::kText && mode != ConsoleMode::kGraphics) return EFI_INVALID_PARAMETER;
   SetScreenMode(mode);
   return EFI_SUCCESS;
 }
@@ -74,14 +74,14 @@ void InstallConsoleControl() {
   GateScreens();
   // Loaders do not know this service: their text must show, and the logo stays until it comes.
   auto event = Event::Create(
-      EVT_NOTIFY_SIGNAL, TPL_CALLBACK, [] { Control().mode = ScreenMode::kText; },
+      EVT_NOTIFY_SIGNAL, TPL_CALLBACK, [] { Control().mode = ConsoleMode::kText; },
       &EFI_EVENT_GROUP_READY_TO_BOOT);
   if (event) Control().ready_to_boot = std::move(*event);
   EFI_HANDLE handle = nullptr;
   InstallProtocol(handle, &kConsoleControl);
 }
 
-void SetScreenMode(ScreenMode mode) {
+void SetScreenMode(ConsoleMode mode) {
   if (mode == Control().mode) return;
   Control().mode = mode;
   for (const Screen& screen : Control().screens) {

@@ -10,6 +10,6 @@ namespace parlen::virtual_board {
 void InstallConsoleControl();
 
 // A change of mode clears the screen.
-void SetScreenMode(ScreenMode mode);
+void SetScreenMode(ConsoleMode mode);
 
 }  // namespace parlen::virtual_board

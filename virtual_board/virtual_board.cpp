@@ -61,7 +61,7 @@ void NameTheFirmware() {
 }
 
 [[noreturn]] void Stop(const char16_t* reason) {
-  SetScreenMode(ScreenMode::kText);
+  SetScreenMode(ConsoleMode::kText);
   if (auto* console = SystemTable().ConOut) console->OutputString(console, reason);
   Halt();
 }

@@ -5,6 +5,7 @@
 #include "boot/flow_state.h"
 #include "graphics/images/image.h"
 #include "graphics/pointer.h"
+#include "graphics/saved_screen.h"
 #include "platform/events.h"
 #include "platform/hardware.h"
 #include "platform/languages.h"
@@ -13,7 +14,6 @@
 #include "post/bgrt.h"
 #include "post/logo.h"
 #include "post/post_images.h"
-#include "post/screen_copy.h"
 #include "resources/file_guids.h"
 #include "uefi/services.h"
 

@@ -72,7 +72,7 @@ class GroupPool {
   bool cut_short_ = false;
 };
 
-struct Placement {
+struct GroupPlacement {
   BootOptionRecord* option;
   size_t offset;
   LegacyGroup group;
@@ -101,7 +101,7 @@ void SettleDisabledDevices(LegacyGroup& group, std::span<const BBS_TABLE> table)
   MoveLast(group.entries, [](uint16_t entry) { return !LegacyGroup::IsEnabled(entry); });
 }
 
-void AttachDevices(const Placement& placement, const BbsInfo& bbs) {
+void AttachDevices(const GroupPlacement& placement, const BbsInfo& bbs) {
   placement.option->group_offset = placement.offset;
   placement.option->devices.clear();
   for (uint16_t entry : placement.group.entries) {
@@ -119,7 +119,7 @@ std::optional<uint16_t> RebuildGroups(const BbsInfo& bbs) {
   if (!stored || old_order.empty()) return 0;
 
   GroupPool pool(stored->data, bbs.table);
-  std::vector<Placement> placements;
+  std::vector<GroupPlacement> placements;
   OrderList order;
   Bytes groups;
   for (uint16_t number : old_order) {
@@ -135,7 +135,7 @@ std::optional<uint16_t> RebuildGroups(const BbsInfo& bbs) {
     }
     order.push_back(number);
   }
-  for (const Placement& placement : placements) AttachDevices(placement, bbs);
+  for (const GroupPlacement& placement : placements) AttachDevices(placement, bbs);
   WriteVariable(kLegacyDevOrderVariableName, kLegacyDevOrderVariableGuid, stored->attributes,
                 groups);
   WriteVariable(BootOptions().OrderVariableName(), EFI_GLOBAL_VARIABLE, kStoredRuntimeVariable,
@@ -202,7 +202,7 @@ std::optional<Bytes> SortLegacyDevOrder(ByteView source) {
   if (!bbs || order.empty()) return std::nullopt;
 
   GroupPool pool(source, bbs->table);
-  std::vector<Placement> placements;
+  std::vector<GroupPlacement> placements;
   Bytes sorted;
   for (uint16_t number : order) {
     BootOptionRecord* option = FindBootOption(number);
@@ -213,7 +213,8 @@ std::optional<Bytes> SortLegacyDevOrder(ByteView source) {
     placements.push_back({option, sorted.size(), *group});
     AppendLegacyGroup(sorted, *group);
   }
-  for (const Placement& placement : placements) placement.option->group_offset = placement.offset;
+  for (const GroupPlacement& placement : placements)
+    placement.option->group_offset = placement.offset;
   if (sorted != ReadStoredLegacyOrder()) SignalProtocolEvent(kBootOrderChangedEventGuid);
   return sorted;
 }

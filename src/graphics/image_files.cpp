@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "graphics/images/bmp.h"
 #include "graphics/images/image.h"
 #include "graphics/screen.h"
 #include "platform/volume_files.h"
@@ -13,8 +12,7 @@ namespace parlen {
 Image LoadImageFromFv(const EFI_GUID& file) {
   const Result<VolumeSection> section = ReadRawFileFromFv(file);
   if (!section) return {};
-  const ByteView bytes = section->bytes();
-  Result<Image> image = IsBmp(bytes) ? DecodeBmp(bytes) : DecodeImage(bytes);
+  Result<Image> image = DecodeAnyImage(section->bytes());
   return image ? std::move(*image) : Image();
 }
 

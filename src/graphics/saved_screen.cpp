@@ -5,28 +5,37 @@
 #include "platform/display.h"
 
 namespace parlen {
-namespace {
 
-EFI_STATUS Transfer(Image& image, EFI_GRAPHICS_OUTPUT_BLT_OPERATION direction) {
-  if (image.empty() || image.size() != GraphicsModeSize()) return EFI_UNSUPPORTED;
-  EFI_GRAPHICS_OUTPUT_PROTOCOL* output = GraphicsOutput();
-  auto* pixels = reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(image.surface().pixels());
-  HideMouse();
-  const EFI_STATUS status =
-      output->Blt(output, pixels, direction, 0, 0, 0, 0, image.width(), image.height(), 0);
-  RefreshMouse();
-  return status;
+Image ReadScreenArea(Rect area) {
+  auto* const output = GraphicsOutput();
+  auto copy = Image::Allocate(area.size(), kBlack);
+  if (!output || !copy || copy->empty() ||
+      Failed(output->Blt(output, copy->surface().pixels(), EfiBltVideoToBltBuffer, area.x, area.y,
+                         0, 0, area.width, area.height, 0))) {
+    return {};
+  }
+  return std::move(*copy);
 }
 
-}  // namespace
-
 SavedScreen SavedScreen::Capture() {
+  if (!GraphicsOutput()) LocateGop();
   SavedScreen saved;
-  auto image = Image::Allocate(GraphicsModeSize().value_or(Size{}), kBlack);
-  if (image && !Failed(Transfer(*image, EfiBltVideoToBltBuffer))) saved.pixels_ = std::move(*image);
+  HideMouse();
+  saved.pixels_ = ReadScreenArea(Rect::At({}, GraphicsModeSize().value_or(Size{})));
+  RefreshMouse();
   return saved;
 }
 
-void SavedScreen::Restore() { Transfer(pixels_, EfiBltBufferToVideo); }
+void SavedScreen::Restore() const {
+  if (empty()) return;
+  HideMouse();
+  const Resolution size = {static_cast<uint32_t>(pixels_.width()),
+                           static_cast<uint32_t>(pixels_.height())};
+  if (GetGopResolution() == size || !Failed(SetGopModeExact(size))) {
+    GraphicsOutput()->Blt(GraphicsOutput(), const_cast<Color*>(pixels_.surface().pixels()),
+                          EfiBltBufferToVideo, 0, 0, 0, 0, size.width, size.height, 0);
+  }
+  RefreshMouse();
+}
 
 }  // namespace parlen

@@ -13,6 +13,8 @@ constexpr Resolution kFallbackResolution = {1024, 768};
 
 struct DisplayAccess {
   EFI_GRAPHICS_OUTPUT_PROTOCOL* output = nullptr;
+  // The mode before our first change, which is the one that the text console was laid out for.
+  std::optional<Resolution> console_resolution;
 };
 
 std::optional<Resolution> ModeResolution(EFI_GRAPHICS_OUTPUT_PROTOCOL& output, uint32_t mode) {
@@ -22,6 +24,12 @@ std::optional<Resolution> ModeResolution(EFI_GRAPHICS_OUTPUT_PROTOCOL& output, u
   const PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION> info(answer);
   if (!info || size == 0) return std::nullopt;
   return Resolution{info->HorizontalResolution, info->VerticalResolution};
+}
+
+EFI_STATUS SwitchMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& output, uint32_t mode) {
+  std::optional<Resolution>& console = State<DisplayAccess>().console_resolution;
+  if (!console) console = GetGopResolution();
+  return output.SetMode(&output, mode);
 }
 
 uint64_t Distance(uint32_t a, uint32_t b) { return a > b ? a - b : b - a; }
@@ -66,7 +74,7 @@ EFI_STATUS SetGopModeNearest(Resolution wanted) {
       nearest = mode;
     }
   }
-  output->SetMode(output, nearest);
+  SwitchMode(*output, nearest);
   return EFI_SUCCESS;
 }
 
@@ -75,7 +83,7 @@ EFI_STATUS SetGopModeExact(Resolution wanted) {
   if (!output) return EFI_UNSUPPORTED;
   for (uint32_t mode = 0; mode < output->Mode->MaxMode; ++mode) {
     if (ModeResolution(*output, mode) != wanted) continue;
-    if (mode == output->Mode->Mode || !Failed(output->SetMode(output, mode))) return EFI_SUCCESS;
+    if (mode == output->Mode->Mode || !Failed(SwitchMode(*output, mode))) return EFI_SUCCESS;
   }
   return EFI_NOT_FOUND;
 }
@@ -91,6 +99,15 @@ EFI_STATUS SetNativeGopMode() {
   return SetGopModeExact(kFallbackResolution);
 }
 
+void MakeRoomForTextConsole() {
+  const auto console = State<DisplayAccess>().console_resolution;
+  const auto current = GetGopResolution();
+  if (console && current &&
+      (current->width < console->width || current->height < console->height)) {
+    SetGopModeExact(*console);
+  }
+}
+
 void ClearGraphicsScreen() {
   const auto size = GetGopResolution();
   if (!size) return;
@@ -101,7 +118,7 @@ void ClearGraphicsScreen() {
 
 std::optional<ConsoleMode> GetConsoleMode() {
   auto* const control = LocateProtocol<ConsoleControlProtocol>();
-  ScreenMode mode = ScreenMode::kText;
+  ConsoleMode mode = ConsoleMode::kText;
   if (!control || Failed(control->GetMode(control, &mode, nullptr, nullptr))) return std::nullopt;
   return mode;
 }

@@ -27,10 +27,12 @@ EFI_STATUS SetGopModeNearest(Resolution wanted);
 EFI_STATUS SetGopModeExact(Resolution wanted);
 // The display's preferred resolution, else 1024 x 768.
 EFI_STATUS SetNativeGopMode();
+// The firmware's text console does not notice a change of mode, and would draw off a screen that
+// has become smaller. This goes back to the console's own mode then.
+void MakeRoomForTextConsole();
 void ClearGraphicsScreen();
 
 // The console-control protocol's switch; without that protocol there is no mode to get or set.
-using ConsoleMode = ScreenMode;
 std::optional<ConsoleMode> GetConsoleMode();
 void SetConsoleMode(ConsoleMode mode);
 

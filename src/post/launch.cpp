@@ -51,6 +51,9 @@ void PrepareImageStart() {
   const auto logo_time = LogoTimeResolution();
   if (logo_time && GraphicsOutput() && logo_time != GetGopResolution())
     SetGopModeNearest(*logo_time);
+  // A loader may give up when its console fails, which is worse than losing the logo.
+  MakeRoomForTextConsole();
+  if (logo_time != GetGopResolution()) ReinstallBgrt();
   CloseShellWatch();
   SignalProtocolEvent(kBeforeImageStartEventGuid);
   for (const EFI_GUID& shell : {EFI_SHELL_INTERFACE_GUID, EFI_SHELL_PROTOCOL_GUID}) {
@@ -200,6 +203,7 @@ EFI_STATUS BootFileOnAnyVolume(std::u16string_view file) {
 void ClearConsoleForBoot() {
   auto* output = SystemTable().ConOut;
   if (!output) return;
+  MakeRoomForTextConsole();
   output->EnableCursor(output, false);
   output->SetAttribute(output, kBrightText);
   output->ClearScreen(output);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "boot/flow_state.h"
-#include "graphics/images/bmp.h"
 #include "graphics/images/image.h"
+#include "graphics/screen.h"
 #include "platform/display.h"
 #include "platform/module_state.h"
 #include "post/bgrt.h"
@@ -82,15 +82,12 @@ Result<Size> DrawGif(ByteView file, ImagePosition position, ImageFit fit) {
 
 }  // namespace
 
-Size DisplaySize() {
-  const Resolution resolution = GetGopResolution().value_or(Resolution());
-  return {static_cast<int>(resolution.width), static_cast<int>(resolution.height)};
-}
+Size DisplaySize() { return GraphicsModeSize().value_or(Size{}); }
 
 Result<Size> DrawImage(ByteView file, ImagePosition position, ImageFit fit) {
   if (!LocateGop()) return Error{EFI_UNSUPPORTED};
   if (DetectImageFormat(file) == ImageFormat::kGif) return DrawGif(file, position, fit);
-  const Result<Image> image = IsBmp(file) ? DecodeBmp(file) : DecodeImage(file);
+  const Result<Image> image = DecodeAnyImage(file);
   if (!image) return image.error();
   return Show(*image, position, fit);
 }

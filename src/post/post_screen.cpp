@@ -9,6 +9,7 @@
 #include "browser/variable_cache.h"
 #include "graphics/console/post_console.h"
 #include "graphics/pointer.h"
+#include "graphics/saved_screen.h"
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/firmware_font.h"
@@ -20,7 +21,6 @@
 #include "post/bgrt.h"
 #include "post/post_images.h"
 #include "post/progress_bar.h"
-#include "post/screen_copy.h"
 #include "post/sign_on.h"
 #include "resources/file_guids.h"
 #include "uefi/services.h"
@@ -61,11 +61,8 @@ void FitTextScreenToConsole(bool may_change_mode) {
   if (!SystemTable().ConOut) return;
   const TextSize wanted = TextScreenSize();
   const auto console = QueryConsoleSize();
-  if (!console) {
-    SetTextScreenSize(kFallbackTextSize);
-  } else if (console->columns <= wanted.columns || console->rows <= wanted.rows) {
-    SetTextScreenSize(
-        {std::min(console->columns, wanted.columns), std::min(console->rows, wanted.rows)});
+  if (!console || console->columns <= wanted.columns || console->rows <= wanted.rows) {
+    ShrinkTextScreenToConsole();
   } else if (may_change_mode) {
     SetTextMode();
   }
@@ -93,9 +90,9 @@ void InitPostScreen() {
   HookPostScreenReady();
 }
 
-void RestoreGraphicsScreen(const Image& copy) {
+void RestoreGraphicsScreen(const SavedScreen& copy) {
   if (!copy.empty()) SetConsoleMode(ConsoleMode::kGraphics);
-  RestoreScreen(copy);
+  copy.Restore();
   if (SystemTable().ConOut && !LogoIsShown()) {
     StopAnimationsAndClear();
     RedrawPostScreen();
@@ -105,7 +102,7 @@ void RestoreGraphicsScreen(const Image& copy) {
 void FinishPostScreenSetup() {
   if (std::exchange(PostScreen().finished, true)) return;
   LoadBootHotKeys();
-  const Image screen = LogoIsShown() ? SaveScreen() : Image();
+  const SavedScreen screen = LogoIsShown() ? SavedScreen::Capture() : SavedScreen();
   if (HookAfterLogo()) RestoreGraphicsScreen(screen);
   StartHotKeyPollTimer();
 }
@@ -186,6 +183,7 @@ void RedrawPostScreen() {
   const bool post_is_over = GetPostState() > PostState::kInSetup;
   if (!post_is_over) SetPostState(PostState::kTextScreen);
   SetConsoleMode(ConsoleMode::kText);
+  MakeRoomForTextConsole();
   FitTextScreenToConsole(true);
   ClearConsole(kNormalText);
   if (post_is_over) {

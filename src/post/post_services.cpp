@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/console/post_console.h"
+#include "graphics/saved_screen.h"
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/firmware_font.h"
@@ -14,7 +15,6 @@
 #include "post/post_images.h"
 #include "post/post_screen.h"
 #include "post/progress_bar.h"
-#include "post/screen_copy.h"
 #include "uefi/services.h"
 #include "ui/dialogs/post_boxes.h"
 #include "ui/dialogs/selection_popup.h"
@@ -65,9 +65,10 @@ EFI_STATUS DrawQuietBootText(const char16_t* text, int64_t x, int64_t y, uint32_
 
 EFI_STATUS PostMessageBox(const char16_t* title, const char16_t* text, uint8_t type,
                           uint8_t* choice) {
-  const Image screen = GetPostState() == PostState::kTextScreen ? SaveScreen() : Image();
+  const SavedScreen screen =
+      GetPostState() == PostState::kTextScreen ? SavedScreen::Capture() : SavedScreen();
   const EFI_STATUS status = ShowTextMessageBox(title, text, type, choice);
-  RestoreScreen(screen);
+  screen.Restore();
   return status;
 }
 

@@ -1,40 +1,9 @@
 #include "post/screen_copy.h"
 
 #include "graphics/images/bmp.h"
-#include "graphics/pointer.h"
-#include "platform/display.h"
-#include "post/post_images.h"
+#include "graphics/saved_screen.h"
 
 namespace parlen {
-
-Image ReadScreenArea(Rect area) {
-  auto* const output = GraphicsOutput();
-  auto copy = Image::Allocate(area.size(), kBlack);
-  if (!output || !copy || copy->empty() ||
-      Failed(output->Blt(output, copy->surface().pixels(), EfiBltVideoToBltBuffer, area.x, area.y,
-                         0, 0, area.width, area.height, 0))) {
-    return {};
-  }
-  return std::move(*copy);
-}
-
-Image SaveScreen() {
-  LocateGop();
-  HideMouse();
-  Image copy = ReadScreenArea(Rect::At({}, DisplaySize()));
-  RefreshMouse();
-  return copy;
-}
-
-void RestoreScreen(const Image& copy) {
-  if (copy.empty()) return;
-  HideMouse();
-  if (copy.size() != DisplaySize()) {
-    SetGopModeNearest({static_cast<uint32_t>(copy.width()), static_cast<uint32_t>(copy.height())});
-  }
-  BlitWithPlacement(copy, {});
-  RefreshMouse();
-}
 
 std::optional<Buffer<>> CaptureScreenToBmp(Rect area) {
   const Image pixels = ReadScreenArea(area);

@@ -68,7 +68,6 @@ EFI_STATUS BringUp() {
 
 // The text console is left alone, so that the POST screen can go on afterwards.
 EFI_STATUS BringUpOverScreen() {
-  if (!GraphicsOutput()) LocateGop();
   SavedScreen screen = SavedScreen::Capture();
   const EFI_STATUS status = BringUp();
   if (Failed(status)) return status;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boot/boot_options.h"
 #include "boot/flow_state.h"
 #include "boot/legacy_order.h"
 #include "browser/setup_tables.h"
@@ -9,10 +10,14 @@
 #include "platform/events.h"
 #include "platform/module_state.h"
 #include "platform/post_state.h"
+#include "platform/variables.h"
 #include "post/launch.h"
+#include "post/post_services.h"
 #include "tests/support/boot_variables.h"
+#include "uefi/driver_model.h"
 #include "uefi/firmware_services.h"
 #include "uefi/services.h"
+#include "uefi/usb.h"
 #include "uefi/vendor/boot_flow.h"
 #include "virtual_board/settings.h"
 
@@ -65,6 +70,13 @@ class BootFlowTest : public testing::Test {
     const Bytes option = LoadOption(file, disk_.PathOf(file), attributes, Bytes{0xAB});
     SetBootOption(variables(), number, option);
     return option;
+  }
+
+  // As a driver that sits on the device's own handle.
+  static void Manage(EFI_HANDLE device, const EFI_GUID& protocol) {
+    void* interface = nullptr;
+    BootServices().OpenProtocol(device, &protocol, &interface, device, device,
+                                EFI_OPEN_PROTOCOL_BY_DRIVER);
   }
 
   void StoreFlow(BootFlow flow) {
@@ -198,11 +210,30 @@ TEST_F(BootFlowTest, TheOperatingSystemCanAskForSetup) {
 TEST_F(BootFlowTest, TheSecurityChipsFlowWinsAndSetupOnlyNeverBoots) {
   AddOption(1);
   StoreFlow(BootFlow::kNoWait);
-  variables().Set(u"TPMBootFlow", kTpmBootFlowVariableGuid, BytesOf(BootFlow::kSetupOnly));
+  variables().Set(u"TPMBootFlow", kTpmBootFlowVariableGuid, BytesOf(BootFlow::kSetupOnly),
+                  kStoredBootVariable);
   machine_.PowerOn();
   machine_.Press(keys::kDelete);
   machine_.Press(u'x', 2);
   RunUntilLog("SSS");
+}
+
+TEST_F(BootFlowTest, NamesakesThatAnOperatingSystemStoredNeitherSteerNorBlockTheBoot) {
+  AddOption(1);
+  variables().Set(u"Key0000", EFI_GLOBAL_VARIABLE, KeyOption(2, AddOption(2, 0), SCAN_F4));
+  before_driver_ = [&] { machine_.core().keyboard().Press(keys::F(4)); };
+  for (const bool deletable : {true, false}) {
+    SetNumbers(variables(), u"BootCurrent", {9});
+    SetNumbers(variables(), u"BootNowCount", {9}, kBootNowCountVariableGuid);
+    variables().Set(u"BootFlow", kBootFlowVariableGuid, BytesOf(BootFlow::kFirstOptionOnly));
+    variables().Set(u"TPMBootFlow", kTpmBootFlowVariableGuid, BytesOf(BootFlow::kSetupOnly));
+    if (!deletable) variables().RefuseWritesTo(u"BootFlow", EFI_SECURITY_VIOLATION);
+    log_.clear();
+    machine_.PowerOn();
+    RunUntilLog("21S");
+    EXPECT_EQ(variables().Find(u"BootFlow", kBootFlowVariableGuid)->non_volatile(), !deletable);
+    EXPECT_EQ(GetNumbers(variables(), u"BootNowCount", kBootNowCountVariableGuid), Numbers{2});
+  }
 }
 
 TEST_F(BootFlowTest, TheNoWaitFlowSaysThatNothingBootsAndWaitsForKeys) {
@@ -231,6 +262,147 @@ TEST_F(BootFlowTest, TheFirstOptionOnlyFlowHandsOverOnceAndKeepsBootNextForTheFu
   SetNumbers(variables(), u"BootNext", {2});
   machine_.PowerOn();
   RunUntilLog("212S");
+}
+
+TEST_F(BootFlowTest, WithoutOptionsTheFirstOptionOnlyFlowOffersEveryVolumeThenRunsSetup) {
+  FirstOptionBootProtocol service{FakeFirstOptionBoot};
+  before_driver_ = [&] {
+    WriteBootFlowVariable(BootFlow::kFirstOptionOnly);
+    machine_.core().handles().Install(&service);
+    Keep(WatchProtocol(kBootFlowShellFallbackEventGuid, [&] { log_ += "-"; }));
+  };
+  machine_.PowerOn();
+  RunUntilLog("F-FS");
+}
+
+TEST_F(BootFlowTest, AnImageThatMayNotRunIsUnloadedAndTheNextOptionBoots) {
+  static decltype(EFI_BOOT_SERVICES::LoadImage) load;
+  size_t images_before = 0;
+  AddOption(1);
+  AddOption(2, LOAD_OPTION_ACTIVE, [&] {
+    EXPECT_EQ(machine_.core().images().loaded_count(), images_before + 1);
+    return EFI_SUCCESS;
+  });
+  struct FirstRefused {
+    static EFI_STATUS EFIAPI Load(bool policy, EFI_HANDLE parent,
+                                  const EFI_DEVICE_PATH_PROTOCOL* path, const void* source,
+                                  size_t size, EFI_HANDLE* image) {
+      BootServices().LoadImage = load;
+      EXPECT_EQ(load(policy, parent, path, source, size, image), EFI_SUCCESS);
+      return EFI_SECURITY_VIOLATION;
+    }
+  };
+  before_driver_ = [&] {
+    Keep(WatchProtocol(kPostTimeoutEndEventGuid, [&] {
+      images_before = machine_.core().images().loaded_count();
+      load = std::exchange(BootServices().LoadImage, FirstRefused::Load);
+    }));
+  };
+  machine_.PowerOn();
+  RunUntilLog("2S");
+  EXPECT_EQ(CountCode(kError, 0x03051002), 1u);
+}
+
+TEST_F(BootFlowTest, ADiskThatNeedsRepairGetsItAndThenBoots) {
+  struct AilingDisk : EFI_DRIVER_HEALTH_PROTOCOL {
+    EFI_STATUS OnStatus(EFI_HANDLE, EFI_HANDLE, EFI_DRIVER_HEALTH_STATUS* status,
+                        EFI_DRIVER_HEALTH_HII_MESSAGE**, EFI_HII_HANDLE*) {
+      *status = mend ? EfiDriverHealthStatusRepairRequired : EfiDriverHealthStatusHealthy;
+      return EFI_SUCCESS;
+    }
+    EFI_STATUS OnRepair(EFI_HANDLE, EFI_HANDLE, EFI_DRIVER_HEALTH_REPAIR_NOTIFY) {
+      std::exchange(mend, {})();
+      return EFI_SUCCESS;
+    }
+    std::function<void()> mend;
+  } health;
+  host::BindMethod<&AilingDisk::OnStatus>(health.GetHealthStatus);
+  host::BindMethod<&AilingDisk::OnRepair>(health.Repair);
+  health.mend = [&] { AddOption(1); };
+  SetBootOption(variables(), 1, LoadOption(u"Ailing", disk_.PathOf(u"\\1")));
+  before_driver_ = [&] {
+    machine_.core().handles().Install(&health, disk_.handle());
+    Manage(disk_.handle(), EFI_BLOCK_IO_PROTOCOL::kGuid);
+  };
+  machine_.PowerOn();
+  RunUntilLog("1S");
+}
+
+TEST_F(BootFlowTest, AUsbStickIsFoundByItsSerialNumber) {
+  struct Stick : EFI_USB_IO_PROTOCOL {
+    EFI_STATUS OnDevice(EFI_USB_DEVICE_DESCRIPTOR* device) {
+      *device = {.IdVendor = 0x1234, .IdProduct = 0x5678, .StrSerialNumber = 3};
+      return EFI_SUCCESS;
+    }
+    EFI_STATUS OnLanguages(uint16_t** table, uint16_t* size) {
+      *table = &language, *size = sizeof language;
+      return EFI_SUCCESS;
+    }
+    EFI_STATUS OnString(uint16_t wanted_language, uint8_t id, char16_t** text) {
+      if (wanted_language != language || id != 3) return EFI_NOT_FOUND;
+      *text = host::Pool::Instance().Duplicate<char16_t>(u"SN42");
+      return EFI_SUCCESS;
+    }
+    uint16_t language = 0x0407;
+  } stick{};
+  host::BindMethod<&Stick::OnDevice>(stick.UsbGetDeviceDescriptor);
+  host::BindMethod<&Stick::OnLanguages>(stick.UsbGetSupportedLanguages);
+  host::BindMethod<&Stick::OnString>(stick.UsbGetStringDescriptor);
+  host::BindStatus<EFI_UNSUPPORTED>(stick.UsbGetInterfaceDescriptor);
+  EFI_DISK_IO_PROTOCOL disk_io{};
+  before_driver_ = [&] {
+    machine_.core().handles().Install(&stick, disk_.handle());
+    machine_.core().handles().Install(&disk_io, disk_.handle());
+    Manage(disk_.handle(), EFI_DISK_IO_PROTOCOL::kGuid);
+  };
+  const auto add_option = [&](uint16_t number, uint16_t product, std::u16string_view serial) {
+    Bytes fields;
+    Append(fields, ElementBytes(Numbers{0, 0x1234, product}));
+    Append(fields, ElementBytes(serial));
+    SetBootOption(variables(), number,
+                  LoadOption(u"Stick", NodePath(MESSAGING_DEVICE_PATH, MSG_USB_WWID_DP, fields)));
+  };
+  add_option(1, 0x5678, u"SN4");
+  add_option(2, 0x5678, u"");
+  add_option(3, 0x5679, u"SN42");
+  add_option(4, 0x5678, u"SN42");
+  disk_.AddProgram(EFI_REMOVABLE_MEDIA_FILE_NAME, [&](EFI_HANDLE) {
+    log_ += std::to_string(GetNumbers(variables(), u"BootCurrent").front());
+    return EFI_SUCCESS;
+  });
+  machine_.PowerOn();
+  RunUntilLog("04S");  // Option 0 is the one that the board makes for the disk.
+}
+
+TEST_F(BootFlowTest, TheTextConsoleGetsItsVideoModeBackFromASmallerLogoScreen) {
+  machine_.options().modes = {{1920, 1080}, {1024, 768}};
+  machine_.options().missing_protocols = {EFI_EDID_ACTIVE_PROTOCOL::kGuid};
+  SetNumbers(variables(), u"Timeout", {3});
+  AddOption(1, LOAD_OPTION_ACTIVE, [&] {
+    EXPECT_EQ(machine_.display().resolution().width, 1920u);
+    return EFI_SUCCESS;
+  });
+  machine_.PowerOn();
+  EXPECT_EQ(machine_.display().resolution().width, 1024u);
+  machine_.Press(keys::kTab);
+  EXPECT_EQ(machine_.display().resolution().width, 1920u);
+  RunUntilLog("1S");
+
+  machine_.PowerOn();  // This time straight from the logo to the loader.
+  RunUntilLog("1S1S");
+}
+
+TEST_F(BootFlowTest, AMessageDuringABootStaysInsideASmallConsole) {
+  AddOption(1, LOAD_OPTION_ACTIVE, [&] {
+    for (int line = 0; line < 30; ++line) PostMessage(u"Line " + std::u16string(1, u'A' + line));
+    EXPECT_EQ(machine_.text_screen().Line(23), u"Line ]");
+    EXPECT_EQ(machine_.text_screen().Line(24), u"Line ^");
+    return EFI_SUCCESS;
+  });
+  SetNumbers(variables(), u"Timeout", {3});
+  machine_.PowerOn();
+  machine_.Press(keys::kTab);
+  RunUntilLog("1S");
 }
 
 TEST_F(BootFlowTest, ANestedCallOnlyRunsSetup) {

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <set>
 
+#include "graphics/saved_screen.h"
 #include "host/core.h"
 #include "platform/display.h"
 #include "platform/post_state.h"
@@ -121,9 +122,9 @@ TEST_F(PostImagesTest, TheBgrtFollowsTheLogoOffTheScreen) {
 TEST_F(PostImagesTest, ASavedScreenComesBackInItsOwnResolution) {
   BlitWithPlacement(Pattern({1024, 768}), {});
   const auto before = core_.display().Pixels();
-  const Image copy = SaveScreen();
+  const SavedScreen copy = SavedScreen::Capture();
   SetGopModeExact({640, 480});
-  RestoreScreen(copy);
+  copy.Restore();
   EXPECT_TRUE(core_.display().Pixels() == before);
 }
 

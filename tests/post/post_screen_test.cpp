@@ -41,7 +41,7 @@ constexpr HookTable kRecordingHooks = {
     .poll_hot_keys = {[] { Calls() += '.'; }},
 };
 
-EFI_STATUS EFIAPI AcceptMode(ConsoleControlProtocol*, ScreenMode) { return EFI_SUCCESS; }
+EFI_STATUS EFIAPI AcceptMode(ConsoleControlProtocol*, ConsoleMode) { return EFI_SUCCESS; }
 
 // The driver as its entry leaves it, on a core without the board.
 struct PostScreenRig {

@@ -57,7 +57,7 @@ TEST(ConsoleControl, KeepsTextOffTheScreenInGraphicsModeUntilALoaderStarts) {
     return core.text_screen().Shows(text);
   };
   EXPECT_TRUE(shows(u"first"));
-  SetScreenMode(ScreenMode::kGraphics);
+  SetScreenMode(ConsoleMode::kGraphics);
   EXPECT_FALSE(shows(u"second"));
   core.events().SignalGroup(EFI_EVENT_GROUP_READY_TO_BOOT);
   EXPECT_TRUE(shows(u"third"));

@@ -126,6 +126,8 @@ void ResetPostScrollRegion() {
 
 void WritePostMessage(std::u16string_view text, MessageMode mode) {
   const RaisedPriority exclusive(TPL_CALLBACK);  // the hot-key poll prints too
+  // A launch or a menu may have asked for a full-size screen that the console does not have.
+  if (PostConsole().shown) ShrinkTextScreenToConsole();
   MessageWriter(mode).Write(text);
   if (!PostConsole().shown) return;
   FlushTextScreen();

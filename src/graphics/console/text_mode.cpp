@@ -1,7 +1,9 @@
 // The choice of the console's text mode.
+#include <algorithm>
 #include <span>
 
 #include "graphics/console/text_screen.h"
+#include "platform/display.h"
 #include "platform/setup_variable.h"
 #include "uefi/console.h"
 #include "uefi/services.h"
@@ -25,7 +27,8 @@ struct GraphicsConsole {
   uint8_t unused[20];
   const GraphicsConsoleMode* modes;
 };
-static_assert(offsetof(GraphicsConsole, signature) == 80 && offsetof(GraphicsConsole, modes) == 104);
+static_assert(offsetof(GraphicsConsole, signature) == 80 &&
+              offsetof(GraphicsConsole, modes) == 104);
 constexpr uint32_t kGraphicsConsoleSignature = 0x54445348;  // "HSDT"
 
 std::optional<size_t> FullHdTextMode(size_t mode_count) {
@@ -67,9 +70,17 @@ std::optional<TextSize> QueryConsoleSize() {
   return console ? QueryMode(*console, console->Mode->Mode) : std::nullopt;
 }
 
+void ShrinkTextScreenToConsole() {
+  const TextSize wanted = TextScreenSize();
+  const TextSize console = QueryConsoleSize().value_or(kFallbackTextSize);
+  SetTextScreenSize(
+      {std::min(console.columns, wanted.columns), std::min(console.rows, wanted.rows)});
+}
+
 void SetTextMode() {
   auto* const console = SystemTable().ConOut;
   if (!console) return;
+  MakeRoomForTextConsole();
   console->Reset(console, false);
   const auto mode = TextModeForSize(*console, TextScreenSize());
   if (!mode || Failed(console->SetMode(console, *mode))) {

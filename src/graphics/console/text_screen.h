@@ -32,6 +32,8 @@ TextSize TextScreenSize();
 void SetTextScreenSize(TextSize size);
 // The size of the console's current mode.
 std::optional<TextSize> QueryConsoleSize();
+// Cuts the text screen down to that size, in each direction in which it is larger.
+void ShrinkTextScreenToConsole();
 // Switches the console to a mode of the text screen's size, or both to the fallback size.
 void SetTextMode();
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "graphics/images/bmp.h"
+
 namespace parlen {
 
 ImageFormat DetectImageFormat(ByteView file) {
@@ -28,6 +30,10 @@ Result<Image> DecodeImage(ByteView file) {
       break;
   }
   return Error{EFI_UNSUPPORTED};
+}
+
+Result<Image> DecodeAnyImage(ByteView file) {
+  return IsBmp(file) ? DecodeBmp(file) : DecodeImage(file);
 }
 
 }  // namespace parlen

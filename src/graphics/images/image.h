@@ -16,6 +16,8 @@ ImageFormat DetectImageFormat(ByteView file);
 
 // GIF, JPEG, PCX and PNG; EFI_UNSUPPORTED for anything else.
 Result<Image> DecodeImage(ByteView file);
+// Those, and BMP.
+Result<Image> DecodeAnyImage(ByteView file);
 
 // Each gives the whole picture or none: EFI_OUT_OF_RESOURCES when memory is short, and for a file
 // that is damaged or of another variant EFI_UNSUPPORTED (EFI_ABORTED for PNG).

@@ -12,6 +12,8 @@ TRANSLATED = ("zh-chs", "zh-cht", "es-ES", "de-DE", "ru-RU", "ko-KR", "ja-JP")
 # The names in the language list, each in its own language.
 LANGUAGE_NAME_IDS = range(250, 266)
 SEPARATOR = "STR_LINE"
+# These are written to the text console, whose font is the firmware's and has Latin letters only.
+CONSOLE_STRINGS = ("3 CopyrightBanner", "4 VersionBanner", "18 NoOptionToBoot", "23 EnteringBootMenu")
 
 
 def entries(package, language):
@@ -42,3 +44,10 @@ class TranslationsTest(unittest.TestCase):
                  for package in ("driver", "board") for language in TRANSLATED}
         self.assertEqual(len(names), len(TRANSLATED))
         self.assertLessEqual(names, listed)
+
+    def test_the_text_console_can_show_its_strings(self):
+        for language in TRANSLATED:
+            catalog = entries("driver", language)
+            for name in CONSOLE_STRINGS:
+                with self.subTest(language=language, name=name):
+                    self.assertNotRegex(catalog.find(name, by="msgctxt").msgstr, r"[^\x00-\xff]")

@@ -38,6 +38,8 @@ class BrowserView {
 
   // Sets the redraw-everything flag, which also rebuilds the dynamic lists.
   virtual void RedrawEverything() {}
+  // A driver has dealt with the user's input, and may have written its own message over the screen.
+  virtual void AfterDriverCall() {}
   // Closes the popup or editor of the current page's focused control.
   virtual void CloseEditor() {}
   virtual void Quit() {}

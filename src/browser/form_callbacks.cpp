@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "boot/access.h"
+#include "browser/browser_view.h"
 #include "browser/callback_value.h"
 #include "browser/driver_call.h"
 #include "browser/form_sets.h"
@@ -35,6 +36,9 @@ Answer CallDriver(CallbackContext context, EFI_QUESTION_ID question, EFI_BROWSER
     const DriverCall call(context);
     answer.status = access->Callback(access, action, question, type,
                                      static_cast<EFI_IFR_TYPE_VALUE*>(value), &answer.request);
+  }
+  if (action == EFI_BROWSER_ACTION_CHANGING || action == EFI_BROWSER_ACTION_CHANGED) {
+    View().AfterDriverCall();
   }
   FinishPageUpdates();
   return answer;
@@ -93,12 +97,11 @@ EFI_STATUS RunChange(const ControlInfo& control, ByteView proposed, bool is_edit
     // Before CHANGED, from which the driver may ask for a save.
     if (is_edit && control.reset_required) Session().reset_on_setup_exit = true;
   }
-  const EFI_STATUS told =
-      Ask(control, EFI_BROWSER_ACTION_CHANGED, value.type(), value.data()).status;
+  const Answer told = Ask(control, EFI_BROWSER_ACTION_CHANGED, value.type(), value.data());
   // Many drivers check a text only now. Left in the working copy, it would spoil the next save.
-  if (told != EFI_INVALID_PARAMETER || !control.opcode.Is(EFI_IFR_STRING_OP)) return EFI_SUCCESS;
+  if (told.Accepts() || !control.opcode.Is(EFI_IFR_STRING_OP)) return EFI_SUCCESS;
   StoreValue(control, previous.bytes());
-  return told;
+  return told.status;
 }
 
 // RETRIEVE, the default actions and FORM_CLOSE.

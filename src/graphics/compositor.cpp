@@ -16,6 +16,7 @@ namespace {
 
 struct CompositorState {
   bool busy = false;
+  bool screen_is_stale = false;
   bool smi_was_enabled = false;  // At the start of any compose so far.
   size_t last_layer_count = 0;
   std::optional<Point> resting_pointer;  // Where it was when the keyboard last placed the viewport.
@@ -205,6 +206,8 @@ void SendToScreen(ScreenContext& screen, std::span<const Rect> areas) {
 
 }  // namespace
 
+void ResendScreen() { State<CompositorState>().screen_is_stale = true; }
+
 EFI_STATUS ComposeScreen(std::optional<Rect> reveal) {
   ScreenContext& screen = Screen();
   CompositorState& state = State<CompositorState>();
@@ -218,7 +221,7 @@ EFI_STATUS ComposeScreen(std::optional<Rect> reveal) {
                                                          : PanViewportToPointer(screen, state));
   screen.layers.Compose(screen.compose);
   std::vector<Rect> changed = RetirePendingLayers(screen, state);
-  if (panned) changed = {screen.bounds()};
+  if (std::exchange(state.screen_is_stale, false) || panned) changed = {screen.bounds()};
   SendToScreen(screen, changed);
   return EFI_SUCCESS;
 }

@@ -68,5 +68,7 @@ void FreeScreenContext();
 // EFI_INVALID_PARAMETER without a live context, EFI_ACCESS_DENIED during another compose.
 // A screen smaller than the canvas follows the pointer, or shows `reveal` until the pointer moves.
 EFI_STATUS ComposeScreen(std::optional<Rect> reveal = std::nullopt);
+// Somebody else may have drawn on the screen: the next compose sends all of it.
+void ResendScreen();
 
 }  // namespace parlen

@@ -54,7 +54,9 @@ Application::~Application() {
 void Application::BuildPage(uint16_t number) {
   if (number >= pages_.size()) pages_.resize(number + 1);
   std::optional<FramePlace> place;
-  if (Page* old = page(number)) place = old->main_frame().place();
+  // Drivers often fill a page as it is entered; the focus then starts at the top of what they made.
+  const bool being_entered = number == current_ && number != shown_;
+  if (Page* old = page(number); old && !being_entered) place = old->main_frame().place();
   pages_[number].reset();
   const PageRecord* record = GetPageRecord(number);
   if (!record || !record->handle) return;
@@ -198,6 +200,11 @@ void Application::CloseEditor() {
 
 ControlState Application::FilterControlState(ControlState state, const ControlInfo& control) {
   return BoardUi().filter_control_state(state, control);
+}
+
+void Application::AfterDriverCall() {
+  ResendScreen();
+  RequestDraw();
 }
 
 void Application::DrawHelpContent() {

@@ -48,6 +48,7 @@ class Application final : public ObjectBase, public BrowserView, public UiHost {
   void OpenPage(uint16_t number) override;
   void ReturnToParentPage() override;
   void RedrawEverything() override { redraw_everything_ = true; }
+  void AfterDriverCall() override;
   void CloseEditor() override;
   void Quit() override { quit_ = true; }
   ControlState FilterControlState(ControlState state, const ControlInfo& control) override;

@@ -1,5 +1,6 @@
 #include "boot/access.h"
 #include "browser/variable_cache.h"
+#include "browser/variable_storage.h"
 #include "graphics/text/formatted_text.h"
 #include "platform/hii_strings.h"
 #include "tests/ui/question_test.h"
@@ -40,6 +41,16 @@ TEST_F(RowsTest, AnActionRoutesItsStringAndCallsItsDriverUnlessItIsLocked) {
     EXPECT_EQ(Session().reset_on_setup_exit, !lock);
     driver.on_callback = [](const auto&) { return EFI_UNSUPPORTED; };
   }
+}
+
+TEST_F(RowsTest, AnActionHandsItsConfigurationToItsDriver) {
+  const EFI_STRING_ID configuration = text(u"(set below)");
+  Open<ActionControl>(
+      {ifr::Action({2, text(u"Run")}, configuration), ifr::Numeric(Ask(), {0, 255})});
+  const auto header = GetConfigHeader(*GetVariableRecord(FindQuestion(page, 1)->variable));
+  SetStringAllLanguages(text.handle(), configuration, *header + u"&OFFSET=3&WIDTH=1&VALUE=5A");
+  Press({kEnter});
+  EXPECT_EQ(driver.routed, std::vector<std::u16string>{u"&OFFSET=3&WIDTH=1&VALUE=5A"});
 }
 
 TEST_F(RowsTest, AMarkedActionIsPolledEveryTwentyTicks) {
@@ -96,6 +107,12 @@ TEST_F(OrderedListTest, MovesAndStores) {
     EXPECT_FALSE(row->popup_open());
     EXPECT_EQ(Value(), each.after);
   }
+
+  // What is shown is what a driver reads, even if the list is never opened.
+  CopyBytes(driver.storage, Bytes{2, 0, 0, 0});
+  Open<OrderedListControl>(ifr::OrderedList(Ask(), 4, Fruit()));
+  EXPECT_TRUE(Shows(u"Banana"));
+  EXPECT_EQ(Value(), (Bytes{2, 1, 3, 0}));
 
   Open<OrderedListControl>(ifr::OrderedList(Ask(), 4, {}));
   EXPECT_TRUE(Shows(u"Prompt"));

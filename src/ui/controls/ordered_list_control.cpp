@@ -7,6 +7,13 @@
 #include "platform/hii_strings.h"
 
 namespace parlen {
+namespace {
+
+bool IsEntryAt(ByteView order, size_t at, size_t size, const QuestionOption& entry) {
+  return SameBytes(BytesOf(entry.value).first(size), Slice(order, at, size));
+}
+
+}  // namespace
 
 size_t OrderedListControl::EntrySize() const {
   if (IsOrderVariable(info().variable)) return sizeof(uint16_t);
@@ -22,7 +29,7 @@ std::vector<QuestionOption> OrderedListControl::SortByStoredOrder() const {
   auto next = options.begin();
   for (size_t at = 0; at < stored.size(); at += size) {
     const auto found = std::find_if(next, options.end(), [&](const QuestionOption& option) {
-      return SameBytes(BytesOf(option.value).first(size), Slice(ByteView(stored), at, size));
+      return IsEntryAt(stored, at, size, option);
     });
     if (found != options.end()) std::rotate(next++, found, found + 1);
   }
@@ -31,7 +38,35 @@ std::vector<QuestionOption> OrderedListControl::SortByStoredOrder() const {
 
 std::u16string OrderedListControl::ValueText() {
   const std::vector<QuestionOption> order = SortByStoredOrder();
-  return order.empty() ? std::u16string() : GetHiiString(info().handle, order.front().text);
+  if (order.empty()) return {};
+  CompleteStoredOrder(order);
+  return GetHiiString(info().handle, order.front().text);
+}
+
+Bytes OrderedListControl::BytesOfOrder(const std::vector<QuestionOption>& order) const {
+  const size_t size = EntrySize();
+  Bytes value;
+  for (const QuestionOption& entry : order) Append(value, BytesOf(entry.value).first(size));
+  return value;
+}
+
+// A driver that makes its list at run time leaves it to the browser to fill in the value.
+void OrderedListControl::CompleteStoredOrder(const std::vector<QuestionOption>& order) const {
+  if (IsOrderVariable(info().variable) || info().read_only) return;
+  const Bytes stored = GetQuestionValue(info());
+  const size_t size = EntrySize();
+  const auto is_stored = [&](const QuestionOption& entry) {
+    for (size_t at = 0; at < stored.size(); at += size) {
+      if (IsEntryAt(stored, at, size, entry)) return true;
+    }
+    return false;
+  };
+  if (order.size() * size > stored.size() || std::all_of(order.begin(), order.end(), is_stored)) {
+    return;
+  }
+  Bytes value = BytesOfOrder(order);
+  value.resize(stored.size());
+  SetVariableRegion(info().variable, GetQuestionOffset(info()), value);
 }
 
 void OrderedListControl::Open() {
@@ -72,10 +107,7 @@ void OrderedListControl::MoveEntry(bool up) {
 }
 
 void OrderedListControl::OnListClosed(std::optional<size_t>) {
-  const size_t size = EntrySize();
-  Bytes value;
-  for (const QuestionOption& entry : order_) Append(value, BytesOf(entry.value).first(size));
-  CommitQuestionValue(info(), value);
+  CommitQuestionValue(info(), BytesOfOrder(order_));
 }
 
 }  // namespace parlen

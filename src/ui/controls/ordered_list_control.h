@@ -22,6 +22,9 @@ class OrderedListControl final : public OptionControl {
   size_t EntrySize() const;
   // The options in their stored order; those that are not stored come last.
   std::vector<QuestionOption> SortByStoredOrder() const;
+  Bytes BytesOfOrder(const std::vector<QuestionOption>& order) const;
+  // Writes the order that is shown when the stored one leaves an option out.
+  void CompleteStoredOrder(const std::vector<QuestionOption>& order) const;
   void MoveEntry(bool up);
 
   std::vector<QuestionOption> order_;  // While the list is open. An item's id is its place here.

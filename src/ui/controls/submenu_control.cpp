@@ -61,6 +61,10 @@ bool TellDriver(Application& application, const ControlInfo& link) {
     application.JumpToPage(link.page);
     return false;
   }
+  if (link.destination_question != 0 &&
+      application.current_page_number() == link.destination_page) {
+    application.JumpToPage(link.destination_page, link.destination_question);  // If it was rebuilt.
+  }
   return application.current_page_number() == link.page &&
          FindControlIndexByQuestionId(link.page, link.question_id);
 }

@@ -1,0 +1,118 @@
+"""Typing into setup, on the board's pages and on those of the stock firmware's own drivers."""
+
+import ipaddress
+
+from tests.qemu.machine import MachineTest, differs
+from tests.qemu.test_setup import ADVANCED, BOOT, MAIN, current_tab
+
+ROWS = (0, 110, 690, 725)
+# How far each form set's link is from the end of the Advanced tab.
+IPV4, RAM_DISK, ISCSI = 2, 5, 7
+IPV4_GUID = "5B446ED1-E30B-4FAA-871A-3654ECA36080"
+
+
+def rows(screen):
+    """The grey of the rows' texts and edges. The blinking caret is amber or pure white."""
+    return screen.crop(ROWS).getchannel("B").point(lambda blue: 255 * (100 < blue < 255))
+
+
+class DriverFormsTest(MachineTest):
+    def setUp(self):
+        super().setUp()
+        self.pc = self.machine(resolution=(1024, 768), network=True)
+        self.pc.power_on()
+        self.enter_setup()
+        self.setup_before = self.pc.nvram.get("Setup")
+
+    def enter_setup(self):
+        self.pc.press_until("del", lambda: current_tab(self.pc.screen()) == MAIN)
+
+    def look(self):
+        """The rows, once they have come to rest."""
+        seen = []
+
+        def is_still(screen):
+            seen.append(rows(screen))
+            return len(seen) >= 3 and not any(differs(seen[-1], earlier) for earlier in seen[-3:-1])
+
+        self.pc.wait_for_screen(is_still)
+        return seen[-1]
+
+    def step(self, *keys):
+        """Setup drops keys that are typed ahead, so each one waits for its effect."""
+        for key in keys:
+            before = self.look()
+            self.pc.press(key)
+            self.pc.wait_for_screen(lambda screen: differs(before, rows(screen)), f"the effect of {key}")
+
+    def go_to_tab(self, tab):
+        while current_tab(self.pc.screen()) != tab:
+            self.step("right")
+
+    def open_form_set(self, distance):
+        self.go_to_tab(ADVANCED)
+        self.step("pagedown")
+        self.pc.press("end")  # Has no effect when the page shows all its rows.
+        self.step(*["up"] * distance, "enter")
+
+    def save_and_come_back(self):
+        self.step("f10")
+        self.pc.press("enter")
+        self.pc.wait_for_reset()
+        self.enter_setup()
+        self.assertEqual(self.pc.nvram.get("Setup"), self.setup_before)
+
+    def test_a_static_address_and_an_initiator_name_last_over_a_reset(self):
+        name, address, mask, gateway = "iqn.2026-01.org.x:pc", "10.0.2.77", "255.0.0.0", "10.0.2.2"
+        self.open_form_set(ISCSI)
+        self.step(*name, "enter", "down")
+        iscsi_page = self.look()
+        self.step("esc")
+        self.open_form_set(IPV4)
+        self.step("+", "down", "down", *address, "enter", "down", *mask, "enter", "down")
+        self.step(*gateway, "enter", "down", "down")
+        ipv4_page = self.look()
+
+        # This driver's own item asks for the save, and setup then leaves without a reset.
+        self.step("enter", "enter")
+        stored = ipaddress.ip_address(address).packed + ipaddress.ip_address(mask).packed
+        self.pc.wait_for_serial("Shell")
+        self.pc.reset()
+        self.enter_setup()
+
+        self.assertIn(stored, self.pc.nvram.get("525400123456", IPV4_GUID))
+        self.assertEqual(self.pc.nvram.get("I_NAME"), name.encode() + b"\0")
+        self.assertEqual(self.pc.nvram.get("Setup"), self.setup_before)
+        self.open_form_set(ISCSI)
+        self.step("down")
+        self.assertFalse(differs(self.look(), iscsi_page))
+        self.step("esc")
+        self.open_form_set(IPV4)
+        self.step("pagedown")
+        self.assertFalse(differs(self.look(), ipv4_page))
+
+    def test_a_form_shows_what_was_added_and_the_timeout_is_saved(self):
+        def row_count():
+            ink = self.look()
+            inked = [bool(ink.crop((20, y, 450, y + 1)).getbbox()) for y in range(40, ink.height)]
+            return sum(here and not above for above, here in zip(inked, inked[1:]))
+
+        self.open_form_set(RAM_DISK)
+        before = row_count()
+        self.step("down", "enter", *"1000", "enter", "down", "enter")
+        self.assertEqual(row_count(), before + 1)
+
+        self.step("esc")
+        self.go_to_tab(BOOT)
+        # The first row with an entry field is the timeout.
+        while not self.focus_is_in_a_field():
+            self.step("down")
+        self.step(*"37", "enter")
+        self.save_and_come_back()
+        self.assertEqual(self.pc.nvram.get("Timeout"), (37).to_bytes(2, "little"))
+
+    def focus_is_in_a_field(self):
+        """A field marks its text from the left; an option's button has it in the middle."""
+        self.look()
+        screen = self.pc.screen()
+        return any(screen.getpixel((497, y)) == (0x62, 0x51, 0x09) for y in range(ROWS[1], ROWS[3]))

@@ -24,7 +24,7 @@ std::u16string AskForDrive(EFI_HANDLE image, const PostServicesProtocol& post) {
                                      {text::kVolumes, {}, 0, {}}};
   uint16_t choice = 0;
   const EFI_STATUS status =
-      post.PostSelectionMenu(package, text::kStorageHeading, 0, items, std::size(items), &choice);
+      post.PostSelectionMenu(package, text::kDrives, 0, items, std::size(items), &choice);
   database->RemovePackageList(database, package);
   return Failed(status) ? UnicodeSPrint(u"%r", status) : UnicodeSPrint(u"%d", choice);
 }

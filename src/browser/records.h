@@ -90,6 +90,11 @@ struct ControlRecord : ControlInfo {
 
 // A page without its controls: what a page object copies.
 struct PageInfo {
+  // It may have a tab, and be the first page.
+  bool IsTopLevel() const {
+    return handle && number != kMainPage && parent == kMainPage && !hidden;
+  }
+
   EFI_HII_HANDLE handle = nullptr;  // Null when the form set is absent or was removed.
   uint16_t page_id = 0;             // Index into `SetupTables::page_ids`.
   uint16_t form_id = 0;

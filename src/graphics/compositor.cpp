@@ -192,8 +192,7 @@ void SendToScreen(ScreenContext& screen, std::span<const Rect> areas) {
   EFI_GRAPHICS_OUTPUT_PROTOCOL* output = GraphicsOutput();
   if (!output || areas.empty()) return;
   const PointerOverlay pointer(screen.compose, screen.pointer_block);
-  const Rect viewport{static_cast<int>(screen.viewport_x), static_cast<int>(screen.viewport_y),
-                      screen.mode.width, screen.mode.height};
+  const Rect viewport = screen.viewport();
   auto* canvas =
       reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(screen.compose.surface().pixels());
   for (const Rect area : areas) {

@@ -101,6 +101,11 @@ void ShowLayer(Layer& layer) {
   AddLayer(layer);
 }
 
+void ShowLayerOnTop(Layer& layer) {
+  layer.pending = true;
+  MoveLayerToTop(layer);
+}
+
 void AddOneShotLayer(LayerPtr layer) {
   if (layer && Screen().live()) Screen().layers.Adopt(std::move(layer));
 }

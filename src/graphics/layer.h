@@ -101,6 +101,8 @@ void MoveLayerToTop(Layer& layer);
 void AddLayer(Layer& layer);
 // AddLayer, and marks it pending.
 void ShowLayer(Layer& layer);
+// MoveLayerToTop, and marks it pending.
+void ShowLayerOnTop(Layer& layer);
 
 // Lists a layer on top until the next compose has shown it. Null is ignored.
 void AddOneShotLayer(LayerPtr layer);

@@ -15,7 +15,7 @@ void SetMode(ScreenContext& screen, Size mode) {
   screen.canvas = CanvasForMode(mode);
   screen.viewport_x = screen.viewport_y = 0;
   screen.layout = &PickLayout(screen.canvas);
-  screen.font = screen.tab_font = screen.layout->font;
+  screen.font = screen.layout->font;
 }
 
 }  // namespace

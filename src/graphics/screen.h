@@ -28,6 +28,10 @@ struct ScreenContext {
   // Between CreateScreenContext and FreeScreenContext.
   bool live() const { return !compose.empty(); }
   Rect bounds() const { return Rect::At({}, canvas); }
+  // The part of the canvas that is on the screen.
+  Rect viewport() const {
+    return Rect::At({static_cast<int>(viewport_x), static_cast<int>(viewport_y)}, mode);
+  }
   bool virtual_canvas() const { return mode != canvas; }
   int line_height() const { return font.line_height(); }
 
@@ -39,7 +43,6 @@ struct ScreenContext {
 
   const LayoutMetrics* layout = &PickLayout(kMinimumCanvas);
   FontSize font = layout->font;
-  FontSize tab_font = layout->font;
 
   Image compose;  // Where the layers are blended.
   Image shown;    // What the screen shows, without the pointer.

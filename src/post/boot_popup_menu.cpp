@@ -39,12 +39,11 @@ constexpr Color kSeparatorColor = 0xACADB1;
 // Flat, like the pictures of the other dialogs' buttons, whose width does not suit these texts.
 constexpr uint32_t kFlatBox = box_style::kRounded | box_style::kFill;
 constexpr ButtonStyles kButtonStyles{kFlatBox, kFlatBox, kFlatBox};
-constexpr ButtonPalette kButtonPalette{
-    .outer_border = 0x9C7D00,
-    .normal_text = 0xF0F0F0,  // White would blend into the key colour.
-    .highlighted_text = kBlack,
-    .highlighted_fill = 0xFFC600,
-    .normal_fill = 0x2A2E36};
+constexpr ButtonPalette kButtonPalette{.outer_border = 0x9C7D00,
+                                       .normal_text = kWhite,
+                                       .highlighted_text = kBlack,
+                                       .highlighted_fill = 0xFFC600,
+                                       .normal_fill = 0x2A2E36};
 
 class BootPopupMenu final : public SelectionList {
  public:
@@ -138,8 +137,8 @@ class BootPopupMenu final : public SelectionList {
     const int rows = items().empty() ? kMessageRows : model().visible_rows();
     const int head = layout.list_pad_top + kListTop;
     const int foot = layout.list_pad_bottom + button.height + 2 * kButtonGap;
-    const Rect popup = Screen().bounds().Centred(
-        {width + 2 * layout.list_pad_left, head + rows * layout.row_height + foot});
+    const Rect popup =
+        CentredOnScreen({width + 2 * layout.list_pad_left, head + rows * layout.row_height + foot});
     SetGeometry(
         {popup,
          {popup.x + layout.list_pad_left, popup.y + head, width - scroll_bar, layout.row_height}});

@@ -13,10 +13,13 @@ constexpr uint64_t kTickPeriod = Milliseconds(100);
 constexpr uint64_t kKeyWait = Milliseconds(50);
 constexpr uint64_t kTimerUnitsPerMicrosecond = 10;
 
+bool IsBlank(const KeyCodeData& data) {
+  return data.key.ScanCode == 0 && data.key.UnicodeChar == 0;
+}
+
 // A modifier or a lock key on its own.
 bool IsPartialKey(const KeyCodeData& data) {
-  return (data.state.KeyToggleState & EFI_KEY_STATE_EXPOSED) != 0 && data.key.ScanCode == 0 &&
-         data.key.UnicodeChar == 0;
+  return (data.state.KeyToggleState & EFI_KEY_STATE_EXPOSED) != 0 && IsBlank(data);
 }
 
 // False when the time ran out. Takes its time even without a keyboard, or the loops would spin.
@@ -50,6 +53,12 @@ std::optional<KeyCodeData> WaitForKey() {
 }
 
 }  // namespace
+
+bool IsLockKeyOrBlank(const KeyCodeData& data) {
+  const EFI_KEY key = data.physical_key;
+  const bool locks = key == EfiKeyCapsLock || key == EfiKeyNLck || key == EfiKeySLck;
+  return IsBlank(data) || (data.physical_key_valid && locks);
+}
 
 UiAction ActionRecord::Code() const {
   if (is_key()) return HookKeyToAction(key);

@@ -13,6 +13,9 @@ namespace parlen {
 
 enum class ActionKind : uint8_t { kNone, kKey, kTick, kPointer };
 
+// Caps Lock, Num Lock, Scroll Lock, or a key with neither a character nor a scan code.
+bool IsLockKeyOrBlank(const KeyCodeData& data);
+
 struct ActionRecord {
   bool is_key() const { return kind == ActionKind::kKey; }
   bool is_tick() const { return kind == ActionKind::kTick; }

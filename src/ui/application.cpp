@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+#include <functional>
+
 #include "browser/conditions.h"
 #include "browser/refresh_groups.h"
 #include "browser/setup_actions.h"
@@ -11,6 +13,7 @@
 #include "ui/board_ui.h"
 #include "ui/decorations.h"
 #include "ui/dialogs/message_box.h"
+#include "ui/dialogs/post_boxes.h"
 #include "ui/draw_pass.h"
 #include "ui/setup_hot_keys.h"
 
@@ -20,17 +23,6 @@ namespace {
 struct RunningApplication {
   Application* application = nullptr;
 };
-
-bool IsLockKeyOrBlank(const KeyCodeData& data) {
-  if (data.key.ScanCode == 0 && data.key.UnicodeChar == 0) return true;
-  const EFI_KEY key = data.physical_key;
-  return data.physical_key_valid &&
-         (key == EfiKeyCapsLock || key == EfiKeyNLck || key == EfiKeySLck);
-}
-
-bool IsTopLevelPage(const PageRecord& record) {
-  return record.number != kMainPage && record.parent == kMainPage && !record.hidden;
-}
 
 }  // namespace
 
@@ -76,7 +68,7 @@ void Application::ChooseFirstPage(uint16_t wanted) {
   const auto is_wanted = [&](const PageRecord& record) {
     return record.number == wanted && wanted != kMainPage && !record.hidden;
   };
-  if (!choose_first(is_wanted) && !choose_first(IsTopLevelPage) &&
+  if (!choose_first(is_wanted) && !choose_first(std::mem_fn(&PageRecord::IsTopLevel)) &&
       !choose_first([](const PageRecord& record) { return record.number != kMainPage; }) &&
       !choose_first([](const PageRecord&) { return true; })) {
     Quit();
@@ -116,6 +108,7 @@ void Application::FollowPageSwitch() {
 }
 
 void Application::DrawWhenNeeded() {
+  if (draw_wanted_ || redraw_everything_) CloseUntimedInfoBox();
   // An open popup holds a copy of the page, and its control must not be replaced under it.
   if (!IsPageEditActive()) {
     if (clear_screen_.exchange(false)) {

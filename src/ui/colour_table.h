@@ -1,12 +1,11 @@
-// The built-in colour scheme of the setup controls. Controls ask through HookGetColours.
+// The built-in answer of HookGetColours. The graphical controls have colours of their own.
 #pragma once
 
 #include "platform/hooks.h"
 
 namespace parlen {
 
-// In the order in which the hook hands them out. A frame changes it while it creates its controls.
-SetupColours& ColourTable();
+// Text attributes, in the order in which the hook hands them out.
 SetupColours GetColours();
 
 }  // namespace parlen

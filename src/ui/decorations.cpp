@@ -82,11 +82,6 @@ bool CopyShownScreen(Layer& layer) {
   return true;
 }
 
-void ShowOnTop(Layer& layer) {
-  MoveLayerToTop(layer);
-  layer.pending = true;
-}
-
 void ShowFrostedBackdrop() {
   auto& layers = UiState<DecorationLayers>();
   Layer& backdrop = layers.backdrop;
@@ -97,7 +92,7 @@ void ShowFrostedBackdrop() {
     BlitAlphaImage(backdrop.image, panel.position, panel.image, panel.image.per_pixel_alpha);
   }
   BoxBlur(backdrop.image, kBackdropBlur);
-  ShowOnTop(backdrop);
+  ShowLayerOnTop(backdrop);
   if (panel.listed()) {
     if (UiHost* host = CurrentUiHost()) host->DrawHelpContent();
     DrawDescriptionTitle();
@@ -162,7 +157,7 @@ bool BlurScreenForPopup() {
 
 void RestoreBlurredScreen() {
   auto& layers = UiState<DecorationLayers>();
-  ShowOnTop(layers.unblurred_screen);
+  ShowLayerOnTop(layers.unblurred_screen);
   ComposeScreen();
   layers.unblurred_screen.Unlink();
   layers.backdrop.Unlink();

@@ -116,12 +116,12 @@ bool LinkToDynamicPage(ControlInfo& item, size_t index) {
   return true;
 }
 
-// For a link that has its own copy of its opcode. False when the list has no such element.
 std::optional<std::u16string> DriveName(uint16_t index) {
   const HddRecord* drive = GetHddRecord(index);
   return drive ? FindHiiString(drive->names_package, drive->short_name) : std::nullopt;
 }
 
+// For a link that has its own copy of its opcode. False when the list has no such element.
 bool UpdateDynamicItemText(ControlInfo& item, SpecialKind kind, uint16_t index) {
   switch (kind) {
     case SpecialKind::kBootOption:
@@ -235,8 +235,9 @@ void ExpandDynamicControl(const ControlInfo& model, const SpecialCondition& list
     NotifyFormChanged(model.handle, kListAboutToBeRead, list.item);
   }
   const size_t count = CountElements(list.variable);
-  if (model.kind == ControlKind::kOneOf)
+  if (model.kind == ControlKind::kOneOf) {
     return ExpandOneOf(model, list.item->kind, count, controls);
+  }
   for (size_t element = 0; element < count; ++element) {
     std::optional<ControlInfo> copy = CloneControl(model);
     if (!SetElementIndex(copy, element)) continue;

@@ -61,8 +61,8 @@ void Frame::DropFocus() {
 void Frame::FocusInView(Direction from) {
   DropFocus();
   for (size_t step = 0; step <= last_visible_ - first_visible_; ++step) {
-    if (SetFrameFocus(from == Direction::kUp ? first_visible_ + step : last_visible_ - step))
-      return;
+    const size_t index = from == Direction::kUp ? first_visible_ + step : last_visible_ - step;
+    if (SetFrameFocus(index)) return;
   }
 }
 
@@ -78,6 +78,14 @@ void Frame::FocusQuestion(uint16_t question_id) {
       return BringIntoView(index);
     }
   }
+}
+
+Rect Frame::FocusRect() const {
+  if (past_focus_ && !empty()) {
+    const int height = HeightOfRows(first_visible_, last_visible_ + 1);
+    return {rect_.x, rect_.y, rect_.width, Layout().frame_content_top + height};
+  }
+  return current() ? current()->rect() : Rect{};
 }
 
 FramePlace Frame::place() const {

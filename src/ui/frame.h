@@ -46,6 +46,10 @@ class Frame final {
   // These two also scroll to the control.
   void FocusFirstControl();
   void FocusQuestion(uint16_t question_id);
+  // The current control; but the last row in view after a key that went down and found nothing to
+  // focus. Empty when there is neither.
+  Rect FocusRect() const;
+
   FramePlace place() const;
   void RestorePlace(const FramePlace& place);
 
@@ -88,8 +92,8 @@ class Frame final {
   std::optional<size_t> current_;
   size_t first_visible_ = 0;
   size_t last_visible_ = 0;
-  uint32_t generation_ =
-      0;  // Counts the calls of Clear, so that a walk can tell that it must stop.
+  bool past_focus_ = false;  // See FocusRect.
+  uint32_t generation_ = 0;  // Counts the calls of Clear, which ends any walk over the controls.
   std::unique_ptr<ScrollBar> scroll_bar_;
   bool scroll_bar_shown_ = false;
 };

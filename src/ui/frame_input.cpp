@@ -49,12 +49,18 @@ bool Frame::OfferTick(ActionRecord& action) {
 bool Frame::HandleKey(ActionRecord& action) {
   if (scroll_bar_) scroll_bar_->EndDrag();
   const UiAction code = action.Code();
+  past_focus_ = false;
   if ((current() && !Failed(current()->HandleAction(action))) || empty()) return true;
   // The user may still move to the value that is to be mended, but no hot key acts.
   if ((code != UiAction::kNone || IsSetupHotKey(action)) && CheckInconsistentControls(page_)) {
     action.ClearAction();
   }
-  return !empty() && Navigate(code);
+  const std::optional<size_t> before = current_;
+  const bool moved = !empty() && Navigate(code);
+  const bool down =
+      code == UiAction::kDown || code == UiAction::kPageDown || code == UiAction::kEnd;
+  past_focus_ = down && (!current_ || current_ == before);
+  return moved;
 }
 
 bool Frame::Navigate(UiAction code) {
@@ -158,8 +164,7 @@ bool Frame::FramePointerEvent(ActionRecord& action) {
   if (empty() || OfferToScrollBar(action)) return true;
   if (CheckInconsistentControls(page_)) action.ClearAction();
   if (empty() || !action.is_pointer() || action.Code() == UiAction::kEscape) return false;
-  if (action.pointer.wheel == 0)
-    return action.Code() == UiAction::kPointerPress && PressRow(action);
+  if (action.pointer.wheel == 0) return PressRow(action);
   RollWheel(action);
   return true;
 }
@@ -173,6 +178,7 @@ bool Frame::OfferToScrollBar(ActionRecord& action) {
 }
 
 bool Frame::PressRow(ActionRecord& action) {
+  if (action.Code() != UiAction::kPointerPress) return false;
   for (size_t index = first_visible_; index <= last_visible_; ++index) {
     ControlBase& row = control(index);
     if (!action.IsPointerIn(row.rect()) || RowHeight(index) == 0 || !SetFrameFocus(index)) continue;

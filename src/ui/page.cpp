@@ -3,10 +3,12 @@
 #include "browser/conditions.h"
 #include "browser/form_sets.h"
 #include "browser/setup_tables.h"
+#include "graphics/screen.h"
 #include "ui/application.h"
 #include "ui/board_ui.h"
 #include "ui/controls/memo_control.h"
 #include "ui/controls/tooltip.h"
+#include "ui/dialogs/post_boxes.h"
 #include "ui/dynamic_lists.h"
 #include "ui/frame_contents.h"
 #include "ui/page_decorations.h"
@@ -44,8 +46,7 @@ Rect Page::FocusRect() {
   // In the order of FocusArea.
   constexpr FrameType kFrames[] = {FrameType::kMain, FrameType::kHelp, FrameType::kLanguage,
                                    FrameType::kDateTime};
-  const ControlBase* control = frame(kFrames[static_cast<size_t>(CurrentFocusArea())]).current();
-  return control ? control->rect() : Rect{};
+  return frame(kFrames[static_cast<size_t>(CurrentFocusArea())]).FocusRect();
 }
 
 MemoControl& Page::help_memo() {
@@ -110,6 +111,7 @@ EFI_STATUS Page::Draw() {
   }
   BoardUi().draw_buttons();  // Over the end of the path bar.
   SharedTooltip().Draw();
+  DrawInfoBox();
   return EFI_SUCCESS;
 }
 
@@ -121,7 +123,11 @@ EFI_STATUS Page::HandleAction(ActionRecord& action) {
 }
 
 bool Page::OfferAction(ActionRecord& action) {
-  if (Frame* popup = PopupFrame()) return !Failed(popup->current()->HandleAction(action));
+  if (Frame* popup = PopupFrame()) {
+    if (!Failed(popup->current()->HandleAction(action))) return true;
+    // A key or click that ends an edit goes on to move the focus, or to meet the page's checks.
+    if (PopupFrame() || retired()) return false;
+  }
   if (action.is_key() && HandleFocusAreaKey(action)) return true;
   if (OfferToFrames(action) || retired()) return true;
   if (action.is_key() && IsModalPage(number_)) action.ClearAction();
@@ -144,7 +150,8 @@ bool Page::OfferToFrames(ActionRecord& action) {
 FocusArea Page::NextFocusArea() {
   switch (CurrentFocusArea()) {
     case FocusArea::kPage:
-      if (help_memo().scroll_bar_shown()) return FocusArea::kHelp;
+      // A small screen has to pan to show the help at all.
+      if (help_memo().scroll_bar_shown() || Screen().virtual_canvas()) return FocusArea::kHelp;
       [[fallthrough]];
     case FocusArea::kHelp:
       if (!frame(FrameType::kLanguage).empty()) return FocusArea::kLanguage;

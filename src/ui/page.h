@@ -24,7 +24,7 @@ class Page final : public ObjectBase {
   Frame& main_frame() { return frame(FrameType::kMain); }
   // The frame whose current control has its popup open, or null.
   Frame* PopupFrame();
-  // What the keyboard drives now; empty on a page without a focus.
+  // What the keyboard drives now.
   Rect FocusRect();
 
   // Makes the main frame's controls afresh, with each list as long as it is now.

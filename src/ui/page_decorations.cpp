@@ -6,6 +6,7 @@
 #include "browser/question.h"
 #include "browser/setup_tables.h"
 #include "graphics/image_files.h"
+#include "graphics/pointer.h"
 #include "graphics/screen.h"
 #include "graphics/text/font.h"
 #include "graphics/text/formatted_text.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr size_t kTabsShown = LayoutMetrics{}.tab_icons.size();
 constexpr int kTabMargin = 2;
 constexpr Size kPlainBackButton{36, 24};
-// The pointer service's event that the pointer map reads as escape.
-constexpr uint32_t kEscapeButtonEvent = 1;
 
 struct TabBar {
   TabBar() {
@@ -37,8 +36,10 @@ struct TabBar {
     }
     back.SetFaces(layout.back_button_images, kPlainBackButton);
     back.SetPosition(layout.back_button_position);
-    back.SetCallback(
-        [](ActionRecord& action) { action.pointer.button_event = kEscapeButtonEvent; });
+    back.SetCallback([](ActionRecord& action) {
+      // The pointer map reads it as escape.
+      action.pointer.button_event = static_cast<uint32_t>(PointerEvent::kRightClick);
+    });
   }
 
   std::array<Button, kTabsShown> tabs;

@@ -8,6 +8,7 @@
 #include "graphics/shapes.h"
 #include "graphics/text/formatted_text.h"
 #include "platform/text.h"
+#include "ui/text_tags.h"
 
 namespace parlen {
 namespace {
@@ -62,26 +63,9 @@ EFI_STATUS DrawTextWithAttribute(Point at, std::u16string_view text, FontSize fo
        .background = foreground == background ? kKeyColor : kTextPalette[background]});
 }
 
-std::optional<EFI_GUID> ParseGuidString(std::u16string_view text) {
-  if (text.size() < kGuidTextLength) return std::nullopt;
-  const auto hex = [text](size_t at, size_t digits) {
-    return StrToNumber(text.substr(at, digits), NumberBase::kHexadecimal);
-  };
-  EFI_GUID guid{static_cast<uint32_t>(hex(0, 8)),
-                static_cast<uint16_t>(hex(9, 4)),
-                static_cast<uint16_t>(hex(14, 4)),
-                {}};
-  constexpr size_t kBytePositions[] = {19, 21, 24, 26, 28, 30, 32, 34};
-  for (size_t i = 0; i < std::size(kBytePositions); ++i) {
-    guid.Data4[i] = static_cast<uint8_t>(hex(kBytePositions[i], 2));
-  }
-  return guid;
-}
-
 EFI_STATUS AddFfsGuidImageLayer(Rect area, std::u16string_view text) {
-  constexpr std::u16string_view kTag = u"FFSGUID:";
-  if (!text.starts_with(kTag)) return EFI_UNSUPPORTED;
-  const auto file = ParseGuidString(text.substr(kTag.size()));
+  if (!text.starts_with(kPictureTag)) return EFI_UNSUPPORTED;
+  const auto file = GuidAfterTag(text, kPictureTag);
   if (!file) return EFI_SUCCESS;
   const Image picture = LoadImageFromFv(*file);
   return AddPaintedLayer(area.Intersect(picture.bounds().Moved(area.origin())), [&](Image& image) {

@@ -20,10 +20,6 @@ void AddRowIconLayer(Point at, int row_height);
 EFI_STATUS DrawTextWithAttribute(Point at, std::u16string_view text, FontSize font,
                                  uint8_t attribute);
 
-// The characters of a GUID in registry form.
-inline constexpr size_t kGuidTextLength = 36;
-// Reads the GUID with which the text starts. Nothing when the text is too short for one.
-std::optional<EFI_GUID> ParseGuidString(std::u16string_view text);
 // Shows the picture that "FFSGUID:" and a GUID name, if there is one, as far as it fits the area.
 // EFI_UNSUPPORTED for any other text.
 EFI_STATUS AddFfsGuidImageLayer(Rect area, std::u16string_view text);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/message_box.h"
 
+#include "tests/support/screen_text.h"
 #include "tests/ui/toolkit_test.h"
 #include "ui/decorations.h"
 #include "ui/dialogs/post_boxes.h"
@@ -104,10 +105,14 @@ TEST_F(MessageBoxTest, HugeTextsStayOnTheCanvas) {
   DrawAndCompose(wrapped);
   rig.Screenshot("box_wide");
   wrapped.Close();
-  MessageBox cut(u"Tall", tall, MessageBoxType::kOk);
+  MessageBox cut(u"Tall", tall + u"Go on?", MessageBoxType::kOk);
   EXPECT_EQ(cut.rect(), (Rect{352, 20, 320, 728}));
   DrawAndCompose(cut);
   rig.Screenshot("box_tall");
+  EXPECT_FALSE(test::Shows(rig.display(), u"Go on?"));
+  for (int line = 0; line < 200; ++line) Offer(cut, KeyAction(keys::kDown));
+  DrawAndCompose(cut);
+  EXPECT_TRUE(test::Shows(rig.display(), u"Go on?"));
 }
 
 TEST_F(MessageBoxTest, NoFailedAllocationGivesAYesOrLeavesATrace) {
@@ -194,7 +199,9 @@ TEST(PostBoxTest, BoxesBringTheirOwnScreenAndPutTheOldOneBack) {
     rig.display().Clear(0x123456);
     const auto post_screen = rig.display().Pixels();
     const auto expect_box = [&](const char* name) {
-      EXPECT_FALSE(rig.BoundsOf(kPanelColor).empty());
+      const Rect panel = rig.BoundsOf(kPanelColor);
+      EXPECT_FALSE(panel.empty());
+      EXPECT_NEAR(panel.x, static_cast<int>(mode.width) - panel.right(), 1);
       rig.Screenshot(name + std::to_string(mode.width));
     };
 

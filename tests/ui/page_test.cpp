@@ -6,6 +6,7 @@
 #include "platform/print.h"
 #include "tests/support/setup_machine.h"
 #include "ui/decorations.h"
+#include "ui/dialogs/post_boxes.h"
 
 namespace parlen::test {
 namespace {
@@ -228,6 +229,64 @@ TEST_F(PageTest, TabReachesAHelpTextThatScrolls) {
   ExpectRowsInView(1, 13);
   machine_.Press({keys::kTab, keys::kDown});
   ExpectRowsInView(2, 14);
+}
+
+TEST_F(PageTest, WhatEndsAnEditGoesOnToThePage) {
+  Start({String({1, text_(u"Name"), 0, kTestStore.At(8, 16)}, {0, 8}),
+         Numeric({2, text_(u"Speed"), 0, kTestStore.At(2)}, {0, 9},
+                 InconsistentIf(Is(2, 7), text_(u"Unlucky")))});
+  machine_.Press({u'a', keys::kDown});
+  EXPECT_EQ(FocusedPrompt(), u"Speed");
+  machine_.Press({u'7', keys::F(10)});
+  EXPECT_TRUE(Shows(u"Unlucky"));
+  machine_.Press({keys::kEnter, u'5'});
+  ASSERT_TRUE(ClickText(machine_, u"Name"));
+  EXPECT_EQ(FocusedPrompt(), u"Name");
+  SaveAndReset();
+  EXPECT_EQ(driver_->storage[2], 5);
+  EXPECT_EQ(driver_->storage[8], 'a');
+}
+
+TEST_F(PageTest, ADoubleClickFollowsOneLinkButScrollsTwoRows) {
+  Start(Link(1, u"Fans", {2}),
+        {SubForm(2, u"Second", {Link(2, u"Curve", {3}), Rows(3, 40)}), SubForm(3, u"Third", {})});
+  machine_.DoubleClick(100, 175);
+  EXPECT_EQ(PageTitle(), u"Second");
+  machine_.DoubleClick(684, 712);  // The lower arrow.
+  EXPECT_EQ(FocusedPrompt(), RowName(4));
+}
+
+TEST_F(PageTest, AnInfoBoxOutlastsRedrawsOnlyWhileItsTimerRuns) {
+  Start(Rows(1, 40));
+  machine_.Run([] { ShowInfoBox(u"Notice", u"Three seconds", 3, nullptr); });
+  machine_.Press(keys::kDown);
+  machine_.RunFor(1500ms);
+  EXPECT_TRUE(Shows(u"Three seconds"));
+  machine_.RunFor(2s);
+  EXPECT_FALSE(Shows(u"Three seconds"));
+
+  machine_.Run([] { ShowInfoBox(u"Notice", u"Please wait", 0, nullptr); });
+  machine_.Press(keys::kDown);
+  EXPECT_EQ(PopupNestingCount(), 0);
+  ExpectRowsInView(1, 16);
+}
+
+TEST_F(PageTest, TheKeyboardAloneSeesEverythingOnASmallScreen) {
+  machine_.options().modes = {{800, 600}};
+  Ifr options, texts;
+  for (int number = 1; number <= 15; ++number) {
+    options += Option(text_(RowName(number + 50)), number);
+    texts += Text(text_(RowName(number)));
+  }
+  Start({OneOf({1, text_(u"Long List"), text_(u"Its help"), kTestStore.At(1)}, options), texts});
+  machine_.Press(keys::kEnter);
+  EXPECT_TRUE(Shows(RowName(51)) && Shows(RowName(65)));
+  machine_.Press({keys::kEscape, keys::kTab});
+  EXPECT_TRUE(Shows(u"Its help") && Shows(u"Exit"));
+  machine_.Press({keys::kHome, keys::kDown});
+  EXPECT_TRUE(Shows(RowName(15)));
+  machine_.Press(keys::F(1));
+  EXPECT_TRUE(Shows(u"General Help") && Shows(u"Ok"));
 }
 
 TEST_F(PageTest, SendFormEndsWithEscapeOnceNothingIsPending) {

@@ -36,6 +36,7 @@ EFI_STATUS DrawFormattedText(Rect rect, std::span<const std::u16string> lines,
 inline constexpr Color kFocusedTextColor = 0xFFD000;
 inline constexpr Color kFocusedTextBackground = 0x625109;
 inline constexpr Color kGreyedTextColor = 0x646464;
+inline constexpr Color kDimTextColor = 0x828282;  // Grayed links and memos.
 
 // One line of a control, in the colours of its state.
 EFI_STATUS DrawTextInBox(Rect rect, std::u16string_view text, FontSize font, bool focused,

@@ -24,6 +24,12 @@ void Button::SetFaces(Image normal, Image highlighted, Image pressed) {
   TakeFaceSize(rect().size());
 }
 
+void Button::SetFallbackGlyph(ButtonGlyph glyph) {
+  if (Face(kNormal)) return;
+  SetGlyph(glyph);
+  SetPalette({.glyph = kWhite});
+}
+
 void Button::SetPicture(Image picture) {
   look_.picture = std::move(picture);
   picture_is_current_ = false;
@@ -49,8 +55,7 @@ EFI_STATUS Button::Draw() {
     if (const EFI_STATUS status = Render(); Failed(status)) return status;
   }
   layer_.position = rect().origin();
-  layer_.pending = true;
-  MoveLayerToTop(layer_);
+  ShowLayerOnTop(layer_);
   return EFI_SUCCESS;
 }
 
@@ -88,9 +93,9 @@ EFI_STATUS Button::HandleAction(ActionRecord& action) {
   if (!action.is_pointer()) return EFI_UNSUPPORTED;
 
   const bool inside = action.IsPointerIn(rect());
-  if (inside && (code == UiAction::kPointerPress || code == UiAction::kPointerEvent21)) {
-    return Press(action);
-  }
+  const bool click = code == UiAction::kPointerPress || code == UiAction::kPointerEvent21 ||
+                     (code == UiAction::kSelect && takes_double_clicks_);
+  if (inside && click) return Press(action);
   if (inside == highlighted_ || (inside && code != UiAction::kPointerMoved)) return EFI_UNSUPPORTED;
   SetHighlighted(inside);
   return EFI_SUCCESS;

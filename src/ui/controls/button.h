@@ -19,6 +19,8 @@ class Button final : public ControlBase {
 
   Button();
   void SetCallback(Callback on_press) { on_press_ = std::move(on_press); }
+  // For arrows. Of quick clicks every other one arrives as a double click, and each is a step.
+  void TakeDoubleClicks() { takes_double_clicks_ = true; }
 
   // Picture faces, shared by all buttons. The button takes the size of the normal one, or
   // `fallback` without it. A state whose picture is missing or of another size shows the box.
@@ -26,6 +28,8 @@ class Button final : public ControlBase {
   void SetFaces(const ButtonImages& files, const EFI_GUID& pressed, Size fallback);
   // Faces that the caller drew.
   void SetFaces(Image normal, Image highlighted, Image pressed = {});
+  // For a button that has no label: shown in place of a picture face that is missing.
+  void SetFallbackGlyph(ButtonGlyph glyph);
   // Goes where the style word says.
   void SetPicture(Image picture);
   void SetGlyph(ButtonGlyph glyph) { Change(look_.glyph, glyph); }
@@ -43,7 +47,6 @@ class Button final : public ControlBase {
   void SetDisabled(bool on) { Change(look_.disabled, on); }
   void SetBlurred(bool on) { Change(look_.blurred, on); }
   bool highlighted() const { return highlighted_; }
-  bool has_faces() const { return Face(kNormal) != nullptr; }
 
   EFI_STATUS SetFocus(bool focus) override;
   EFI_STATUS Draw() override;
@@ -67,6 +70,7 @@ class Button final : public ControlBase {
   Callback on_press_;
   ButtonLook look_;
   bool highlighted_ = false;
+  bool takes_double_clicks_ = false;
   std::array<std::optional<EFI_GUID>, kFaceCount> face_files_;
   std::array<Image, kFaceCount> own_faces_;
   Layer layer_;

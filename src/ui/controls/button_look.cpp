@@ -18,6 +18,7 @@ constexpr int kTallButtonHeight = 38;
 constexpr Color kSteepGradient = 0x040404;
 constexpr Color kPressedGradient = 0x030303;
 constexpr Color kGentleGradient = 0x020202;
+constexpr Color kAlmostWhite = 0xFDFDFD;
 constexpr int kGlyphSide = 7;
 constexpr int kGlyphDepth = 4;
 
@@ -52,12 +53,16 @@ Image MakeGlyph(ButtonGlyph glyph, Color color) {
 }
 
 // Of a text with colour escapes only the first run shows.
-TextImage RenderLabel(const ButtonLook& look) {
+TextImage RenderLabel(const ButtonLook& look, bool key_transparent) {
+  const auto render = [&](std::u16string_view text, Color color) {
+    // The soft edges of white letters pass through the key colour, and would be holes.
+    if (key_transparent && color == kWhite) color = kAlmostWhite;
+    return RenderTextToImage(text, look.font, color);
+  };
   const Color color = look.highlighted ? look.palette.highlighted_text : look.palette.normal_text;
   const auto segments = SplitColorSegments(look.text, look.font, color);
-  if (!segments) return RenderTextToImage(look.text, look.font, color);
-  if (segments->empty()) return {};
-  return RenderTextToImage(segments->front().text, look.font, segments->front().color);
+  if (!segments) return render(look.text, color);
+  return segments->empty() ? TextImage{} : render(segments->front().text, segments->front().color);
 }
 
 struct Placement {
@@ -124,7 +129,7 @@ void PaintButtonContent(Surface button, const ButtonLook& look, uint32_t style, 
 
   const Image glyph = MakeGlyph(look.glyph, look.palette.glyph);
   const Image& picture = glyph.empty() ? look.picture : glyph;
-  const TextImage label = RenderLabel(look);
+  const TextImage label = RenderLabel(look, generated);
   const Placement at =
       Place(button.size(), picture.size(), label.image.size(), style, look.text_position);
   if (at.picture) BlitAlphaImage(button, *at.picture, picture, picture.per_pixel_alpha);

@@ -33,7 +33,7 @@ void RefreshActionQuestion(const ControlInfo question) {
 }  // namespace
 
 EFI_STATUS ActionControl::Initialize(const ControlInfo& info) {
-  refresh_countdown_ = info.refresh_ticks;
+  poll_countdown_ = info.refresh_ticks;
   return RowControl::Initialize(info);
 }
 
@@ -57,10 +57,10 @@ void ActionControl::Run() {
 }
 
 EFI_STATUS ActionControl::Tick() {
-  if (--refresh_countdown_ != 0) return EFI_UNSUPPORTED;
-  refresh_countdown_ = info().refresh_ticks;
+  if (--poll_countdown_ != 0) return EFI_UNSUPPORTED;
+  poll_countdown_ = info().refresh_ticks;
   if (GetSuppressCompareValue(info()) == kPolledAction) {
-    refresh_countdown_ = std::max(refresh_countdown_, kMinPollTicks);
+    poll_countdown_ = std::max(poll_countdown_, kMinPollTicks);
     RefreshActionQuestion(info());
   }
   return EFI_SUCCESS;

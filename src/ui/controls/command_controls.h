@@ -18,7 +18,7 @@ class ActionControl final : public RowControl {
   void Run();
   EFI_STATUS Tick();
 
-  uint8_t refresh_countdown_ = 0;  // From 0 it wraps.
+  uint8_t poll_countdown_ = 0;  // From 0 it wraps.
 };
 
 // A line that takes the focus and Enter, and does nothing with them.

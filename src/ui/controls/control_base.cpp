@@ -9,6 +9,7 @@ namespace parlen {
 EFI_STATUS ControlBase::Initialize(const ControlInfo& info) {
   if (!info.opcode || !info.active) return EFI_UNSUPPORTED;
   info_ = info;
+  refresh_countdown_ = info.refresh_ticks;
   return EFI_SUCCESS;
 }
 
@@ -44,6 +45,19 @@ EFI_STATUS ControlBase::StoreFocusFlag(bool focus) {
 EFI_STATUS ControlBase::SetFocusWhenShown(bool focus) {
   if (focus && !focused_ && Condition() != ControlState::kShown) return EFI_UNSUPPORTED;
   return StoreFocusFlag(focus);
+}
+
+bool ControlBase::DrawPopup(ObjectBase* popup) {
+  if (!popup) return false;
+  if (!Failed(popup->Draw())) return true;
+  ClosePopup();
+  return false;
+}
+
+bool ControlBase::CountRefreshTick() {
+  if (refresh_countdown_ == 0 || --refresh_countdown_ > 0) return false;
+  refresh_countdown_ = info_.refresh_ticks;
+  return true;
 }
 
 void ControlBase::SetPaddedDimensions(Size size) {

@@ -49,6 +49,10 @@ class ControlBase : public ObjectBase {
   void SetPaddedDimensions(Size size);
 
   void set_popup_open(bool open) { popup_open_ = open; }
+  // False without a popup. One that cannot be drawn is closed: nobody is to answer it unseen.
+  bool DrawPopup(ObjectBase* popup);
+  // Counts a tick. True each time that the form's refresh interval has passed.
+  bool CountRefreshTick();
   void OnRetire() override { ClosePopup(); }
 
  private:
@@ -56,6 +60,7 @@ class ControlBase : public ObjectBase {
   Rect rect_;
   bool focused_ = false;
   bool popup_open_ = false;
+  int refresh_countdown_ = 0;
   FrameType frame_type_ = FrameType::kMain;
   mutable ControlState condition_ = ControlState::kShown;
   mutable uint32_t condition_pass_ = 0;

@@ -35,11 +35,7 @@ void DateTimeItem::ClosePopup() {
 }
 
 EFI_STATUS DateTimeItem::Draw() {
-  if (picker_) {
-    // Nobody is to type into a picker that they cannot see.
-    if (Failed(picker_->Draw())) ClosePopup();
-    if (picker_ && picker_->time_edited()) return EFI_SUCCESS;
-  }
+  if (DrawPopup(picker_.get()) && picker_->time_edited()) return EFI_SUCCESS;
   return DrawDateTimeText();
 }
 

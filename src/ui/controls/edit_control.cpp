@@ -2,13 +2,14 @@
 
 #include "browser/question.h"
 #include "platform/hii_strings.h"
+#include "platform/languages.h"
 #include "ui/application.h"
 
 namespace parlen {
 
 EFI_STATUS EditControl::Initialize(const ControlInfo& info) {
-  attributes_ =
-      ParsePromptAttributes(GetHiiString(info.handle, GetPromptStringId(info.opcode), "en-US"));
+  attributes_ = ParsePromptAttributes(
+      GetHiiString(info.handle, GetPromptStringId(info.opcode), kDefaultLanguage));
   return RowControl::Initialize(info);
 }
 
@@ -27,7 +28,8 @@ EFI_STATUS EditControl::Draw() {
   if (!IsVisible(state)) return EFI_UNSUPPORTED;
   const bool grayed = state == ControlState::kGrayed;
   if (!buffer_.editing()) LoadValue();
-  DrawPrompt(grayed);
+  // During an edit the frame is not erased, and the marker would darken with every draw.
+  if (!popup_open()) DrawPrompt(grayed);
   const uint8_t attribute = grayed ? EFI_LIGHTGRAY : ValueAttribute();
   return TakesInput() ? view_.DrawActive(ValueRect(), attribute)
                       : view_.DrawIdle(ValueRect(), attribute);

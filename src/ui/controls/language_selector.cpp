@@ -77,7 +77,7 @@ void LanguageSelector::OnListClosed(std::optional<size_t> id) {
 }
 
 EFI_STATUS LanguageSelector::Draw() {
-  if (list()) return list()->Draw();
+  if (DrawPopup(list())) return EFI_SUCCESS;
   const std::u16string name = ValueText();
   button_.SetText(IsLanguageName(name) ? name : u"");
   button_.SetPosition(rect().origin());

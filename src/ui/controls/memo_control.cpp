@@ -8,19 +8,14 @@
 #include "platform/hii_strings.h"
 #include "ui/graphical_ui.h"
 #include "ui/simple_layers.h"
+#include "ui/text_tags.h"
 
 namespace parlen {
 namespace {
 
-constexpr Color kGrayedMemoColor = 0x828282;
 constexpr int kPictureDrop = 19;
+constexpr int kMinScrollingLines = 4;  // A shorter scroll bar would be all arrows.
 constexpr std::u16string_view kSeparatorText = u"STR_LINE";
-constexpr std::u16string_view kItemTag = u"HLVGUID:";
-
-// The tag, its GUID and one separator choose an item's icon, and are not for reading.
-void RemoveItemTag(std::u16string& text) {
-  if (text.starts_with(kItemTag)) text.erase(0, kItemTag.size() + kGuidTextLength + 1);
-}
 
 int CountLines(std::u16string_view text, int width) {
   return static_cast<int>(WrapTextToWidth(text, Screen().font, width).size());
@@ -30,7 +25,6 @@ int CountLines(std::u16string_view text, int width) {
 
 EFI_STATUS MemoControl::Initialize(const ControlInfo& info) {
   SetText(info.handle, GetTitleStringId(info.opcode));
-  refresh_countdown_ = info.refresh_ticks;
   return ControlBase::Initialize(info);
 }
 
@@ -57,6 +51,10 @@ int MemoControl::VisibleLines() const {
   return std::max(rect().height / Screen().line_height(), 1);
 }
 
+bool MemoControl::scroll_bar_shown() const {
+  return std::ssize(lines_) > VisibleLines() && VisibleLines() >= kMinScrollingLines;
+}
+
 int MemoControl::GetMemoHeight(int width) const {
   return CountLines(Text(), width) * Screen().line_height();
 }
@@ -72,16 +70,15 @@ void MemoControl::SetDimensions(Size size) {
 Color MemoControl::TextColor(ControlState state) const {
   if (text_color_) return *text_color_;
   if (CurrentFocusArea() == FocusArea::kHelp || pointer_active_) return kFocusedTextColor;
-  return state == ControlState::kGrayed ? kGrayedMemoColor : kWhite;
+  return state == ControlState::kGrayed ? kDimTextColor : kWhite;
 }
 
 EFI_STATUS MemoControl::Draw() {
   const ControlState state = Condition();
   if (!IsVisible(state)) return EFI_UNSUPPORTED;
-  std::u16string text = Text();
-  RemoveItemTag(text);
+  const std::u16string text(WithoutItemTag(Text()));
   const bool is_help = frame_type() == FrameType::kHelp;
-  if (is_help) WrapHelpText(text);
+  if (!IsSubtitleRow()) WrapMemoText(text);
   if (text.empty()) return EFI_NOT_FOUND;
   if (text == kSeparatorText) return AddSeparatorLayer(rect());
 
@@ -93,19 +90,14 @@ EFI_STATUS MemoControl::Draw() {
     return status;
   }
 
-  if (is_help) return DrawHelpText(TextColor(state));
-  TextStyle style{.font = Screen().font, .color = TextColor(state), .flags = text_block::kWrap};
-  if (IsSubtitleRow()) {
-    style.flags |= text_block::kEllipsis;
-    return DrawFormattedText(rect(), text, style);
-  }
-  TextLines lines = WrapTextToWidth(text, style.font, rect().width);
-  lines.resize(std::min<size_t>(lines.size(), VisibleLines()));
-  style.flags |= text_block::kTop;
-  return DrawFormattedText(rect(), lines, style);
+  if (!IsSubtitleRow()) return DrawLines(TextColor(state));
+  return DrawFormattedText(rect(), text,
+                           {.font = Screen().font,
+                            .color = TextColor(state),
+                            .flags = text_block::kWrap | text_block::kEllipsis});
 }
 
-void MemoControl::WrapHelpText(std::u16string text) {
+void MemoControl::WrapMemoText(std::u16string text) {
   if (text == wrapped_text_) return;
   wrapped_text_ = std::move(text);
   const size_t previous_count = lines_.size();
@@ -119,20 +111,21 @@ void MemoControl::WrapHelpText(std::u16string text) {
   ScrollTo(lines_.size() < previous_count ? 0 : first_line_);
 }
 
-EFI_STATUS MemoControl::DrawHelpText(Color color) {
+EFI_STATUS MemoControl::DrawLines(Color color) {
   Rect area = rect();
   std::span<const std::u16string> lines = lines_;
   if (scroll_bar_shown()) {
     if (!scroll_bar_) {
-      scroll_bar_ = std::make_unique<ScrollBar>([this](const auto& what) { OnScrollBar(what); });
+      scroll_bar_ =
+          std::make_unique<ScrollBar>([this](const auto& what) { OnMemoScrollBar(what); });
     }
     area.width -= Layout().scroll_bar_width;
     scroll_bar_->SetRect({area.right(), area.y, Layout().scroll_bar_width, area.height});
     scroll_bar_->SetView(first_line_, first_line_ + VisibleLines() - 1,
                          static_cast<int>(lines.size()));
     scroll_bar_->Draw();
-    lines = lines.subspan(first_line_, VisibleLines());
   }
+  lines = lines.subspan(first_line_, std::min<size_t>(lines.size(), VisibleLines()));
   return DrawFormattedText(
       area, lines,
       {.font = Screen().font, .color = color, .flags = text_block::kWrap | text_block::kTop});
@@ -150,32 +143,13 @@ EFI_STATUS MemoControl::MemoKeyScroll(const ActionRecord& action) {
   return EFI_SUCCESS;
 }
 
-void MemoControl::OnScrollBar(const ScrollNotification& notification) {
-  if (notification.track_length == 0) return;
-  const auto line_at = [&](int pixel) {
-    return static_cast<int>(std::ssize(lines_) * pixel / notification.track_length);
-  };
-  switch (notification.code) {
-    case ScrollCode::kUpArrow:
-      return ScrollTo(first_line_ - 1);
-    case ScrollCode::kDownArrow:
-      return ScrollTo(first_line_ + 1);
-    case ScrollCode::kThumbTop:
-      return ScrollTo(line_at(notification.value));
-    case ScrollCode::kThumbBottom:
-      return ScrollTo(line_at(notification.value - notification.thumb_length) + 1);
-    case ScrollCode::kThumbAtEnd:
-      return ScrollTo(line_at(notification.value) - VisibleLines() + 1);
-  }
+void MemoControl::OnMemoScrollBar(const ScrollNotification& notification) {
+  ScrollTo(notification.FirstUnit(first_line_, VisibleLines(), std::ssize(lines_)));
 }
 
 EFI_STATUS MemoControl::HandleAction(ActionRecord& action) {
   if (action.is_pointer()) return HandlePointer(action);
-  if (!action.is_tick() || refresh_countdown_ == 0 || --refresh_countdown_ > 0) {
-    return EFI_UNSUPPORTED;
-  }
-  refresh_countdown_ = info().refresh_ticks;
-  return EFI_SUCCESS;
+  return action.is_tick() && CountRefreshTick() ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
 
 EFI_STATUS MemoControl::HandlePointer(ActionRecord& action) {

@@ -12,7 +12,7 @@
 namespace parlen {
 
 // Only a SUBTITLE needs Initialize. Set the frame type before the dimensions: in the main frame a
-// SUBTITLE takes the rows that it needs; in the help frame long text gets a scroll bar.
+// SUBTITLE takes the rows that it needs; any other long text gets a scroll bar.
 class MemoControl final : public ControlBase {
  public:
   // Either replaces the text. A string id is looked up at every draw, in the language of the time.
@@ -24,7 +24,7 @@ class MemoControl final : public ControlBase {
   // The height of the text when wrapped at that width.
   int GetMemoHeight(int width) const;
   // As of the last draw.
-  bool scroll_bar_shown() const { return static_cast<int>(lines_.size()) > VisibleLines(); }
+  bool scroll_bar_shown() const;
   int first_visible_line() const { return first_line_; }
   // Up and Down scroll by a line. EFI_UNSUPPORTED without a scroll bar.
   EFI_STATUS MemoKeyScroll(const ActionRecord& action);
@@ -40,17 +40,16 @@ class MemoControl final : public ControlBase {
   Color TextColor(ControlState state) const;
   bool IsSubtitleRow() const;
   int VisibleLines() const;
-  void WrapHelpText(std::u16string text);
-  EFI_STATUS DrawHelpText(Color color);
+  void WrapMemoText(std::u16string text);
+  EFI_STATUS DrawLines(Color color);
   void ScrollTo(int line);
-  void OnScrollBar(const ScrollNotification& notification);
+  void OnMemoScrollBar(const ScrollNotification& notification);
   EFI_STATUS HandlePointer(ActionRecord& action);
 
   EFI_HII_HANDLE package_ = nullptr;
   EFI_STRING_ID text_id_ = 0;
   std::u16string literal_text_;
   std::optional<Color> text_color_;
-  int refresh_countdown_ = 0;
 
   std::u16string wrapped_text_;  // What `lines_` were made from.
   TextLines lines_;

@@ -72,7 +72,7 @@ std::u16string OptionControl::ValueText() {
 }
 
 EFI_STATUS OptionControl::Draw() {
-  if (list_) return list_->Draw();
+  if (DrawPopup(list_.get())) return EFI_SUCCESS;
   const ControlState state = Condition();
   if (!IsVisible(state)) return EFI_UNSUPPORTED;
   DrawPrompt(state == ControlState::kGrayed);
@@ -96,11 +96,8 @@ void OptionControl::DrawValueButton(std::u16string_view text, bool grayed) {
 
 EFI_STATUS OptionControl::HandleAction(ActionRecord& action) {
   if (action.is_tick()) return RefreshValueOnTick();
-  if (!list_) return TakesInput() ? HandleOptionKey(CodeInRow(action)) : EFI_UNSUPPORTED;
-  const EFI_STATUS status = list_->HandleAction(action);
-  if (status != EFI_ABORTED) return status;
-  ClosePopup();
-  return EFI_SUCCESS;
+  if (list_) return list_->HandleAction(action);
+  return TakesInput() ? HandleOptionKey(CodeInRow(action)) : EFI_UNSUPPORTED;
 }
 
 EFI_STATUS OptionControl::HandleOptionKey(UiAction code) {

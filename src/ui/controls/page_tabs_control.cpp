@@ -9,15 +9,11 @@
 namespace parlen {
 namespace {
 
-bool MayHaveTab(const PageInfo& page) {
-  return page.handle && page.number != kMainPage && page.parent == kMainPage && !page.hidden;
-}
-
 std::vector<uint16_t> PagesWithTabs() {
   std::vector<uint16_t> pages;
   for (const PageKey& row : BootFlowPageList()) {
     for (const PageRecord& page : Tables().pages) {
-      if (page.form_id == row.form_id && MayHaveTab(page) &&
+      if (page.form_id == row.form_id && page.IsTopLevel() &&
           GetPageId(page).form_set == row.form_set) {
         pages.push_back(page.number);
       }
@@ -25,7 +21,7 @@ std::vector<uint16_t> PagesWithTabs() {
   }
   if (!BootFlowPageList().empty()) return pages;
   for (const PageRecord& page : Tables().pages) {
-    if (MayHaveTab(page)) pages.push_back(page.number);
+    if (page.IsTopLevel()) pages.push_back(page.number);
   }
   return pages;
 }

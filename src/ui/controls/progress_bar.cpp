@@ -47,7 +47,7 @@ EFI_STATUS ProgressBar::Draw() {
   const bool unchanged = !std::exchange(picture_is_current_, true) && value_ == drawn_;
   if (resized || value_ != drawn_) Render();
   layer_.position = rect().origin();
-  ShowLayer(layer_);
+  ShowLayerOnTop(layer_);
   return unchanged ? EFI_ABORTED : EFI_SUCCESS;
 }
 

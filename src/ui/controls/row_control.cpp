@@ -9,11 +9,6 @@
 
 namespace parlen {
 
-EFI_STATUS RowControl::Initialize(const ControlInfo& info) {
-  refresh_countdown_ = info.refresh_ticks;
-  return ControlBase::Initialize(info);
-}
-
 std::u16string RowControl::Prompt() const { return GetHiiString(info().handle, info().prompt); }
 
 Rect RowControl::PromptRect() const {
@@ -36,16 +31,9 @@ void RowControl::DrawPrompt(bool grayed) const {
   DrawTextInBox(PromptRect(), Prompt(), Screen().font, focused(), grayed);
 }
 
-bool RowControl::CountRefreshTick() {
-  if (refresh_countdown_ == 0 || --refresh_countdown_ > 0) return false;
-  refresh_countdown_ = info().refresh_ticks;
-  return true;
-}
-
 EFI_STATUS RowControl::RefreshValueOnTick() {
-  if (info().refresh_ticks == 0 || IsPageEditActive() || !CountRefreshTick())
-    return EFI_UNSUPPORTED;
-  return RefreshControlValue(info());
+  const bool due = info().refresh_ticks != 0 && !IsPageEditActive() && CountRefreshTick();
+  return due ? RefreshControlValue(info()) : EFI_UNSUPPORTED;
 }
 
 UiAction RowControl::CodeInRow(const ActionRecord& action) const {

@@ -13,7 +13,6 @@ namespace parlen {
 
 class RowControl : public ControlBase {
  public:
-  EFI_STATUS Initialize(const ControlInfo& info) override;
   EFI_STATUS SetFocus(bool focus) override { return SetFocusWhenShown(focus); }
   void SetDimensions(Size size) override { SetPaddedDimensions(size); }
 
@@ -26,8 +25,6 @@ class RowControl : public ControlBase {
   // The marker and the prompt, in the colours of the row's state.
   void DrawPrompt(bool grayed) const;
 
-  // Counts a tick. True each time that the form's refresh interval has passed.
-  bool CountRefreshTick();
   // The answer to a tick for a row with a value: reads it again when that is due and the page has
   // no editor open.
   EFI_STATUS RefreshValueOnTick();
@@ -35,9 +32,6 @@ class RowControl : public ControlBase {
   bool TakesInput() const { return focused() && !info().read_only; }
   // What a key means, or a pointer event inside the row.
   UiAction CodeInRow(const ActionRecord& action) const;
-
- private:
-  int refresh_countdown_ = 0;
 };
 
 }  // namespace parlen

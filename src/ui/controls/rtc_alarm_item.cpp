@@ -91,10 +91,7 @@ int RtcAlarmItem::Read(Number number) const {
 }
 
 EFI_STATUS RtcAlarmItem::Draw() {
-  if (picker_) {
-    if (!Failed(picker_->Draw())) return EFI_SUCCESS;
-    ClosePopup();
-  }
+  if (DrawPopup(picker_.get())) return EFI_SUCCESS;
   const EFI_STATUS status = OptionControl::Draw();
   if (!Failed(status) && !popup_open() && GetQuestionNumber(info()) == kEnabled) DrawSummary();
   return status;

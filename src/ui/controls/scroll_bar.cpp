@@ -34,9 +34,8 @@ void AddTiledLayer(Rect rect, const Image& tile, Color plain) {
 
 void SetUpArrow(Button& arrow, const ButtonImages& faces, ButtonGlyph glyph) {
   arrow.SetFaces(faces, kPlainArrow);
-  if (arrow.has_faces()) return;
-  arrow.SetGlyph(glyph);
-  arrow.SetPalette({.glyph = kWhite});
+  arrow.SetFallbackGlyph(glyph);
+  arrow.TakeDoubleClicks();
 }
 
 }  // namespace

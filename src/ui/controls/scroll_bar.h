@@ -21,7 +21,6 @@ class ScrollBar final : public ControlBase {
   void EndDrag() { model_.EndDrag(); }
   // The pointer is on the thumb or drags it.
   bool thumb_hot() const { return thumb_hot_; }
-  void ClearThumbHot() { thumb_hot_ = false; }
 
   EFI_STATUS SetFocus(bool focus) override { return StoreFocusFlag(focus); }
   void SetPosition(Point position) override;

@@ -1,6 +1,8 @@
 // What a scroll bar tells its owner, who does the scrolling.
 #pragma once
 
+#include <cstdint>
+
 namespace parlen {
 
 enum class ScrollCode {
@@ -12,6 +14,17 @@ enum class ScrollCode {
 };
 
 struct ScrollNotification {
+  // Where a view of `visible` rows or lines out of `total` is to start now. It may be out of range.
+  int FirstUnit(int first, int visible, int64_t total) const {
+    if (code == ScrollCode::kUpArrow) return first - 1;
+    if (code == ScrollCode::kDownArrow) return first + 1;
+    if (track_length <= 0) return first;
+    const auto unit_at = [&](int pixel) { return static_cast<int>(total * pixel / track_length); };
+    if (code == ScrollCode::kThumbTop) return unit_at(value);
+    if (code == ScrollCode::kThumbBottom) return unit_at(value - thumb_length) + 1;
+    return unit_at(value) - visible + 1;
+  }
+
   ScrollCode code = ScrollCode::kUpArrow;
   // Track pixels: where the thumb's top belongs for kThumbTop, else its bottom. 0 for the arrows.
   int value = 0;

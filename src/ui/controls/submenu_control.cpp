@@ -15,6 +15,7 @@
 #include "ui/application.h"
 #include "ui/simple_layers.h"
 #include "ui/special_links.h"
+#include "ui/text_tags.h"
 
 namespace parlen {
 namespace {
@@ -22,8 +23,6 @@ namespace {
 constexpr int kIconLeft = 4;
 constexpr int kIconRoom = 28;
 constexpr int kTextGap = 8;
-constexpr Color kGrayedLinkColor = 0x828282;
-constexpr std::u16string_view kItemTag = u"HLVGUID:";
 
 // The tags with which a help text asks for an icon, in the order of SubmenuIcons::tagged.
 constexpr EFI_GUID kItemIconTable[] = {
@@ -39,9 +38,9 @@ constexpr EFI_GUID kItemIconTable[] = {
 };
 static_assert(std::size(kItemIconTable) == SubmenuIcons{}.tagged.size());
 
-const EFI_GUID& FindItemIcon(std::u16string_view tag) {
+const EFI_GUID& FindItemIcon(std::u16string_view help) {
   const SubmenuIcons& icons = Layout().submenu_icons;
-  const std::optional<EFI_GUID> item = ParseGuidString(tag);
+  const std::optional<EFI_GUID> item = GuidAfterTag(help, kItemTag);
   for (size_t index = 0; index < icons.tagged.size(); ++index) {
     if (item == kItemIconTable[index]) return icons.tagged[index];
   }
@@ -78,7 +77,7 @@ void SubmenuControl::SetDimensions(Size size) {
 const Image& SubmenuControl::Icon() const {
   const SubmenuIcons& icons = Layout().submenu_icons;
   const std::u16string help = GetHiiString(info().handle, info().help, kDefaultLanguage);
-  if (help.starts_with(kItemTag)) return CachedImage(FindItemIcon(help.substr(kItemTag.size())));
+  if (help.starts_with(kItemTag)) return CachedImage(FindItemIcon(help));
   if (IsExitItem(info())) return CachedImage(icons.exit_action);
   return CachedImage(info().interactive ? icons.interactive : icons.plain);
 }
@@ -87,7 +86,7 @@ EFI_STATUS SubmenuControl::Draw() {
   const ControlState state = Condition();
   if (!IsVisible(state)) return EFI_UNSUPPORTED;
   const Rect row = PromptRect();
-  Color color = state == ControlState::kGrayed ? kGrayedLinkColor : kWhite;
+  Color color = state == ControlState::kGrayed ? kDimTextColor : kWhite;
   if (focused()) {
     color = kFocusedTextColor;
     if (auto bar = Image::Allocate(row.size(), kFocusedTextBackground)) {
@@ -104,10 +103,9 @@ EFI_STATUS SubmenuControl::Draw() {
 
 EFI_STATUS SubmenuControl::HandleAction(ActionRecord& action) {
   if (action.is_tick()) return CountRefreshTick() ? EFI_SUCCESS : EFI_UNSUPPORTED;
-  const UiAction code = CodeInRow(action);
-  if (!focused() || (code != UiAction::kSelect && code != UiAction::kPointerPress)) {
-    return EFI_UNSUPPORTED;
-  }
+  // The second half of a double click must not follow a link of the page that the first opened.
+  const UiAction wanted = action.is_key() ? UiAction::kSelect : UiAction::kPointerPress;
+  if (!focused() || CodeInRow(action) != wanted) return EFI_UNSUPPORTED;
   FollowLink();
   return EFI_SUCCESS;
 }

@@ -5,6 +5,7 @@
 #include "graphics/screen.h"
 #include "graphics/text/formatted_text.h"
 #include "platform/hii_strings.h"
+#include "platform/languages.h"
 #include "platform/print.h"
 #include "platform/text.h"
 #include "resources/string_ids.h"
@@ -32,7 +33,7 @@ CalendarPanel::CalendarPanel(DateTimeModel& model) : PickerPanel(model) {
     cell_width_ = metrics.calendar_pad / 2 + 2 * font_.width;
   } else {
     // A language with short names still needs room for the numbers.
-    cell_width_ = TextWidth(GetHiiString(OwnPackage(), strings::kWednesday, "en-US"));
+    cell_width_ = TextWidth(GetHiiString(OwnPackage(), strings::kWednesday, kDefaultLanguage));
     for (int weekday = 0; weekday < kDaysInWeek; ++weekday) {
       weekday_names_[weekday] = WeekdayName(weekday);
       cell_width_ = std::max(cell_width_, TextWidth(weekday_names_[weekday]));

@@ -37,8 +37,8 @@ void DateTimePicker::PlacePanels() {
   const PickerMetrics& metrics = Layout().picker;
   const Rect& calendar = calendar_.rect();
   const int clock_width = clock_.DigitalWidth() + metrics.clock_extra_width + kClockSpareWidth;
-  SetRect(Screen().bounds().Centred({calendar.width + clock_width + 2 * metrics.margin.x,
-                                     calendar.height + 2 * metrics.margin.y}));
+  SetRect(CentredOnScreen({calendar.width + clock_width + 2 * metrics.margin.x,
+                           calendar.height + 2 * metrics.margin.y}));
   calendar_.SetPosition(rect().origin() + metrics.margin);
   clock_.SetRect({calendar.right(), calendar.y,
                   rect().right() - Layout().popup_panel_right - calendar.right(), calendar.height});

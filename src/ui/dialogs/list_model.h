@@ -21,12 +21,10 @@ class ListModel {
   // Selects the nearest existing row and brings it into view.
   void Select(int row);
 
-  // Follows a scroll bar that counts pixels. Unlike the keys, its arrows wrap around.
-  void Scroll(const ScrollNotification& notification, int row_height);
+  // Unlike the keys, the arrows wrap around.
+  void Scroll(const ScrollNotification& notification);
 
  private:
-  void ShowFrom(int row);
-
   int count_;
   int visible_rows_;
   int selected_ = 0;

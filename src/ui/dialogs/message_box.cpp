@@ -60,7 +60,7 @@ MessageBox::MessageBox(std::u16string title, std::u16string text, MessageBoxType
   }
 }
 
-// A text too wide for the canvas is wrapped, and one too tall for it loses its last lines.
+// A text too wide for the screen is wrapped, and one too tall for it scrolls.
 void MessageBox::SizeMessageBox(std::u16string_view text) {
   const LayoutMetrics& layout = Layout();
   const MessageBoxMetrics& box = layout.message_box;
@@ -74,7 +74,7 @@ void MessageBox::SizeMessageBox(std::u16string_view text) {
   const int body_height =
       std::min(body_.GetMemoHeight(width - sides), MaximumSize().height - surround);
 
-  SetRect(Screen().bounds().Centred({width, surround + body_height}));
+  SetRect(CentredOnScreen({width, surround + body_height}));
   body_.SetRect({rect().x + box.body_left, rect().y + box.body_top, width - sides, body_height});
 }
 
@@ -121,6 +121,7 @@ EFI_STATUS MessageBox::HandleAction(ActionRecord& action) {
   if (!action.is_key()) return EFI_UNSUPPORTED;
 
   // Keys never go to the buttons: the one under a resting pointer would take Enter for itself.
+  body_.MemoKeyScroll(action);
   if (code == UiAction::kLeft) MoveChoice(-1);
   if (code == UiAction::kRight) MoveChoice(1);
   if (code == UiAction::kSelect && type_ != MessageBoxType::kNoButtons) result_ = choice_;
@@ -128,7 +129,7 @@ EFI_STATUS MessageBox::HandleAction(ActionRecord& action) {
 }
 
 EFI_STATUS MessageBox::HandlePointer(ActionRecord& action) {
-  EFI_STATUS status = EFI_UNSUPPORTED;
+  EFI_STATUS status = body_.HandleAction(action);
   for (int i = 0; i < std::ssize(buttons_); ++i) {
     if (Failed(buttons_[i]->HandleAction(action))) continue;
     if (buttons_[i]->highlighted()) choice_ = i;

@@ -32,7 +32,7 @@ inline constexpr uint8_t kNoChoice = 255;
 
 class MessageBox : public PopupWindow {
  public:
-  // Sizes itself to the texts, within the canvas, and centres itself.
+  // Sizes itself to the texts, within the screen, and centres itself.
   MessageBox(std::u16string title, std::u16string text, MessageBoxType type);
 
   // The box keeps its size.

@@ -53,17 +53,14 @@ void PickerPanel::SetUpArrows(ButtonGlyph back, ButtonGlyph forward, const Butto
     button.SetGlyph(glyph);
     button.SetPalette(kArrowPalette);
     button.SetBoxStyles(styles);
+    button.TakeDoubleClicks();
     button.SetCallback([step, by](ActionRecord&) { step(by); });
   };
   set_up(back_, back, -1);
   set_up(forward_, forward, 1);
 }
 
-bool PickerPanel::OfferToArrows(ActionRecord action) {
-  // Of quick clicks every other one arrives as a double click, and each is a step.
-  if (action.Code() == UiAction::kSelect) {
-    action.pointer.button_event = static_cast<uint8_t>(PointerEvent::kLeftClick);
-  }
+bool PickerPanel::OfferToArrows(ActionRecord& action) {
   const bool taken = !Failed(back_.HandleAction(action));
   return !Failed(forward_.HandleAction(action)) || taken;
 }

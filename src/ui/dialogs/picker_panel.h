@@ -30,7 +30,7 @@ class PickerPanel {
   void SetUpArrows(ButtonGlyph back, ButtonGlyph forward, const ButtonStyles& styles,
                    const std::function<void(int)>& step);
   // These two are true when the pointer event changed something.
-  bool OfferToArrows(ActionRecord action);
+  bool OfferToArrows(ActionRecord& action);
   bool PointAtField(const ActionRecord& action, std::optional<PickerField> field);
 
   DateTimeModel& model_;

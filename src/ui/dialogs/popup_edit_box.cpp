@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kTitleLineHeight = 19;
 
-bool IsLockKey(EFI_KEY key) {
-  return key == EfiKeyCapsLock || key == EfiKeyNLck || key == EfiKeySLck;
-}
-
 }  // namespace
 
 PopupEditBox::PopupEditBox(std::u16string title, size_t max_length, EntryMode mode,
@@ -29,10 +25,10 @@ PopupEditBox::PopupEditBox(std::u16string title, size_t max_length, EntryMode mo
 
   const LayoutMetrics& layout = Layout();
   const int content = std::max(TitleWidth(), GetTextWidth(buffer_.text(), Screen().font));
-  SetRect(Screen().bounds().Centred({std::min(layout.edit_box_pad_x + content, MaximumSize().width),
-                                     layout.edit_box_pad_top + layout.edit_box_gap +
-                                         layout.edit_box_pad_bottom + layout.edit_box_margin +
-                                         Screen().line_height()}));
+  SetRect(
+      CentredOnScreen({std::min(layout.edit_box_pad_x + content, MaximumSize().width),
+                       layout.edit_box_pad_top + layout.edit_box_gap + layout.edit_box_pad_bottom +
+                           layout.edit_box_margin + Screen().line_height()}));
 }
 
 Rect PopupEditBox::FieldRect() const {
@@ -77,7 +73,7 @@ void PopupEditBox::HandleKey(const ActionRecord& action) {
 void PopupEditBox::Type(const KeyCodeData& data) {
   const char16_t character = data.key.UnicodeChar;
   if (character == 0) {
-    if (data.key.ScanCode != SCAN_NULL && !IsLockKey(data.physical_key)) HookSetupKeyHandled();
+    if (!IsLockKeyOrBlank(data)) HookSetupKeyHandled();
   } else if (character < u' ' || (view_.masked() && character > u'~')) {
     HookSetupKeyHandled();
   } else {

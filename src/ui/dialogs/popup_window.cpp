@@ -1,5 +1,7 @@
 #include "ui/dialogs/popup_window.h"
 
+#include <algorithm>
+
 #include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "graphics/shapes.h"
@@ -12,7 +14,7 @@
 namespace parlen {
 namespace {
 
-constexpr int kCanvasMargin = 20;
+constexpr int kScreenMargin = 20;
 constexpr Size kGlassBlur{3, 3};
 constexpr uint8_t kTintAlpha = 204;
 constexpr int kSharpTintBorder = 2;
@@ -22,7 +24,14 @@ constexpr int kCloseButtonTop = 6;
 
 }  // namespace
 
-Size PopupWindow::MaximumSize() { return Screen().bounds().Inset(kCanvasMargin).size(); }
+Size PopupWindow::MaximumSize() { return Screen().viewport().Inset(kScreenMargin).size(); }
+
+Rect PopupWindow::CentredOnScreen(Size size, int min_top) {
+  const Rect room = Screen().viewport().Inset(kScreenMargin);
+  const Rect centred = room.Centred(size);
+  const int top = std::min(std::max(centred.y, min_top), room.bottom() - size.height);
+  return Rect::At({std::max(centred.x, room.x), std::max(top, room.y)}, size);
+}
 
 int PopupWindow::TitleWidth() const { return GetTextWidth(title_, Layout().popup_title_font); }
 
@@ -40,7 +49,7 @@ EFI_STATUS PopupWindow::Draw() {
     if (const EFI_STATUS status = SaveScreen(); Failed(status)) return status;
     if (const EFI_STATUS status = BuildBody(); Failed(status)) return status;
   }
-  ShowLayer(body_);
+  ShowLayerOnTop(body_);
   if (style_.translucent && style_.close_button) DrawCloseButton();
   return EFI_SUCCESS;
 }
@@ -106,10 +115,7 @@ void PopupWindow::DrawCloseButton() {
     close_button_ = std::make_unique<Button>();
     close_button_->SetFaces(layout.close_button_images,
                             {layout.popup_close_button_size, layout.popup_close_button_size});
-    if (!close_button_->has_faces()) {
-      close_button_->SetGlyph(ButtonGlyph::kCross);
-      close_button_->SetPalette({.glyph = kWhite});
-    }
+    close_button_->SetFallbackGlyph(ButtonGlyph::kCross);
     close_button_->SetCallback([this](ActionRecord&) { close_pressed_ = true; });
   }
   const Point corner{rect().right() - layout.popup_close_right_inset - close_button_->rect().width,

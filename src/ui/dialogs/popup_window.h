@@ -45,8 +45,10 @@ class PopupWindow : public ControlBase {
   EFI_STATUS HandleAction(ActionRecord& action) override;
 
  protected:
-  // The most that fits the canvas, with the shadow.
+  // The most that fits the screen, with the shadow. A small screen shows only part of the canvas.
   static Size MaximumSize();
+  // Moved down to `min_top`, as far as there is room.
+  static Rect CentredOnScreen(Size size, int min_top = 0);
   int TitleWidth() const;
   void OnRetire() override;
 

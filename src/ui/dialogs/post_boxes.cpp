@@ -81,7 +81,7 @@ EFI_STATUS UpdateProgressBox(MessageBox& box, const char16_t* text, uint64_t per
   return EFI_SUCCESS;
 }
 
-struct InfoBox {
+struct CurrentInfoBox {
   Event timer;
   std::unique_ptr<MessageBox> box;
   int nesting_count = 0;  // With the box open.
@@ -89,7 +89,7 @@ struct InfoBox {
 
 void CloseInfoBox() {
   const DrawPass keep_timer_out;
-  auto& info = UiState<InfoBox>();
+  auto& info = UiState<CurrentInfoBox>();
   info.timer.Close();
   if (!info.box) return;
   info.box.reset();
@@ -100,7 +100,7 @@ void CloseInfoBox() {
 // Closing puts pixels back, so it waits for a draw to finish and for later popups to close.
 void InfoBoxTimeout() {
   constexpr uint64_t kRetryDelay = Milliseconds(100);
-  const auto& info = UiState<InfoBox>();
+  const auto& info = UiState<CurrentInfoBox>();
   if (DrawPass::Current() != 0 || PopupNestingCount() > info.nesting_count) {
     info.timer.SetTimer(TimerRelative, kRetryDelay);
   } else {
@@ -168,7 +168,7 @@ EFI_STATUS ShowInfoBox(const char16_t* title, const char16_t* text, uint64_t sec
   auto box = std::make_unique<MessageBox>(Copy(title), Copy(text), MessageBoxType::kNoButtons);
   if (const EFI_STATUS status = DrawAndCompose(*box); Failed(status)) return status;
 
-  auto& info = UiState<InfoBox>();
+  auto& info = UiState<CurrentInfoBox>();
   if (seconds != 0) {
     constexpr uint64_t kLongest = UINT32_MAX;
     auto timer =
@@ -180,6 +180,14 @@ EFI_STATUS ShowInfoBox(const char16_t* title, const char16_t* text, uint64_t sec
   info.box = std::move(box);
   info.nesting_count = PopupNestingCount();
   return EFI_SUCCESS;
+}
+
+void CloseUntimedInfoBox() {
+  if (!UiState<CurrentInfoBox>().timer.get()) CloseInfoBox();
+}
+
+void DrawInfoBox() {
+  if (const auto& box = UiState<CurrentInfoBox>().box) box->Draw();
 }
 
 }  // namespace parlen

@@ -27,5 +27,9 @@ EFI_STATUS ShowProgressBox(PostProgressOperation operation, const char16_t* titl
 // The timer given in `event` stays ours. EFI_NOT_READY unless the graphical UI is running.
 EFI_STATUS ShowInfoBox(const char16_t* title, const char16_t* text, uint64_t seconds,
                        EFI_EVENT* event);
+// For a page that is about to be drawn. A box with a timer stays on top of it until its time is up;
+// one without has no other way to go.
+void CloseUntimedInfoBox();
+void DrawInfoBox();
 
 }  // namespace parlen

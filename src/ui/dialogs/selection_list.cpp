@@ -39,8 +39,8 @@ EFI_STATUS SelectionList::Initialize(const ControlInfo& question) {
   const int units =
       std::max({WidestItem() / kWidthUnit, TitleWidth() / kWidthUnit,
                 static_cast<int>(GetStringCells(title)) + kTitleSpareUnits, kMinQuestionUnits});
-  CentreOnCanvas(units + kSpareUnits, model_.visible_rows(),
-                 Layout().frame_rect(FrameType::kMain).y + Layout().frame_content_top);
+  LayoutSelectionList(units + kSpareUnits, model_.visible_rows(),
+                      Layout().frame_rect(FrameType::kMain).y + Layout().frame_content_top);
   return EFI_SUCCESS;
 }
 
@@ -57,7 +57,7 @@ int SelectionList::WidestItem() const {
   return widest;
 }
 
-void SelectionList::CentreOnCanvas(int width_units, int rows, int min_top) {
+void SelectionList::LayoutSelectionList(int width_units, int rows, int min_top) {
   const LayoutMetrics& layout = Layout();
   const int line_height = Screen().line_height();
   const int row_height = layout.item_top_margin + line_height;
@@ -66,9 +66,8 @@ void SelectionList::CentreOnCanvas(int width_units, int rows, int min_top) {
   const int row_width = std::min(width_units * kWidthUnit, MaximumSize().width - sides);
   const int head = layout.list_pad_top + line_height;
 
-  Rect popup = Screen().bounds().Centred(
-      {row_width + sides, head + rows * row_height + layout.list_pad_bottom});
-  popup.y = std::max(popup.y, min_top);
+  const Rect popup = CentredOnScreen(
+      {row_width + sides, head + rows * row_height + layout.list_pad_bottom}, min_top);
   SetGeometry({popup, {popup.x + layout.list_pad_left, popup.y + head, row_width, row_height}});
 }
 
@@ -97,7 +96,7 @@ EFI_STATUS SelectionList::Draw() {
   if (model_.scrolls()) {
     if (!scroll_bar_) {
       scroll_bar_ = std::make_unique<ScrollBar>(
-          [this](const auto& notification) { model_.Scroll(notification, first_row_.height); });
+          [this](const auto& notification) { model_.Scroll(notification); });
     }
     const int width = Layout().scroll_bar_width;
     const int row_height = first_row_.height;

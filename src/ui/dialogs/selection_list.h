@@ -35,7 +35,7 @@ class SelectionList : public PopupWindow {
   SelectionList() { StoreFocusFlag(true); }
   void SetCallback(Callback on_close) { on_close_ = std::move(on_close); }
 
-  // The options of a one-of or check box that have a text, centred on the canvas. Their ids are
+  // The options of a one-of or check box that have a text, centred on the screen. Their ids are
   // their indexes in GetQuestionOptions. EFI_NOT_FOUND when there is none.
   EFI_STATUS Initialize(const ControlInfo& question) override;
   void SetItems(std::vector<ListItem> items);
@@ -58,8 +58,8 @@ class SelectionList : public PopupWindow {
   static constexpr int kWidthUnit = 8;
 
   int WidestItem() const;
-  // Centred on the canvas, no wider than it, and not above `min_top`.
-  void CentreOnCanvas(int width_units, int rows, int min_top = 0);
+  // Centres the list on the screen, and makes it no wider than that.
+  void LayoutSelectionList(int width_units, int rows, int min_top = 0);
 
  private:
   Rect RowRect(int row) const;

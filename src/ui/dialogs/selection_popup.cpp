@@ -19,13 +19,13 @@ class SelectionPopup final : public SelectionList {
     if (items.empty()) {
       SetTitle(GetOwnString(strings::kInformation));
       notice_ = GetOwnString(strings::kNoBootDeviceDetected);
-      CentreOnCanvas(std::max(kMinUnits, NoticeUnits()), kNoticeRows);
+      LayoutSelectionList(std::max(kMinUnits, NoticeUnits()), kNoticeRows);
       return;
     }
     SetTitle(std::move(title));
     SetItems(std::move(items));
     const int units = std::max(std::max(TitleWidth(), WidestItem()) / kWidthUnit, kMinUnits);
-    CentreOnCanvas(units + kSpareUnits, model().visible_rows());
+    LayoutSelectionList(units + kSpareUnits, model().visible_rows());
   }
 
   EFI_STATUS Draw() override {

@@ -26,9 +26,9 @@ Ifr MakeFormSet(const EFI_GUID& guid, uint16_t questions) {
     Ifr body;
     for (uint16_t row = 0; row < kQuestionsOnAPage; ++row) {
       const uint16_t id = form * kQuestionsOnAPage + row + 1;
-      body += SuppressIf(Is(questions + 1 - id, 1),
-                         OneOf({id, 0, 0, store.At(id - 1)},
-                               {Option(0, 0), Option(0, 1), Default(id % 2)}));
+      body += SuppressIf(
+          Is(questions + 1 - id, 1),
+          OneOf({id, 0, 0, store.At(id - 1)}, {Option(0, 0), Option(0, 1), Default(id % 2)}));
     }
     forms += Form(form + 1, 0, GrayOutIf(False(), body));
   }

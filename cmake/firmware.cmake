@@ -64,12 +64,19 @@ foreach(source ${sources})
     SOURCES ${source} LIBRARIES parlen_driver parlen_virtual_board)
 endforeach()
 
-# Each tests/<folder>/test_<name>.py is the test <folder>.<name>.
+# Each method test_<case> in tests/<folder>/test_<name>.py is the test <folder>.<name>.<case>.
 file(GLOB scripts CONFIGURE_DEPENDS tests/*/test_*.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scripts})
 foreach(script ${scripts})
   string(REGEX REPLACE ".*/([^/]+)/test_([^/]+)\\.py" "\\1.\\2" name ${script})
-  add_test(NAME ${name} COMMAND ${PARLEN_PYTHON} -B -m unittest --verbose ${script}
-           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT 1500 ENVIRONMENT PARLEN_FIRMWARE_BUILD=${PROJECT_BINARY_DIR})
+  file(STRINGS ${script} cases REGEX "^    def test_")
+  list(TRANSFORM cases REPLACE "^    def test_([A-Za-z0-9_]+).*" "\\1")
+  foreach(case ${cases})
+    add_test(NAME ${name}.${case}
+             COMMAND ${PARLEN_PYTHON} -B -m unittest --verbose -k *.test_${case} ${script}
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${name}.${case} PROPERTIES
+      TIMEOUT 900 ENVIRONMENT PARLEN_FIRMWARE_BUILD=${PROJECT_BINARY_DIR}
+      FAIL_REGULAR_EXPRESSION "Ran 0 tests")
+  endforeach()
 endforeach()

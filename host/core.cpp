@@ -82,7 +82,8 @@ void Core::Parts::InstallConsoles() {
   system.ConOut = system.StdErr = &text_screen;
   system.ConsoleOutHandle = system.StandardErrorHandle = handles.Install(AsPath(display_path));
   handles.Install(system.ConOut, system.ConsoleOutHandle);
-  if (display) handles.Install<EFI_GRAPHICS_OUTPUT_PROTOCOL>(display.get(), system.ConsoleOutHandle);
+  if (display)
+    handles.Install<EFI_GRAPHICS_OUTPUT_PROTOCOL>(display.get(), system.ConsoleOutHandle);
 }
 
 Core::Core(const CoreOptions& options, Persistent* persistent)

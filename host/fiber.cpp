@@ -53,7 +53,8 @@ void AnnounceSwitch(void** fake_stack, const void* stack, size_t size) {
 
 Fiber::Fiber(std::function<void()> body)
     : body_(std::move(body)),
-      stack_(mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
+      stack_(
+          mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
   if (stack_ == MAP_FAILED) throw std::bad_alloc();
   mprotect(stack_, kGuardSize, PROT_NONE);
   void* top = static_cast<char*>(stack_) + kStackSize - sizeof(FirstFrame);
@@ -87,7 +88,8 @@ void Fiber::Resume() {
   active_ = true;
   AnnounceSwitch(&fake_stack, stack_, kStackSize);
   ParlenSwitchStacks(this, &other_side_);
-  if (__sanitizer_finish_switch_fiber) __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
+  if (__sanitizer_finish_switch_fiber)
+    __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
   active_ = false;
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }

@@ -10,7 +10,9 @@ bool IsWide(char16_t character) {
          (character >= u'\uFF01' && character <= u'\uFF60');
 }
 
-size_t GlyphWidth(char16_t character) { return IsWide(character) ? 2 * EFI_GLYPH_WIDTH : EFI_GLYPH_WIDTH; }
+size_t GlyphWidth(char16_t character) {
+  return IsWide(character) ? 2 * EFI_GLYPH_WIDTH : EFI_GLYPH_WIDTH;
+}
 
 bool HasGlyph(char16_t character) {
   return character >= u' ' && (character < u'\uE000' || character > u'\uF8FF');

@@ -313,8 +313,7 @@ EFI_STATUS Handles::LocateProtocol(const EFI_GUID* protocol, const void* key, vo
 }
 
 EFI_STATUS Handles::LocateDevicePath(const EFI_GUID* protocol,
-                                     const EFI_DEVICE_PATH_PROTOCOL** path,
-                                     EFI_HANDLE* device) {
+                                     const EFI_DEVICE_PATH_PROTOCOL** path, EFI_HANDLE* device) {
   if (!protocol || !path || !*path || !device) return EFI_INVALID_PARAMETER;
   const ByteView wanted = PathBody(*path);
   std::optional<size_t> longest;
@@ -328,8 +327,7 @@ EFI_STATUS Handles::LocateDevicePath(const EFI_GUID* protocol,
     *device = handle;
   }
   if (!longest) return EFI_NOT_FOUND;
-  *path =
-      reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(wanted.data() + *longest);
+  *path = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(wanted.data() + *longest);
   return EFI_SUCCESS;
 }
 

@@ -33,7 +33,8 @@ bool StringPackage::IsFor(std::string_view language) const {
 StringPackage::Texts& StringPackage::Decoded() {
   if (texts_) return *texts_;
   Texts& texts = texts_.emplace();
-  ByteReader in(Slice(ByteView(bytes_), Load<EFI_HII_STRING_PACKAGE_HDR>(bytes_)->StringInfoOffset));
+  ByteReader in(
+      Slice(ByteView(bytes_), Load<EFI_HII_STRING_PACKAGE_HDR>(bytes_)->StringInfoOffset));
   for (EFI_STRING_ID id = 1;;) {
     const std::optional<uint8_t> block = in.Read<uint8_t>();
     if (block == EFI_HII_SIBT_STRING_UCS2) {

@@ -153,8 +153,8 @@ void TextScreen::Draw(size_t column, size_t row) {
   const auto margin = [](size_t room, size_t used) { return room > used ? (room - used) / 2 : 0; };
   const auto [width, height] = display_->resolution();
   display_->Paint(margin(width, columns_ * EFI_GLYPH_WIDTH) + column * EFI_GLYPH_WIDTH,
-                  margin(height, rows_ * EFI_GLYPH_HEIGHT) + row * EFI_GLYPH_HEIGHT, GlyphWidth(character),
-                  EFI_GLYPH_HEIGHT,
+                  margin(height, rows_ * EFI_GLYPH_HEIGHT) + row * EFI_GLYPH_HEIGHT,
+                  GlyphWidth(character), EFI_GLYPH_HEIGHT,
                   RenderGlyph(character, Foreground(attribute), Background(attribute)).data());
 }
 

@@ -8,7 +8,7 @@ namespace parlen {
 namespace {
 
 // FORM { SUPPRESS_IF { TRUE, LOCKED } MODAL_TAG }
-const Bytes kCode = {0x01, 0x86, 7,    0, 9,    0, 0x0A, 0x82, 0x46,
+const Bytes kCode = {0x01, 0x86, 7, 0,    9, 0,    0x0A, 0x82, 0x46,
                      2,    0x0B, 2, 0x29, 2, 0x61, 2,    0x29, 2};
 
 Bytes CodesOf(const OpcodeRange& range) {

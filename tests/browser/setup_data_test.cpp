@@ -15,8 +15,10 @@ constexpr EFI_GUID kSectionGuid = Guid("FE612B72-203C-47B1-8560-A66D946EB371");
 class SetupData : public TablesFixture {
  protected:
   Bytes BuiltSection() {
-    const ByteView section =
-        core.volume().Find(files::kSetupDriver)->FindSection(EFI_SECTION_FREEFORM_SUBTYPE_GUID).value();
+    const ByteView section = core.volume()
+                                 .Find(files::kSetupDriver)
+                                 ->FindSection(EFI_SECTION_FREEFORM_SUBTYPE_GUID)
+                                 .value();
     return {section.begin(), section.end()};
   }
 
@@ -89,10 +91,11 @@ TEST_F(SetupData, NamesTheVariablesThatTheDriverItselfWrites) {
 
 TEST_F(SetupData, PrebuiltPagesHoldUntilTheirPackageChangesLength) {
   const Ifr checkbox = Checkbox({7, 0, 0, kStore.At(1)});
-  const Ifr form_set = MakeFormSet({Form(1, 0, {Text(0), SuppressIf(True(), checkbox)}), Form(2, 0)});
+  const Ifr form_set =
+      MakeFormSet({Form(1, 0, {Text(0), SuppressIf(True(), checkbox)}), Form(2, 0)});
   const Bytes package = FormPackage(form_set);
-  const auto at = std::search(package.begin(), package.end(), checkbox.bytes().begin(),
-                              checkbox.bytes().end());
+  const auto at =
+      std::search(package.begin(), package.end(), checkbox.bytes().begin(), checkbox.bytes().end());
   const auto length = static_cast<uint32_t>(package.size());
   text.Publish(form_set);
 

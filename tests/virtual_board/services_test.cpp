@@ -38,9 +38,9 @@ TEST(BootList, FollowsTheDisksAndLeavesOrderAndForeignOptionsAlone) {
   EXPECT_EQ(BootWith(machine, {0, 1}), (Numbers{1, 0, 2}));
 
   test::SetNumbers(machine.variables, u"BootOrder", {2, 1, 0});
-  machine.variables.ClearWrites();
+  const size_t flash_writes = machine.variables.flash_writes();
   EXPECT_EQ(BootWith(machine, {0, 1}), (Numbers{2, 1, 0}));
-  EXPECT_TRUE(machine.variables.writes().empty());
+  EXPECT_EQ(machine.variables.flash_writes(), flash_writes);
 
   // Both disks go, but meanwhile a system has taken the number of one of them.
   test::SetBootOption(machine.variables, 2, foreign);

@@ -94,6 +94,13 @@ void MarkDisabledLegacyDevices(MutableByteView order) {
   }
 }
 
+const BootOptionRecord* LegacyOptionAt(size_t position) {
+  for (const BootOptionRecord& option : BootOptions().records) {
+    if (option.IsLegacy() && !option.IsHidden() && position-- == 0) return &option;
+  }
+  return nullptr;
+}
+
 BootOptionRecord* SelectedLegacyOption() {
   const auto number = State<LegacySelection>().option_number;
   return number ? FindBootOption(*number) : nullptr;

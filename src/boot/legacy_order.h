@@ -44,6 +44,9 @@ Bytes ReadStoredLegacyOrder();
 // corrupt group.
 void MarkDisabledLegacyDevices(MutableByteView order);
 
+// Counts the legacy options that are not hidden. Null beyond the last.
+const BootOptionRecord* LegacyOptionAt(size_t position);
+
 // The option whose group the legacy-order page edits, or null. It is kept by number, so it outlives
 // a reload.
 BootOptionRecord* SelectedLegacyOption();

@@ -121,7 +121,6 @@ void DiscardPageValues(uint16_t page) {
       AdoptStoredRegion(use.index, region.offset, bytes);
     }
   }
-  Session().dynamic_lists_changed = true;
 }
 
 }  // namespace parlen

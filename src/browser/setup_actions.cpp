@@ -97,7 +97,6 @@ void DiscardChanges() {
   RunControlCallbacks(EFI_BROWSER_ACTION_RETRIEVE);
   View().RedrawEverything();
   View().CloseEditor();
-  session.dynamic_lists_changed = true;
   session.setup_changes_pending = false;
 }
 

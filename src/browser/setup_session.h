@@ -7,12 +7,11 @@
 namespace parlen {
 
 struct SetupSession {
-  void NoteChange() { setup_changes_pending = dynamic_lists_changed = true; }
+  void NoteChange() { setup_changes_pending = true; }
 
   bool reset_on_setup_exit = false;
   bool setup_values_saved = false;     // in this run
   bool setup_changes_pending = false;  // since the last save or discard
-  bool dynamic_lists_changed = false;  // cleared by whoever rebuilds the lists
   // The language is stored as soon as it is chosen; a discard goes back to this one.
   Bytes saved_language;
 };

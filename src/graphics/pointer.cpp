@@ -68,6 +68,11 @@ EFI_STATUS BindMousePointerBlock() {
   return status;
 }
 
+void StartMouse() {
+  InitMouse();
+  BindMousePointerBlock();
+}
+
 std::optional<PointerState> ReadPointerState() {
   auto& [service, last] = Mouse();
   if (!service) return std::nullopt;

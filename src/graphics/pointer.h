@@ -24,6 +24,8 @@ void StopMouse();
 // Lets the service and the compositor share the pointer of the live screen context.
 // EFI_UNSUPPORTED without the service or the context.
 EFI_STATUS BindMousePointerBlock();
+// InitMouse and BindMousePointerBlock.
+void StartMouse();
 
 // Nothing without the service.
 std::optional<PointerState> ReadPointerState();

@@ -241,8 +241,7 @@ std::optional<int> RunBootPicker(const PickerOffer& offer) {
   if (offer.tiles.empty()) return std::nullopt;
   std::optional<int> result;
   if (!Failed(SetupPickerScreen())) {
-    InitMouse();
-    BindMousePointerBlock();
+    StartMouse();
     BootPicker picker(offer);
     RunModalLoop(picker, [] { return false; });
     result = picker.result();

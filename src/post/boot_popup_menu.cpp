@@ -177,8 +177,7 @@ void ShowGraphicalBootMenu() {
     BootMenuHost host;
     const ScopedUiHost current_host(host);
     BootPopupMenu menu(BootMenuEntries());
-    InitMouse();
-    BindMousePointerBlock();
+    StartMouse();
     RunModalLoop(menu, [&] { return menu.done(); });
   }
   StopMouse();

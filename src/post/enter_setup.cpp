@@ -42,11 +42,6 @@ std::optional<PageKey> RequestedForm() {
   return PageKey{GetPageId(*page).form_set, page->form_id};
 }
 
-void StartMouse() {
-  InitMouse();
-  BindMousePointerBlock();
-}
-
 void RunApplication(Application& application) {
   ReportStatusCode(StatusCodeType::kProgress, kSetupRunningCode);
   SetPostState(PostState::kInSetup);

@@ -69,13 +69,11 @@ void BootOverride(uint16_t index) {
 }
 
 void SelectLegacyGroup(uint16_t position) {
-  for (const BootOptionRecord& option : BootOptions().records) {
-    if (option.IsHidden() || !option.IsLegacy() || position-- != 0) continue;
-    SelectLegacyOption(&option);
-    SetVariableRegion(variable_index::kLegacyGroup, 0,
-                      BytesOf(static_cast<uint16_t>(option.devices.size())));
-    return;
-  }
+  const BootOptionRecord* option = LegacyOptionAt(position);
+  if (!option) return;
+  SelectLegacyOption(option);
+  SetVariableRegion(variable_index::kLegacyGroup, 0,
+                    BytesOf(static_cast<uint16_t>(option->devices.size())));
 }
 
 }  // namespace

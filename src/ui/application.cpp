@@ -119,7 +119,7 @@ void Application::DrawWhenNeeded() {
     }
     if (redraw_everything_.exchange(false) && current_page()) {
       const DispatchScope keep_alive;
-      current_page()->RebuildDynamicLists();
+      current_page()->RebuildDynamicPage();
       RequestDraw();
     }
   }
@@ -204,7 +204,7 @@ void Application::DrawHelpContent() {
   if (current_page()) current_page()->DrawHelpContent();
 }
 
-void Application::HandleTickUnderDialog(ActionRecord& tick) {
+void Application::RedrawTopBarClock(ActionRecord& tick) {
   ControlBase* clock =
       current_page() ? current_page()->frame(FrameType::kDateTime).current() : nullptr;
   // An open picker would be drawn over the dialog.

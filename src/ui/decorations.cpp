@@ -111,9 +111,7 @@ EFI_STATUS CreateBackgroundLayers() {
     }
   }
   ShowLayer(screen.background_layer);
-  // Somebody else may have drawn on the screen. One differing pixel has all of a layer sent.
-  *screen.shown.surface().pixels() =
-      ~*screen.background_layer.image.surface().pixels() & kColorMask;
+  ResendScreen();  // Somebody else may have drawn on the screen.
   return EFI_SUCCESS;
 }
 

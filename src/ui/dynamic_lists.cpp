@@ -8,7 +8,6 @@
 #include "browser/driver_health.h"
 #include "browser/form_callbacks.h"
 #include "browser/question.h"
-#include "browser/setup_session.h"
 #include "browser/setup_tables.h"
 #include "browser/variable_cache.h"
 #include "platform/hii_strings.h"
@@ -79,14 +78,12 @@ std::optional<std::u16string> LegacyGroupTitle(size_t position) {
       {BBS_USB, strings::kUsbPriorities},        {BBS_EMBED_NETWORK, strings::kNetworkPriorities},
       {BBS_BEV_DEVICE, strings::kBevPriorities},
   };
-  for (const BootOptionRecord& option : BootOptions().records) {
-    if (option.IsHidden() || !option.IsLegacy() || position-- != 0) continue;
-    for (const auto& [type, title] : kTitles) {
-      if (type == option.bbs_type) return GetOwnString(title);
-    }
-    return GetOwnString(strings::kUnknownDevicePriorities);
+  const BootOptionRecord* option = LegacyOptionAt(position);
+  if (!option) return std::nullopt;
+  for (const auto& [type, title] : kTitles) {
+    if (type == option->bbs_type) return GetOwnString(title);
   }
-  return std::nullopt;
+  return GetOwnString(strings::kUnknownDevicePriorities);
 }
 
 bool LinkToListedFormSet(ControlInfo& item, size_t index) {
@@ -271,7 +268,6 @@ std::vector<ControlInfo> ExpandDynamicPage(uint16_t page) {
     }
     controls.push_back(std::move(control));
   }
-  Session().dynamic_lists_changed = false;
   return controls;
 }
 

@@ -120,28 +120,24 @@ int Frame::HeightOfRows(size_t first, size_t end) const {
 }
 
 // A visible range always holds one shown row, however tall that is.
-void Frame::ShowFrom(size_t first) {
-  first_visible_ = last_visible_ = first;
+size_t Frame::ComputeFrameVisibleRange(size_t from, Direction direction) const {
+  size_t end = from;
   int used = 0;
-  for (size_t index = first; index < size(); ++index) {
+  for (size_t index = from; index < size(); index = Next(index, direction)) {
     const int height = RowHeight(index);
     if (used > 0 && height > 0 && used + height > UsableHeight(rect_)) break;
     used += height;
-    last_visible_ = index;
+    end = index;
   }
+  return end;
 }
 
-void Frame::ShowUpTo(size_t last) {
-  size_t first = last;
-  int used = 0;
-  for (size_t index = last + 1; index-- > 0;) {
-    const int height = RowHeight(index);
-    if (used > 0 && height > 0 && used + height > UsableHeight(rect_)) break;
-    used += height;
-    first = index;
-  }
-  ShowFrom(first);
+void Frame::ShowFrom(size_t first) {
+  first_visible_ = first;
+  last_visible_ = ComputeFrameVisibleRange(first, Direction::kDown);
 }
+
+void Frame::ShowUpTo(size_t last) { ShowFrom(ComputeFrameVisibleRange(last, Direction::kUp)); }
 
 void Frame::BringIntoView(size_t index) {
   ShowFrom(std::min(first_visible_, index));
@@ -197,7 +193,7 @@ EFI_STATUS Frame::DrawRows() {
 void Frame::DrawScrollBar() {
   const LayoutMetrics& layout = Layout();
   if (!scroll_bar_) {
-    scroll_bar_ = std::make_unique<ScrollBar>([this](const auto& what) { OnScrollBar(what); });
+    scroll_bar_ = std::make_unique<ScrollBar>([this](const auto& what) { OnFrameScrollBar(what); });
     scroll_bar_->SetRect({rect_.right() + layout.scroll_bar_offset_x - layout.item_right_reserve,
                           rect_.y + layout.scroll_bar_inset_y / 2, layout.scroll_bar_width,
                           rect_.height - layout.scroll_bar_inset_y});

@@ -60,8 +60,15 @@ class Frame final {
  private:
   enum class Direction { kUp, kDown };
 
+  // Above the first row comes an index beyond the last, which ends any walk.
+  static size_t Next(size_t index, Direction direction) {
+    return direction == Direction::kUp ? index - 1 : index + 1;
+  }
+
   int RowHeight(size_t index) const;
   int HeightOfRows(size_t first, size_t end) const;
+  // The other end of the range that starts at `from`.
+  size_t ComputeFrameVisibleRange(size_t from, Direction direction) const;
   void ShowFrom(size_t first);
   void ShowUpTo(size_t last);
   bool InView(size_t index) const { return index >= first_visible_ && index <= last_visible_; }
@@ -76,13 +83,13 @@ class Frame final {
   void FramePageUp();
   void FramePageDown();
   void ScrollFrameTo(int target);
-  void OnScrollBar(const ScrollNotification& notification);
+  void OnFrameScrollBar(const ScrollNotification& notification);
   bool OfferTick(ActionRecord& action);
   bool HandleKey(ActionRecord& action);
   bool Navigate(UiAction code);
   bool FramePointerEvent(ActionRecord& action);
   bool OfferToScrollBar(ActionRecord& action);
-  bool PressRow(ActionRecord& action);
+  bool FramePointerAction(ActionRecord& action);
   void RollWheel(ActionRecord& action);
 
   FrameType type_;

@@ -91,15 +91,13 @@ bool Frame::Navigate(UiAction code) {
 }
 
 bool Frame::MoveFrameFocus(Direction direction) {
-  // Counting down wraps around to an index beyond the last, which ends the walk.
-  const size_t step = direction == Direction::kUp ? -1 : 1;
   const size_t edge = direction == Direction::kUp ? first_visible_ : last_visible_;
-  for (size_t index = current_.value_or(edge) + step; InView(index); index += step) {
+  for (size_t index = current_.value_or(edge); InView(index = Next(index, direction));) {
     if (SetFrameFocus(index)) return true;
   }
 
-  size_t beyond = edge + step;
-  while (beyond < size() && RowHeight(beyond) == 0) beyond += step;
+  size_t beyond = Next(edge, direction);
+  while (beyond < size() && RowHeight(beyond) == 0) beyond = Next(beyond, direction);
   if (beyond >= size()) return false;
   direction == Direction::kUp ? ShowFrom(beyond) : ShowUpTo(beyond);
   SetFrameFocus(beyond);
@@ -138,7 +136,7 @@ void Frame::ScrollFrameTo(int target) {
   if (current_ && !InView(*current_)) DropFocus();
 }
 
-void Frame::OnScrollBar(const ScrollNotification& notification) {
+void Frame::OnFrameScrollBar(const ScrollNotification& notification) {
   const auto pixels_at = [&](int64_t track_position) {
     return static_cast<int>(track_position * HeightOfRows(0, size()) / notification.track_length);
   };
@@ -164,7 +162,7 @@ bool Frame::FramePointerEvent(ActionRecord& action) {
   if (empty() || OfferToScrollBar(action)) return true;
   if (CheckInconsistentControls(page_)) action.ClearAction();
   if (empty() || !action.is_pointer() || action.Code() == UiAction::kEscape) return false;
-  if (action.pointer.wheel == 0) return PressRow(action);
+  if (action.pointer.wheel == 0) return FramePointerAction(action);
   RollWheel(action);
   return true;
 }
@@ -177,7 +175,7 @@ bool Frame::OfferToScrollBar(ActionRecord& action) {
   return false;
 }
 
-bool Frame::PressRow(ActionRecord& action) {
+bool Frame::FramePointerAction(ActionRecord& action) {
   if (action.Code() != UiAction::kPointerPress) return false;
   for (size_t index = first_visible_; index <= last_visible_; ++index) {
     ControlBase& row = control(index);

@@ -72,8 +72,7 @@ EFI_STATUS BringUpOverScreen() {
   const EFI_STATUS status = BringUp();
   if (Failed(status)) return status;
   State<GraphicalUi>().covered_screen = std::move(screen);
-  InitMouse();
-  BindMousePointerBlock();
+  StartMouse();
   return EFI_SUCCESS;
 }
 

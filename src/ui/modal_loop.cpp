@@ -16,7 +16,7 @@ EFI_STATUS RunModalLoop(ObjectBase& window, const std::function<bool()>& done) {
         Failed(action.GetAction()) ? EFI_UNSUPPORTED : Dispatch(window, action);
     if (status == EFI_ABORTED) return status;
     redraw = !Failed(status);
-    if (action.is_tick() && CurrentUiHost()) CurrentUiHost()->HandleTickUnderDialog(action);
+    if (action.is_tick() && CurrentUiHost()) CurrentUiHost()->RedrawTopBarClock(action);
   }
   return EFI_SUCCESS;
 }

@@ -53,7 +53,7 @@ MemoControl& Page::help_memo() {
   return static_cast<MemoControl&>(frame(FrameType::kHelp).control(0));
 }
 
-void Page::RebuildDynamicLists() {
+void Page::RebuildDynamicPage() {
   const std::optional<FramePlace> inherited = std::exchange(inherited_place_, std::nullopt);
   if (!HasDynamicLists(number_)) return;
   // A form driver that is told of the rebuild may replace this very page.

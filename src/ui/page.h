@@ -28,7 +28,7 @@ class Page final : public ObjectBase {
   Rect FocusRect();
 
   // Makes the main frame's controls afresh, with each list as long as it is now.
-  void RebuildDynamicLists();
+  void RebuildDynamicPage();
   // Takes the focus and the scroll position over from the object that this one replaces.
   void InheritPlace(const FramePlace& place);
   void FocusQuestion(uint16_t question_id);

@@ -125,7 +125,7 @@ void DrawPathBar(const PageTabs& tabs, Button& back) {
 
 }  // namespace
 
-void DrawTabBar(const PageTabs& tabs) {
+void DrawPageTabs(const PageTabs& tabs) {
   TabBar& bar = UiState<TabBar>();
   for (size_t slot = 0; slot < kTabsShown; ++slot) {
     const size_t tab = FirstShownTab(tabs) + slot;

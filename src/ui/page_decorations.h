@@ -17,7 +17,7 @@ struct PageTabs {
 };
 
 // Of more than eight tabs, eight around the current one are shown.
-void DrawTabBar(const PageTabs& tabs);
+void DrawPageTabs(const PageTabs& tabs);
 // A click on a tab switches the page. One on the back button turns the action into an escape, and
 // leaves it to the page.
 EFI_STATUS TabBarPointerEvent(const PageTabs& tabs, ActionRecord& action);

@@ -15,7 +15,7 @@ class UiHost {
   // Draws the help frame's memo and QR hint, which stay sharp over a popup's frosted backdrop.
   virtual void DrawHelpContent() {}
   // A tick of a dialog's loop, so that the clock can run on beneath the dialog.
-  virtual void HandleTickUnderDialog(ActionRecord&) {}
+  virtual void RedrawTopBarClock(ActionRecord&) {}
   // Stale pixels were put on the screen: draw all of it again at the next turn of the loop. May be
   // called from a timer, so only set flags.
   virtual void RequestRepaint() {}

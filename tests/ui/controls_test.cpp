@@ -107,6 +107,23 @@ TEST_F(ControlsTest, AButtonShowsItsStateAndClipsItsLabel) {
   EXPECT_EQ(rig.pool().fallible_allocations(), allocations);
 }
 
+TEST_F(ControlsTest, TheStyleWordPlacesAButtonsPicture) {
+  using namespace button_style;
+  const std::pair<uint32_t, Rect> cases[] = {
+      {kPictureLeft, {106, 210, 10, 10}},    {kPictureRight, {174, 210, 10, 10}},
+      {kPictureAbove, {140, 216, 10, 10}},   {kPictureBelow, {140, 212, 10, 10}},
+      {kPictureCentred, {140, 210, 10, 10}}, {0, {}},
+  };
+  Button button;
+  button.SetRect(kButtonRect);
+  button.SetPicture(*Image::Allocate({10, 10}, 0xFF0000));
+  for (const auto& [style, place] : cases) {
+    button.SetBoxStyles({.normal = style | box_style::kSolid});
+    DrawAndCompose(button);
+    EXPECT_EQ(rig.BoundsOf(0xFF0000), place) << style;
+  }
+}
+
 TEST_F(ControlsTest, AFaceThatIsMissingOrOfAnotherSizeBecomesTheBox) {
   Button button;
   button.SetFaces({files::kDialogButtonSmall, files::kDialogButtonHotLarge}, {10, 10});

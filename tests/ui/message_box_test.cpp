@@ -163,6 +163,17 @@ TEST_F(MessageBoxTest, ExtendedBoxesEndByButtonOrByKey) {
   }
 }
 
+TEST_F(MessageBoxTest, ClearingTheTextScreenLeavesARunningUiWhole) {
+  constexpr uint32_t kClearScreen = 0x1000;
+  MessageBox beneath(u"Question", kQuestion, MessageBoxType::kYesNo);
+  DrawAndCompose(beneath);
+  const auto before = Pixels();
+  rig.ThenPress({keys::kEnter});
+  ShowMessageBoxEx(u"Title", u"Text", nullptr, kClearScreen, 1, nullptr, 0, nullptr, 0, nullptr,
+                   nullptr);
+  EXPECT_TRUE(Pixels() == before);
+}
+
 TEST_F(MessageBoxTest, AnInfoBoxGoesByItselfAndGivesWayToTheNext) {
   FakeUiHost host;
   const auto before = Pixels();

@@ -61,7 +61,7 @@ EFI_STATUS EditControl::HandleAction(ActionRecord& action) {
 
 EFI_STATUS EditControl::HandlePress(const ActionRecord& action) {
   if (!action.IsPointerIn(ValueRect())) {
-    CommitPendingEdit();
+    CommitByEnter();
     return EFI_UNSUPPORTED;
   }
   buffer_.MoveCaretTo(view_.IndexAt(ValueRect(), action.pointer.x));
@@ -88,9 +88,7 @@ EFI_STATUS EditControl::Edit(const ActionRecord& action) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS EditControl::CommitPendingEdit() {
-  return buffer_.editing() ? Commit() : EFI_UNSUPPORTED;
-}
+EFI_STATUS EditControl::CommitByEnter() { return buffer_.editing() ? Commit() : EFI_UNSUPPORTED; }
 
 EFI_STATUS EditControl::Commit() {
   set_popup_open(false);  // The driver may show a box, or rebuild the page.

@@ -29,7 +29,7 @@ class EditControl : public RowControl {
   // What a key does in every field. Escape is refused unless there is an edit to undo.
   EFI_STATUS Edit(const ActionRecord& action);
   // Refused when there is no edit.
-  EFI_STATUS CommitPendingEdit();
+  EFI_STATUS CommitByEnter();
 
   const PromptAttributes& attributes() const { return attributes_; }
   EditBuffer& buffer() { return buffer_; }

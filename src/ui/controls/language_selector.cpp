@@ -70,9 +70,9 @@ ListGeometry LanguageSelector::PlaceList(std::u16string_view title, const ListMo
   return {popup, Rect::At({popup.x + layout.language_list_text_x, popup.y + head}, row)};
 }
 
-void LanguageSelector::OnListClosed(std::optional<size_t> id) {
+void LanguageSelector::OnOptionListClosed(std::optional<size_t> id) {
   const std::string before(CurrentLanguage());
-  OptionControl::OnListClosed(id);
+  OptionControl::OnOptionListClosed(id);
   if (CurrentLanguage() != before && CurrentUiHost()) CurrentUiHost()->RequestRepaint();
 }
 

@@ -18,7 +18,7 @@ class LanguageSelector final : public OptionControl {
   EFI_STATUS HandleAction(ActionRecord& action) override;
 
  private:
-  void OnListClosed(std::optional<size_t> id) override;
+  void OnOptionListClosed(std::optional<size_t> id) override;
   ListGeometry PlaceList(std::u16string_view title, const ListModel& rows) const;
 
   Button button_;

@@ -54,7 +54,7 @@ std::optional<WideNumber> NumberModel::Step(WideNumber value, bool up) const {
   return IsInRange(value) ? std::optional(value) : std::nullopt;
 }
 
-std::u16string NumberModel::Format(WideNumber value) const {
+std::u16string NumberModel::FormatNumericValue(WideNumber value) const {
   constexpr std::u16string_view kDigits = u"0123456789abcdef";
   const int fraction = attributes_.fraction_digits;
   auto rest = static_cast<uint64_t>(value < 0 ? -value : value);
@@ -73,7 +73,7 @@ std::optional<uint8_t> NumberModel::DigitValue(char16_t character) const {
   return value && *value < Radix() ? value : std::nullopt;
 }
 
-WideNumber NumberModel::Parse(std::u16string_view text) const {
+WideNumber NumberModel::ParseNumericText(std::u16string_view text) const {
   const bool negative = is_signed() && text.starts_with(u'-');
   if (text.empty() || (negative && text.rfind(u'-') != 0)) return minimum_;
   if (negative || text.starts_with(u'+')) text.remove_prefix(1);
@@ -106,7 +106,8 @@ size_t NumberModel::TextCapacity() const {
   size_t capacity = (size_ == 1 ? 3 : 3 * size_ - 1) + is_signed();
   if (attributes_.auto_keyword) capacity = std::max(capacity, kKeywordLength);
   if (attributes_.fraction_digits > 0) ++capacity;
-  return std::max({capacity, Format(minimum_).size(), Format(maximum_).size()});
+  return std::max(
+      {capacity, FormatNumericValue(minimum_).size(), FormatNumericValue(maximum_).size()});
 }
 
 }  // namespace parlen

@@ -35,9 +35,9 @@ class NumberModel {
   // Nothing when the step would leave the range.
   std::optional<WideNumber> Step(WideNumber value, bool up) const;
 
-  std::u16string Format(WideNumber value) const;
+  std::u16string FormatNumericValue(WideNumber value) const;
   // Too many digits give a number beyond any range. An empty or doubly signed text is the minimum.
-  WideNumber Parse(std::u16string_view text) const;
+  WideNumber ParseNumericText(std::u16string_view text) const;
   // The text is no number but a word, which stands for the default value.
   bool IsKeyword(std::u16string_view text) const;
 

@@ -26,12 +26,13 @@ void NumericControl::LoadValue() {
   value_ = model_.FromStored(GetQuestionNumber(info()));
   if (!model_.IsInRange(value_)) value_ = model_.Clamp(DefaultValue());
   const bool automatic = attributes().auto_keyword && value_ == DefaultValue();
-  buffer().SetText(automatic ? GetOwnString(strings::kAuto) : model_.Format(value_));
+  buffer().SetText(automatic ? GetOwnString(strings::kAuto) : model_.FormatNumericValue(value_));
 }
 
 WideNumber NumericControl::FieldValue() const {
   if (!buffer().changed()) return value_;
-  return model_.IsKeyword(buffer().text()) ? DefaultValue() : model_.Parse(buffer().text());
+  return model_.IsKeyword(buffer().text()) ? DefaultValue()
+                                           : model_.ParseNumericText(buffer().text());
 }
 
 uint8_t NumericControl::ValueAttribute() const {
@@ -71,7 +72,7 @@ EFI_STATUS NumericControl::HandleKey(const ActionRecord& action) {
     case UiAction::kDown:
     case UiAction::kPageUp:
     case UiAction::kPageDown:
-      return CommitPendingEdit();
+      return CommitByEnter();
     case UiAction::kIncrease:
     case UiAction::kDecrease:
       if (!editing) return Step(code == UiAction::kIncrease);
@@ -82,7 +83,7 @@ EFI_STATUS NumericControl::HandleKey(const ActionRecord& action) {
       return EFI_UNSUPPORTED;
     default:
       // A function key goes on to the hot keys, which then find the typed value stored.
-      const EFI_STATUS status = CommitPendingEdit();
+      const EFI_STATUS status = CommitByEnter();
       return action.key.key.ScanCode == SCAN_NULL ? status : EFI_UNSUPPORTED;
   }
 }

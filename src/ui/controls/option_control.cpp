@@ -124,7 +124,7 @@ void OptionControl::ShowList(Owned<SelectionList> list) {
   list_ = std::move(list);
   list_->SetCallback([this](std::optional<size_t> id) {
     ClosePopup();
-    OnListClosed(id);
+    OnOptionListClosed(id);
   });
   set_popup_open(true);
 }
@@ -134,7 +134,7 @@ void OptionControl::ClosePopup() {
   list_.reset();
 }
 
-void OptionControl::OnListClosed(std::optional<size_t> id) {
+void OptionControl::OnOptionListClosed(std::optional<size_t> id) {
   const Options options = GetQuestionOptions(info()).options;
   if (id && *id < options.size()) {
     ApplyOption(options[*id].value, id != FindCurrentOption(info(), options));

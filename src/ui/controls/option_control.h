@@ -29,7 +29,7 @@ class OptionControl : public RowControl {
   // An action for the closed row, which has the focus.
   virtual EFI_STATUS HandleOptionKey(UiAction code);
   // The list is gone by now. `id` is that of the accepted item; nothing for a cancel.
-  virtual void OnListClosed(std::optional<size_t> id);
+  virtual void OnOptionListClosed(std::optional<size_t> id);
 
   // Opens a list that the caller has filled.
   void ShowList(Owned<SelectionList> list);

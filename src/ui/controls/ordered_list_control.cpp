@@ -106,7 +106,7 @@ void OrderedListControl::MoveEntry(bool up) {
   list()->MoveSelectedText(neighbour);
 }
 
-void OrderedListControl::OnListClosed(std::optional<size_t>) {
+void OrderedListControl::OnOptionListClosed(std::optional<size_t>) {
   CommitQuestionValue(info(), BytesOfOrder(order_));
 }
 

@@ -17,7 +17,7 @@ class OrderedListControl final : public OptionControl {
  private:
   std::u16string ValueText() override;
   EFI_STATUS HandleOptionKey(UiAction code) override;
-  void OnListClosed(std::optional<size_t> id) override;
+  void OnOptionListClosed(std::optional<size_t> id) override;
 
   size_t EntrySize() const;
   // The options in their stored order; those that are not stored come last.

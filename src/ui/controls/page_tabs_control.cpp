@@ -47,7 +47,7 @@ PageTabs PageTabsControl::CollectTabs() const {
 }
 
 EFI_STATUS PageTabsControl::Draw() {
-  DrawTabBar(CollectTabs());
+  DrawPageTabs(CollectTabs());
   return EFI_SUCCESS;
 }
 

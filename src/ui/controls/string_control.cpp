@@ -27,7 +27,7 @@ EFI_STATUS StringControl::HandleKey(const ActionRecord& action) {
     case UiAction::kDown:
     case UiAction::kPageUp:
     case UiAction::kPageDown:
-      CommitPendingEdit();
+      CommitByEnter();
       return EFI_UNSUPPORTED;
     default:
       return action.key.key.UnicodeChar > kLastAscii ? EFI_UNSUPPORTED : Edit(action);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/console/text_screen.h"
+#include "graphics/screen.h"
 #include "platform/text.h"
 #include "uefi/services.h"
 #include "ui/decorations.h"
@@ -129,7 +130,10 @@ EFI_STATUS ShowMessageBoxEx(const char16_t* title, const char16_t* text, const c
   }
   if (labelled && label_count > kMaxLabels) return EFI_UNSUPPORTED;
 
-  if (options & kClearScreenOption) ClearScreen(kNormalText);
+  if (options & kClearScreenOption) {
+    ClearScreen(kNormalText);
+    ResendScreen();  // A running UI was wiped as well.
+  }
   const ScopedGraphicalUi ui;
   if (Failed(ui.status())) return ui.status();
   KeyedMessageBox box(title, text, type, {keys, key_count});

@@ -126,7 +126,7 @@ EFI_STATUS SelectionList::HandleAction(ActionRecord& action) {
   const UiAction code = action.Code();
   if (status == EFI_ABORTED || code == UiAction::kEscape) return Report(false);
   if (!Failed(status) || items_.empty()) return status;
-  if (action.is_pointer()) return HandlePointer(action);
+  if (action.is_pointer()) return SelectionListPointer(action);
   return action.is_key() ? HandleKey(code) : EFI_UNSUPPORTED;
 }
 
@@ -155,7 +155,7 @@ EFI_STATUS SelectionList::HandleKey(UiAction code) {
   }
 }
 
-EFI_STATUS SelectionList::HandlePointer(ActionRecord& action) {
+EFI_STATUS SelectionList::SelectionListPointer(ActionRecord& action) {
   const EFI_STATUS status = scroll_bar_ ? scroll_bar_->HandleAction(action) : EFI_UNSUPPORTED;
   const UiAction code = action.Code();
   const Rect rows{first_row_.x, first_row_.y, first_row_.width,

@@ -65,7 +65,7 @@ class SelectionList : public PopupWindow {
   Rect RowRect(int row) const;
   void DrawRow(int row) const;
   EFI_STATUS HandleKey(UiAction code);
-  EFI_STATUS HandlePointer(ActionRecord& action);
+  EFI_STATUS SelectionListPointer(ActionRecord& action);
   EFI_STATUS Report(bool accepted);
 
   Callback on_close_;

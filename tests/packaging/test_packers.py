@@ -79,7 +79,7 @@ class StringsTest(PackerTest):
         self.assertEqual(languages["ja-JP"][700], "%d left")
         self.assertIn("kFree = 3;", (self.folder / "ids.h").read_text())
 
-    def test_mistakes_name_their_file(self):
+    def test_mistakes_in_strings_name_their_file(self):
         two = [("2 Two", "%s of %d", "")]
         for english, german, pattern in [
                 (two + [("2 Other", "x", "")], [], r"en-US.po:\d+: Other has the id of Two"),
@@ -127,7 +127,7 @@ class VolumeTest(PackerTest):
             self.assertEqual((image.format, image.size, image.getpixel((0, 0)), image.getpixel((image.width - 1, 0))), expected)
             at += (size + 3) & ~3
 
-    def test_mistakes_name_their_file(self):
+    def test_mistakes_in_the_manifest_name_their_file(self):
         for manifest, pattern in [(f"A {GUID} a.svg\nB {GUID} -", "manifest.txt:2: B has the GUID of A"),
                                   (f"A {GUID[1:]} a.svg", "manifest.txt:1: .* not a GUID"),
                                   (f"A {GUID} b.svg", "manifest.txt:1: b.svg does not exist"),

@@ -71,6 +71,7 @@ foreach(script ${scripts})
   string(REGEX REPLACE ".*/([^/]+)/test_([^/]+)\\.py" "\\1.\\2" name ${script})
   file(STRINGS ${script} cases REGEX "^    def test_")
   list(TRANSFORM cases REPLACE "^    def test_([A-Za-z0-9_]+).*" "\\1")
+  list(REMOVE_DUPLICATES cases)
   foreach(case ${cases})
     add_test(NAME ${name}.${case}
              COMMAND ${PARLEN_PYTHON} -B -m unittest --verbose -k *.test_${case} ${script}

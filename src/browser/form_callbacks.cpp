@@ -47,7 +47,8 @@ Answer CallDriver(CallbackContext context, EFI_QUESTION_ID question, EFI_BROWSER
 Answer Ask(const ControlInfo& control, EFI_BROWSER_ACTION action, uint8_t type, void* value) {
   Answer answer =
       CallDriver({control.handle, control.variable}, control.question_id, action, type, value);
-  if (!Failed(answer.status)) answer.discarded = HandleActionRequest(answer.request);
+  if (!Failed(answer.status))
+    answer.discarded = HandleActionRequest(answer.request, control.handle);
   return answer;
 }
 

@@ -4,6 +4,7 @@
 #include "browser/form_callbacks.h"
 #include "browser/saved_orders.h"
 #include "browser/setup_session.h"
+#include "browser/setup_tables.h"
 #include "browser/user_defaults.h"
 #include "browser/variable_cache.h"
 #include "platform/hii_strings.h"
@@ -104,9 +105,14 @@ void RunExitAction(ExitAction action) {
   if (Run(action)) View().Quit();
 }
 
-bool HandleActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
+bool HandleActionRequest(EFI_BROWSER_ACTION_REQUEST request, EFI_HII_HANDLE form_set) {
   const std::optional<uint16_t> page = View().CurrentPage();
   if (!page) return false;
+  // Loading defaults calls every driver. None of them may store or drop another's page.
+  if (request >= EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT) {
+    const PageRecord* record = GetPageRecord(*page);
+    if (!record || record->handle != form_set) return false;
+  }
   switch (request) {
     case EFI_BROWSER_ACTION_REQUEST_RESET:
       RunExitAction(ExitAction::kDiscardAndReset);

@@ -52,9 +52,9 @@ enum class ExitAction : uint16_t {
 // Asks, acts, and quits through the view where the action ends setup. Other ids do nothing.
 void RunExitAction(ExitAction action);
 
-// Carries out what a form callback asked for; ignored without an application. Returns true when
-// the form's edits were discarded.
-bool HandleActionRequest(EFI_BROWSER_ACTION_REQUEST request);
+// Carries out what a callback of `form_set` asked for; ignored without an application. Returns true
+// when the form's edits were discarded.
+bool HandleActionRequest(EFI_BROWSER_ACTION_REQUEST request, EFI_HII_HANDLE form_set);
 
 // The questions of a page and of all its submenus.
 EFI_STATUS SavePageValues(uint16_t page);

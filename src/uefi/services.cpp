@@ -10,14 +10,17 @@ struct ServiceTables {
 };
 constinit ServiceTables service_tables{};
 
+// Not LocateHandleBuffer: its failure for lack of memory would pass for "no such device".
 std::vector<EFI_HANDLE> Locate(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* protocol) {
-  size_t count = 0;
-  EFI_HANDLE* handles = nullptr;
-  if (Failed(BootServices().LocateHandleBuffer(type, protocol, nullptr, &count, &handles))) {
-    return {};
-  }
-  const PoolPtr<EFI_HANDLE> owner(handles);
-  return std::vector<EFI_HANDLE>(handles, handles + count);
+  std::vector<EFI_HANDLE> handles;
+  size_t size = 0;
+  EFI_STATUS status;
+  do {
+    handles.resize(size / sizeof(EFI_HANDLE));
+    status = BootServices().LocateHandle(type, protocol, nullptr, &size, handles.data());
+  } while (status == EFI_BUFFER_TOO_SMALL);
+  handles.resize(Failed(status) ? 0 : size / sizeof(EFI_HANDLE));
+  return handles;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "browser/form_callbacks.h"
 #include "browser/refresh_groups.h"
+#include "browser/setup_actions.h"
 #include "browser/variable_storage.h"
 #include "platform/text.h"
 #include "tests/browser/engine_fixture.h"
@@ -157,6 +158,11 @@ TEST_F(CallbackTest, FormRequestsCoverThePageAndItsSubmenus) {
 
   edit_and_ask(6, EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD);
   EXPECT_EQ((std::vector{Get(1), Get(2), Get(3)}), (std::vector<uint64_t>{5, 5, 6}));
+
+  // Only the page's own driver may ask.
+  Set(1, 9);
+  HandleActionRequest(EFI_BROWSER_ACTION_REQUEST_FORM_APPLY, OwnPackage());
+  EXPECT_EQ(stored(), (Bytes{5, 5, 0}));
 
   driver_.route_status = EFI_DEVICE_ERROR;
   edit_and_ask(7, EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT);

@@ -82,6 +82,8 @@ EFI_STATUS VariableStore::GetVariable(const char16_t* name, const EFI_GUID* guid
                                       uint32_t* attributes, size_t* size, void* data) {
   Events::Instance().RequireNotifyOrLower("GetVariable");
   if (!name || !guid || !size) return EFI_INVALID_PARAMETER;
+  const Variable wanted{name, *guid};
+  if (!std::ranges::count(sought_, wanted)) sought_.push_back(wanted);
   const Variable* variable = Find(name, *guid);
   if (!variable) return EFI_NOT_FOUND;
   if (attributes) *attributes = variable->attributes;

@@ -47,6 +47,8 @@ class VariableStore {
   const std::vector<Variable>& all() const { return variables_; }
   std::vector<Variable> NonVolatile() const;
 
+  // Every variable that the firmware has asked for, found or not: once each, and without data.
+  const std::vector<Variable>& sought() const { return sought_; }
   const std::vector<VariableWrite>& writes() const { return writes_; }
   size_t CountWrites(std::u16string_view name) const;
   void ClearWrites() { writes_.clear(); }
@@ -76,6 +78,7 @@ class VariableStore {
   EFI_STATUS Admit(const Variable& variable);
 
   std::vector<Variable> variables_;
+  std::vector<Variable> sought_;
   std::vector<VariableWrite> writes_;
   std::vector<std::pair<std::u16string, EFI_STATUS>> refused_names_;
   size_t flash_writes_ = 0;

@@ -3,7 +3,7 @@
 import time
 
 from scripts import virtual_pc
-from tests.qemu.boot_options import pack_numbers
+from tests.qemu.boot_options import set_timeout
 from tests.qemu.disks import DEFAULT_LOADER
 from tests.qemu.machine import Machine, app
 
@@ -13,7 +13,7 @@ LIMIT = 1.25
 
 def prepared(machine):
     machine.add_disk({DEFAULT_LOADER: app("loader")})
-    machine.nvram.set("Timeout", pack_numbers(0))
+    set_timeout(machine, 0)
     seconds_to_loader(machine)  # A first boot fills the variable store.
     return machine
 

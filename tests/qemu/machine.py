@@ -44,9 +44,12 @@ def app(name) -> Path:
 
 
 def differs(first, second, region=None):
-    """Whether two screens differ inside (left, top, right, bottom), or anywhere."""
-    return first.size != second.size or bool(
-        ImageChops.difference(first.crop(region), second.crop(region)).getbbox())
+    """Whether two screens differ inside a region, or anywhere.
+
+    A region is (left, top, right, bottom), or a function that picks what counts out of a screen.
+    """
+    pick = region if callable(region) else lambda screen: screen.crop(region)
+    return first.size != second.size or bool(ImageChops.difference(pick(first), pick(second)).getbbox())
 
 
 def _key_codes(key):

@@ -6,21 +6,11 @@ from PIL import Image
 
 from tests.qemu import disks
 from tests.qemu.machine import MachineTest, differs
-from tests.qemu.test_setup import PAGE, step
+from tests.qemu.setup_screen import MAIN, PAGE, enter_setup, save_and_reset, shows_box, step, wait_for_tab
 
 AMBER = (0xFF, 0xD0, 0x00)
-BOX_PANEL = (0x3D, 0x31, 0x03)
 PINBOARD_TAB = (895, 125)
-PINBOARD_FACE = (0xA4, 0xAA, 0xB5)
 STAR = (872, 126)
-
-
-def in_setup(screen):
-    return screen.size == (1024, 768) and screen.getpixel(PINBOARD_TAB) == PINBOARD_FACE
-
-
-def shows_box(screen):
-    return sum(count for count, color in screen.getcolors(1 << 20) if color == BOX_PANEL) > 200
 
 
 def star_is_lit(screen):
@@ -50,23 +40,19 @@ class BoardKeysTest(MachineTest):
         pc.wait_for_screen(lambda screen: not differs(menu, screen, PAGE), "the menu as it was")
 
         step(pc, "tab", "enter")
-        pc.wait_for_screen(in_setup, "setup")
+        wait_for_tab(pc, MAIN)
         self.assertFalse(differs(*self.capture(pc, disk), PAGE))
 
     def test_a_favourite_survives_a_reset(self):
         pc = self.machine()
         pc.power_on()
-        pc.press_until("del", lambda: in_setup(pc.screen()), "setup")
-        self.assertFalse(star_is_lit(pc.wait_until_still(PAGE)))
+        self.assertFalse(star_is_lit(enter_setup(pc)))
         pc.press("f5")
         pc.wait_for_screen(star_is_lit, "the lit star")
-        pc.press("f10")
-        pc.wait_for_screen(shows_box, "the question")
-        pc.press("enter")
-        pc.wait_for_reset()
+        save_and_reset(pc)
         self.assertEqual(pc.nvram.get("SetupFavorite"), b"\0\0")
 
-        pc.press_until("del", lambda: in_setup(pc.screen()), "setup")
+        enter_setup(pc)
         pc.click(*PINBOARD_TAB)
         pc.move_pointer(800, 400)
         pc.wait_for_screen(lambda screen: screen.getpixel(PINBOARD_TAB) == AMBER and star_is_lit(screen),

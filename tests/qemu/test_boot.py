@@ -5,12 +5,11 @@ import uuid
 
 from tests.qemu import boot_options as boot
 from tests.qemu.disks import DEFAULT_LOADER
+from tests.qemu.loader import LOADER, add_loader_disk
 from tests.qemu.machine import MachineTest, app
 
-PARTITION = uuid.UUID("0B7A1C52-6E3D-4F08-9A41-C25D7E90B316")
 BOOT_FLOW_GUID = "EF152FB4-7B2F-427D-BDB4-7E0A05826E64"
 SETUP_ONLY_FLOW = 1
-LOADER = boot.partition_path(PARTITION, "loader.efi")
 REPORT = r"loader: current (\w+), options '(\w*)', priority (\d+), one browser (\d)\."
 
 
@@ -18,11 +17,9 @@ class BootTest(MachineTest):
     def machine_with(self, options, order, timeout=0):
         pc = self.machine()
         pc.add_disk({"loader.efi": b"on the wrong disk"})
-        pc.add_disk({"loader.efi": app("loader")}, partition_guid=PARTITION)
-        for number, option in options.items():
-            pc.nvram.set(f"Boot{number:04X}", option)
-        pc.nvram.set("BootOrder", boot.pack_numbers(*order))
-        pc.nvram.set("Timeout", boot.pack_numbers(timeout))
+        add_loader_disk(pc)
+        boot.set_options(pc, options, order)
+        boot.set_timeout(pc, timeout)
         return pc
 
     def expect_loaders(self, pc, *expected):

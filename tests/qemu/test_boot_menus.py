@@ -1,37 +1,29 @@
 """The F11 menu, the boot picker and legacy devices, driven by keyboard and mouse."""
 
-import uuid
-
 from tests.qemu import boot_options as boot
-from tests.qemu.machine import MachineTest, app
-from tests.qemu.test_setup import BOOT, MAIN, current_tab, step
+from tests.qemu.loader import LOADER, OTHER_LOADER, add_loader_disk, wait_for_loader
+from tests.qemu.machine import MachineTest
+from tests.qemu.setup_screen import BOOT, HIGHLIGHTED_ROW, MAIN, go_to_tab, save_and_reset, step, wait_for_tab
 
-PARTITION = uuid.UUID("0B7A1C52-6E3D-4F08-9A41-C25D7E90B316")
-LOADER = boot.partition_path(PARTITION, "loader.efi")
-OTHER_LOADER = boot.partition_path(PARTITION, "other.efi")
-HIGHLIGHT = (0xFF, 0xC6, 0x00)
 PICKER_BACKDROP = (0x1D, 0x1D, 0x1D)
 
 
 def highlighted_row(screen):
     """The top of the menu's highlight bar, or None."""
     x = screen.width // 2 + 140
-    return next((y for y in range(screen.height // 6, screen.height) if screen.getpixel((x, y)) == HIGHLIGHT), None)
+    rows = range(screen.height // 6, screen.height)
+    return next((y for y in rows if screen.getpixel((x, y)) == HIGHLIGHTED_ROW), None)
 
 
 class BootMenuTest(MachineTest):
     def machine_with_loaders(self):
-        pc = self.machine(resolution=(1024, 768))
-        pc.add_disk({"loader.efi": app("loader"), "other.efi": app("loader")}, partition_guid=PARTITION)
-        pc.nvram.set("Boot0011", boot.load_option("First", LOADER, "stay"))
-        pc.nvram.set("Boot0012", boot.load_option("Hidden", LOADER, "hidden", boot.ACTIVE | boot.HIDDEN))
-        pc.nvram.set("Boot0013", boot.load_option("Second", OTHER_LOADER, "second"))
-        pc.nvram.set("BootOrder", boot.pack_numbers(0x11, 0x12, 0x13))
-        pc.nvram.set("Timeout", boot.pack_numbers(boot.WAIT_FOREVER))
+        pc = self.machine()
+        add_loader_disk(pc)
+        boot.set_options(pc, {0x11: boot.load_option("First", LOADER, "stay"),
+                              0x12: boot.load_option("Hidden", LOADER, "hidden", boot.ACTIVE | boot.HIDDEN),
+                              0x13: boot.load_option("Second", OTHER_LOADER, "second")})
+        boot.set_timeout(pc, boot.WAIT_FOREVER)
         return pc
-
-    def expect_loader(self, pc, number):
-        self.assertEqual(pc.wait_for_serial(r"loader: current (\w+),")[1], f"{number:04X}")
 
     def open_menu(self, pc):
         return pc.press_until("f11", lambda: highlighted_row(pc.screen()), "the boot menu")
@@ -43,24 +35,20 @@ class BootMenuTest(MachineTest):
         pc.press("down")
         pc.wait_for_screen(lambda screen: (highlighted_row(screen) or 0) > top)
         pc.press("enter")
-        self.expect_loader(pc, 0x13)
+        self.assertEqual(wait_for_loader(pc), 0x13)
         pc.wait_for_screen(lambda screen: highlighted_row(screen) == top, "the menu again")
         pc.press("esc")
-        self.expect_loader(pc, 0x11)
+        self.assertEqual(wait_for_loader(pc), 0x11)
 
     def enter_boot_tab(self, pc):
         self.open_menu(pc)
         step(pc, "tab")
         pc.press("enter")
-        pc.wait_for_screen(lambda screen: current_tab(screen) == MAIN, "setup")
-        step(pc, "left", "left")
-        self.assertEqual(current_tab(pc.screen()), BOOT)
+        wait_for_tab(pc, MAIN)
+        go_to_tab(pc, BOOT)
 
     def save_and_reach_the_picker(self, pc):
-        step(pc, "f10")
-        pc.press("enter")
-        pc.wait_for_reset()
-        pc.wait_for_screen(lambda screen: not current_tab(screen), "the end of setup")
+        save_and_reset(pc)
         self.open_menu(pc)
         pc.press("esc")
         pc.wait_for_screen(lambda screen: screen.getpixel((5, 400)) == PICKER_BACKDROP, "the picker")
@@ -73,7 +61,7 @@ class BootMenuTest(MachineTest):
         step(pc, "+", "down", "down", "down")
         step(pc, "enter", "down", "enter", "enter")
         self.save_and_reach_the_picker(pc)
-        self.expect_loader(pc, 0x13)
+        self.assertEqual(wait_for_loader(pc), 0x13)
 
     def test_legacy_disks_are_reordered_and_known_again_by_their_serial_numbers(self):
         pc = self.machine_with_loaders()
@@ -81,10 +69,8 @@ class BootMenuTest(MachineTest):
             pc.add_disk({"readme.txt": b"nothing to start"})
         pc.power_on()
         self.enter_boot_tab(pc)
-        step(pc, *["down"] * 8, "+", "f10")  # The last item: Legacy Boot.
-        pc.press("enter")
-        pc.wait_for_reset()
-        pc.wait_for_screen(lambda screen: not current_tab(screen), "the end of setup")
+        step(pc, *["down"] * 8, "+")  # The last item: Legacy Boot.
+        save_and_reset(pc)
 
         self.enter_boot_tab(pc)
         step(pc, *["down"] * 4, "enter", "enter", "down", "down", "enter", "esc")  # P2, P1, P0.

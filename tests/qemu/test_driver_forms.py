@@ -3,7 +3,7 @@
 import ipaddress
 
 from tests.qemu.machine import MachineTest, differs
-from tests.qemu.test_setup import ADVANCED, BOOT, MAIN, current_tab
+from tests.qemu.setup_screen import ADVANCED, BOOT, FOCUSED_ROW, enter_setup, go_to_tab, save_and_reset, step
 
 ROWS = (0, 110, 690, 725)
 # How far each form set's link is from the end of the Advanced tab.
@@ -19,47 +19,27 @@ def rows(screen):
 class DriverFormsTest(MachineTest):
     def setUp(self):
         super().setUp()
-        self.pc = self.machine(resolution=(1024, 768), network=True)
+        self.pc = self.machine(network=True)
         self.pc.power_on()
-        self.enter_setup()
+        enter_setup(self.pc)
         self.setup_before = self.pc.nvram.get("Setup")
-
-    def enter_setup(self):
-        self.pc.press_until("del", lambda: current_tab(self.pc.screen()) == MAIN)
 
     def look(self):
         """The rows, once they have come to rest."""
-        seen = []
-
-        def is_still(screen):
-            seen.append(rows(screen))
-            return len(seen) >= 3 and not any(differs(seen[-1], earlier) for earlier in seen[-3:-1])
-
-        self.pc.wait_for_screen(is_still)
-        return seen[-1]
+        return rows(self.pc.wait_until_still(rows))
 
     def step(self, *keys):
-        """Setup drops keys that are typed ahead, so each one waits for its effect."""
-        for key in keys:
-            before = self.look()
-            self.pc.press(key)
-            self.pc.wait_for_screen(lambda screen: differs(before, rows(screen)), f"the effect of {key}")
-
-    def go_to_tab(self, tab):
-        while current_tab(self.pc.screen()) != tab:
-            self.step("right")
+        step(self.pc, *keys, region=rows)
 
     def open_form_set(self, distance):
-        self.go_to_tab(ADVANCED)
+        go_to_tab(self.pc, ADVANCED, rows)
         self.step("pagedown")
         self.pc.press("end")  # Has no effect when the page shows all its rows.
         self.step(*["up"] * distance, "enter")
 
     def save_and_come_back(self):
-        self.step("f10")
-        self.pc.press("enter")
-        self.pc.wait_for_reset()
-        self.enter_setup()
+        save_and_reset(self.pc, rows)
+        enter_setup(self.pc)
         self.assertEqual(self.pc.nvram.get("Setup"), self.setup_before)
 
     def test_a_static_address_and_an_initiator_name_last_over_a_reset(self):
@@ -78,7 +58,7 @@ class DriverFormsTest(MachineTest):
         stored = ipaddress.ip_address(address).packed + ipaddress.ip_address(mask).packed
         self.pc.wait_for_serial("Shell")
         self.pc.reset()
-        self.enter_setup()
+        enter_setup(self.pc)
 
         self.assertIn(stored, self.pc.nvram.get("525400123456", IPV4_GUID))
         self.assertEqual(self.pc.nvram.get("I_NAME"), name.encode() + b"\0")
@@ -103,7 +83,7 @@ class DriverFormsTest(MachineTest):
         self.assertEqual(row_count(), before + 1)
 
         self.step("esc")
-        self.go_to_tab(BOOT)
+        go_to_tab(self.pc, BOOT, rows)
         # The first row with an entry field is the timeout.
         while not self.focus_is_in_a_field():
             self.step("down")
@@ -113,6 +93,5 @@ class DriverFormsTest(MachineTest):
 
     def focus_is_in_a_field(self):
         """A field marks its text from the left; an option's button has it in the middle."""
-        self.look()
-        screen = self.pc.screen()
-        return any(screen.getpixel((497, y)) == (0x62, 0x51, 0x09) for y in range(ROWS[1], ROWS[3]))
+        screen = self.pc.wait_until_still(rows)
+        return any(screen.getpixel((497, y)) == FOCUSED_ROW for y in range(ROWS[1], ROWS[3]))

@@ -30,7 +30,7 @@ class LinuxTest(MachineTest):
                                   r"initrd=\initrd console=ttyS0 quiet")
         pc.nvram.set("Boot0042", option)
         pc.nvram.set("Key0000", boot.key_option(0x42, option, boot.SCAN_F4))
-        pc.nvram.set("Timeout", boot.pack_numbers(boot.WAIT_FOREVER))
+        boot.set_timeout(pc, boot.WAIT_FOREVER)
         pc.power_on()
         screen = self.wait_for_logo(pc)
         pc.press_until("f4", lambda: "current:" in pc.serial(), timeout=300)

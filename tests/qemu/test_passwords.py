@@ -1,30 +1,26 @@
 """Passwords from setup to the next start: the administrator's, a USB key, and a locked drive."""
 
 import hashlib
-import struct
 
 from tests.qemu import boot_options as boot
 from tests.qemu.disks import DEFAULT_LOADER
+from tests.qemu.loader import wait_for_loader
 from tests.qemu.machine import MachineTest, app, differs
-from tests.qemu.test_setup import MAIN, current_tab, step
+from tests.qemu.setup_screen import (MAIN, SECURITY, SIZE, enter_setup, go_to_tab, power_on_into_setup, step,
+                                     wait_for_tab)
 
-SECURITY = 5
 # Of an entry box: a part of its title, and where its field can lie; the title decides the width.
 TITLE, FIELD = (430, 338, 590, 366), (400, 388, 550, 408)
 # The title of a message box, which lies above any entry box.
 MESSAGE_TITLE = (430, 310, 590, 330)
 
 
-def in_setup(screen):
-    return current_tab(screen) == MAIN
-
-
 def has_entry_box(screen):
-    return screen.width == 1024 and min(screen.getpixel((FIELD[2], FIELD[1] + 10))) > 200
+    return screen.size == SIZE and min(screen.getpixel((FIELD[2], FIELD[1] + 10))) > 200
 
 
 def has_message_box(screen):
-    return (screen.width == 1024 and not has_entry_box(screen)
+    return (screen.size == SIZE and not has_entry_box(screen)
             and all(screen.getpixel((x, 308))[0] > 100 > screen.getpixel((x, 308))[2] for x in (400, 620)))
 
 
@@ -50,7 +46,7 @@ def set_password(pc, text):
     pc.press("enter")
     enter(pc, text)
     enter(pc, text)
-    pc.wait_for_screen(lambda screen: current_tab(screen) == SECURITY)
+    wait_for_tab(pc, SECURITY)
 
 
 def acknowledge(pc):
@@ -62,14 +58,12 @@ def acknowledge(pc):
 
 class PasswordsTest(MachineTest):
     def open_security_tab(self, pc, timeout):
-        pc.nvram.set("OsIndications", struct.pack("<Q", 1))
-        pc.nvram.set("Timeout", boot.pack_numbers(timeout))
-        pc.power_on()
-        pc.wait_for_screen(in_setup)
-        step(pc, *["right"] * SECURITY)
+        boot.set_timeout(pc, timeout)
+        power_on_into_setup(pc)
+        go_to_tab(pc, SECURITY)
 
     def test_the_password_guards_setup_until_a_usb_key_is_registered(self):
-        pc = self.machine(resolution=(1024, 768))
+        pc = self.machine()
         pc.add_disk({"empty": b""}, usb=True)
         self.open_security_tab(pc, boot.WAIT_FOREVER)
         set_password(pc, "ABC")
@@ -85,15 +79,16 @@ class PasswordsTest(MachineTest):
         enter(pc, "abd")
         acknowledge(pc)
         enter(pc, "abc")
-        pc.wait_for_screen(in_setup)
+        wait_for_tab(pc, MAIN)
 
-        step(pc, *["right"] * SECURITY, "down", "down", "down", "enter")
+        go_to_tab(pc, SECURITY)
+        step(pc, "down", "down", "down", "enter")
         self.assertIsNotNone(pc.nvram.get("HLV_USBKEY_NAME"))
         pc.reset()
-        pc.press_until("f2", lambda: in_setup(pc.screen()))
+        enter_setup(pc, "f2")
 
     def test_a_locked_drive_boots_only_with_its_password(self):
-        pc = self.machine(resolution=(1024, 768))
+        pc = self.machine()
         pc.add_disk({DEFAULT_LOADER: app("loader")})
         self.open_security_tab(pc, timeout=0)
         step(pc, "down", "down", "down", "enter")
@@ -116,5 +111,4 @@ class PasswordsTest(MachineTest):
         pc.reset()
         acknowledge(pc)
         enter(pc, "disk")
-        self.assertEqual(int(pc.wait_for_serial(r"loader: current (\w+),").group(1), 16),
-                         boot.unpack_numbers(order)[0])
+        self.assertEqual(wait_for_loader(pc), boot.unpack_numbers(order)[0])

@@ -1,8 +1,8 @@
 """The platform library and the POST screen, on the real firmware's services."""
 
 import re
-import struct
 
+from tests.qemu import boot_options as boot
 from tests.qemu.disks import DEFAULT_LOADER
 from tests.qemu.machine import MachineTest, app
 
@@ -27,7 +27,7 @@ class PlatformTest(MachineTest):
 
     def test_tab_leaves_the_logo_for_the_sign_on(self):
         pc = self.machine()
-        pc.nvram.set("Timeout", struct.pack("<H", 0xFFFF))
+        boot.set_timeout(pc, boot.WAIT_FOREVER)
         pc.power_on()
         pc.wait_for_screen(lambda screen: screen.crop(LOGO_AREA).getbbox())
         pc.press_until("tab", lambda: not pc.screen().crop(LOGO_AREA).getbbox())
@@ -35,7 +35,7 @@ class PlatformTest(MachineTest):
 
     def test_another_driver_finds_the_post_services_in_their_slots(self):
         pc = self.machine()
-        pc.nvram.set("Timeout", struct.pack("<H", 0))
+        boot.set_timeout(pc, 0)
         pc.nvram.set("VyxParlenSetup", NO_PASSWORDS_AND_NO_LOGO, ENGINE_GUID)
         pc.add_disk({DEFAULT_LOADER: app("post_client")})
         pc.power_on()

@@ -3,16 +3,9 @@
 from tests.qemu.boot_options import start_before_the_flow
 from tests.qemu.disks import DEFAULT_LOADER
 from tests.qemu.machine import MachineTest, app, differs
-from tests.qemu.test_setup import MAIN, current_tab, step
+from tests.qemu.setup_screen import FOCUSED_ROW, MAIN, TAB_BAR, TOOLS, current_tab, enter_setup, go_to_tab, step
 
-TAB_BAR = (0, 65, 1024, 110)
-FOCUSED_ROW = (0x62, 0x51, 0x09)
 GERMAN_ROW = 4
-
-
-def enter_setup(pc):
-    pc.press_until("del", lambda: current_tab(pc.screen()) == MAIN)
-    return pc.wait_until_still(TAB_BAR)
 
 
 class SetupServicesTest(MachineTest):
@@ -34,7 +27,8 @@ class SetupServicesTest(MachineTest):
         pc = self.machine()
         pc.power_on()
         enter_setup(pc)
-        step(pc, "right", "right", "right", "enter", "enter", "down")
+        go_to_tab(pc, TOOLS)
+        step(pc, "enter", "enter", "down")
         self.assertIsNone(pc.nvram.get("SetupBackup"))
         step(pc, "enter", "enter")
         self.assertEqual(pc.nvram.get("SetupBackup"), pc.nvram.get("Setup"))

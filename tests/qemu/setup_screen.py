@@ -1,0 +1,85 @@
+"""Reading setup's screen at 1024 x 768, and walking through it."""
+
+import struct
+
+SIZE = (1024, 768)
+TABS = MAIN, PERFORMANCE, ADVANCED, TOOLS, MONITOR, SECURITY, BOOT, EXIT = range(8)
+TAB_BAR = (0, 65, 1024, 110)
+# All but the footer, where the clock runs.
+PAGE = (0, 0, 1024, 725)
+
+BOX_PANEL = (0x3D, 0x31, 0x03)
+FOCUSED_ROW = (0x62, 0x51, 0x09)
+HIGHLIGHTED_ROW = (0xFF, 0xC6, 0x00)
+
+_FIRST_TAB_LEFT, _TAB_WIDTH, _TAB_MIDDLE, _TAB_UNDERLINE = 22, 122, 85, 108
+_BOOT_TO_FIRMWARE_UI = 1
+
+
+def shows(screen, color):
+    """Whether there is an area of that colour, more than a few stray pixels."""
+    return any(each == color and count > 200 for count, each in screen.getcolors(1 << 24))
+
+
+def shows_box(screen):
+    return shows(screen, BOX_PANEL)
+
+
+def _tab_centre(tab):
+    return _FIRST_TAB_LEFT + _TAB_WIDTH * tab + _TAB_WIDTH // 2
+
+
+def current_tab(screen):
+    """The tab with the amber line under it, or None."""
+    if screen.size != SIZE:
+        return None
+    for tab in TABS:
+        red, green, blue = screen.getpixel((_tab_centre(tab), _TAB_UNDERLINE))
+        if red > 240 and green > 190 and blue < 60:
+            return tab
+    return None
+
+
+def wait_for_tab(pc, tab):
+    return pc.wait_for_screen(lambda screen: current_tab(screen) == tab, f"tab {tab}")
+
+
+def click_tab(pc, tab):
+    pc.click(_tab_centre(tab), _TAB_MIDDLE)
+    wait_for_tab(pc, tab)
+
+
+def step(pc, *keys, region=PAGE):
+    """Setup drops keys that are typed ahead, so each one waits for its effect on `region`."""
+    screen = pc.wait_until_still(region)
+    for key in keys:
+        pc.press(key)
+        screen = pc.wait_for_change(screen, region)
+
+
+def go_to_tab(pc, tab, region=PAGE):
+    """With the arrow keys, the shorter way round."""
+    distance = (tab - current_tab(pc.wait_until_still(region))) % len(TABS)
+    keys = ["right"] * distance if distance <= len(TABS) // 2 else ["left"] * (len(TABS) - distance)
+    step(pc, *keys, region=region)
+    wait_for_tab(pc, tab)
+
+
+def enter_setup(pc, key="del"):
+    """Catches the POST, and returns the first page."""
+    pc.press_until(key, lambda: current_tab(pc.screen()) == MAIN, "setup")
+    return pc.wait_until_still(PAGE)
+
+
+def power_on_into_setup(pc):
+    """As an operating system asks for it."""
+    pc.nvram.set("OsIndications", struct.pack("<Q", _BOOT_TO_FIRMWARE_UI))
+    pc.power_on()
+    wait_for_tab(pc, MAIN)
+
+
+def save_and_reset(pc, region=PAGE):
+    step(pc, "f10", region=region)
+    pc.press("enter")
+    pc.wait_for_reset()
+    pc.wait_for_screen(lambda screen: current_tab(screen) is None, "the end of setup")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser/question.h"
+#include "browser/setup_actions.h"
 #include "platform/events.h"
 #include "platform/hii_strings.h"
 #include "platform/setup_variable.h"
@@ -94,8 +95,13 @@ void SaveFavorites() {
   for (size_t index = 0; index < pinned.size(); ++index) {
     if (pinned[index]) Append(indices, BytesOf(static_cast<uint16_t>(index)));
   }
+  const auto stored = ReadVariable(kFavoritesVariableName, kBoardVariableGuid);
+  if (stored ? stored->data == indices : indices.empty()) return;
   // Writing no bytes deletes the variable.
-  WriteVariable(kFavoritesVariableName, kBoardVariableGuid, kStoredRuntimeVariable, indices);
+  if (Failed(WriteVariable(kFavoritesVariableName, kBoardVariableGuid, kStoredRuntimeVariable,
+                           indices))) {
+    ReportSaveFailure();
+  }
 }
 
 ControlState FilterFavoritesPage(ControlState state, const ControlInfo& control) {

@@ -9,7 +9,7 @@ namespace parlen {
 // Loads the favourites now, or when the board's list arrives.
 void InitFavorites();
 void LoadFavorites();
-// Writes nothing unless they were loaded.
+// Writes nothing unless they were loaded and have changed. The user is told of a refusal.
 void SaveFavorites();
 
 ControlState FilterFavoritesPage(ControlState state, const ControlInfo& control);

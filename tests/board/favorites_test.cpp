@@ -81,6 +81,16 @@ TEST_F(FavoritesTest, UnpinningAllOnThePageDeletesTheVariable) {
   EXPECT_EQ(machine_.variables().Find(kVariable, kBoardVariableGuid), nullptr);
 }
 
+TEST_F(FavoritesTest, ARefusedWriteIsShown) {
+  machine_.variables().RefuseWritesTo(kVariable);
+  EnterSetup();
+  GoToItem(u"First Page");
+  machine_.Press(keys::F(5));
+  Confirm(keys::F(10));
+  ASSERT_TRUE(machine_.running());
+  EXPECT_TRUE(Shows(u"ERROR"));
+}
+
 TEST_F(FavoritesTest, TheTabLeadsBackToThePageBeforeOrElseToTheFirst) {
   EnterSetup();
   Open(u"First Page");

@@ -133,8 +133,6 @@ const std::vector<StatusCode>& Core::status_codes() const {
 
 std::vector<Bytes> Core::acpi_tables() const { return parts_->services.AcpiTables(); }
 
-const std::vector<std::u16string>& Core::font_texts() const { return parts_->font.texts(); }
-
 const std::vector<size_t>& Core::watchdog_timeouts() const {
   return parts_->services.watchdog_timeouts();
 }

@@ -85,8 +85,6 @@ class Core : public Singleton<Core> {
   const std::vector<StatusCode>& status_codes() const;
   // The installed ACPI tables, oldest first.
   std::vector<Bytes> acpi_tables() const;
-  // Every text that the HII font protocol drew into a caller's image.
-  const std::vector<std::u16string>& font_texts() const;
   // The timeouts given to SetWatchdogTimer, in seconds.
   const std::vector<size_t>& watchdog_timeouts() const;
 

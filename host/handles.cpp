@@ -335,14 +335,11 @@ EFI_STATUS Handles::LocateDevicePath(const EFI_GUID* protocol,
 EFI_STATUS Handles::Connect(EFI_HANDLE controller, const EFI_HANDLE*,
                             const EFI_DEVICE_PATH_PROTOCOL* remaining_path, bool) {
   if (!handles_.contains(controller)) return EFI_INVALID_PARAMETER;
-  connected_.push_back(controller);
   return remaining_path && PathBody(remaining_path).empty() ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
 EFI_STATUS Handles::Disconnect(EFI_HANDLE controller, EFI_HANDLE, EFI_HANDLE) {
-  if (!handles_.contains(controller)) return EFI_INVALID_PARAMETER;
-  disconnected_.push_back(controller);
-  return EFI_SUCCESS;
+  return handles_.contains(controller) ? EFI_SUCCESS : EFI_INVALID_PARAMETER;
 }
 
 }  // namespace parlen::host

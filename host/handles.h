@@ -35,9 +35,6 @@ class Handles : public Singleton<Handles> {
   size_t count() const { return handles_.size(); }
   // Every protocol installed so far, in order; this is where milestones show.
   const std::vector<EFI_GUID>& installed() const { return installed_; }
-  // The controllers given to ConnectController and DisconnectController, in order.
-  const std::vector<EFI_HANDLE>& connected() const { return connected_; }
-  const std::vector<EFI_HANDLE>& disconnected() const { return disconnected_; }
 
   EFI_STATUS InstallInterface(EFI_HANDLE* handle, const EFI_GUID* protocol, EFI_INTERFACE_TYPE type,
                               const void* interface);
@@ -92,8 +89,6 @@ class Handles : public Singleton<Handles> {
   std::list<Registration> registrations_;
   std::vector<EFI_GUID> withheld_;
   std::vector<EFI_GUID> installed_;
-  std::vector<EFI_HANDLE> connected_;
-  std::vector<EFI_HANDLE> disconnected_;
 };
 
 }  // namespace parlen::host

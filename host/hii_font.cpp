@@ -1,6 +1,7 @@
 #include "host/hii_font.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "host/binding.h"
 #include "host/glyphs.h"
@@ -59,9 +60,8 @@ EFI_STATUS HiiFont::OnStringToImage(uint32_t flags, const char16_t* text,
   Pool& pool = Pool::Instance();
   EFI_HII_ROW_INFO* row_copy = rows ? pool.Duplicate<EFI_HII_ROW_INFO>({&row, 1}) : nullptr;
   if (rows && !row_copy) return EFI_OUT_OF_RESOURCES;
-  if (*image) {
-    texts_.emplace_back(line);
-  } else if (!(*image = AllocateImage(x + row.LineWidth, style->BackgroundColor))) {
+  if (!*image) *image = AllocateImage(x + row.LineWidth, style->BackgroundColor);
+  if (!*image) {
     if (row_copy) pool.Free(row_copy);
     return EFI_OUT_OF_RESOURCES;
   }

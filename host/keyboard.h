@@ -58,7 +58,6 @@ class Keyboard : public EFI_SIMPLE_TEXT_INPUT_PROTOCOL, public EFI_SIMPLE_TEXT_I
   void Script(std::u16string_view text);
   // Keys pressed or scripted, and not yet read.
   size_t unread() const { return buffer_.size() + script_.size(); }
-  uint8_t toggle_state() const { return toggle_state_; }
 
  private:
   struct Watcher {

@@ -12,7 +12,7 @@ namespace {
 constexpr size_t kMaxNameLength = 50;
 
 template <typename... Arguments>
-std::u16string Text(EFI_STRING_ID format, Arguments... arguments) {
+std::u16string Text(EFI_STRING_ID format, const Arguments&... arguments) {
   return UnicodeSPrint(GetOwnString(format), arguments...);
 }
 

@@ -82,7 +82,7 @@ void BuildControlDefaults(EFI_HII_HANDLE form_set) {
 // The default groups, in the order in which the present ones stand. When they do not pair up, the
 // present order is its own default.
 Bytes MergeDefaultLegacyOrder(ByteView default_order) {
-  const Bytes present = ReadStoredLegacyOrder();
+  Bytes present = ReadStoredLegacyOrder();
   const auto present_groups = ParseLegacyGroups(present);
   auto default_groups = ParseLegacyGroups(default_order);
   if (present.size() != default_order.size() || !present_groups || !default_groups) return {};

@@ -200,6 +200,8 @@ class FormParser {
         case EFI_IFR_WRITE_OP:
           control.has_storage_expressions = page_.standard_map;
           break;
+        default:
+          break;
       }
     }
   }

@@ -82,7 +82,8 @@ void ParseDefault(ControlRecord& question, const Opcode& opcode) {
 void ParseQuestionDefaults(ControlRecord& question) {
   if (question.opcode.Is(EFI_IFR_CHECKBOX_OP)) {
     const uint8_t flags = question.opcode.Read<EFI_IFR_CHECKBOX>().Flags;
-    SetFlaggedDefaults(question, true, flags & EFI_IFR_CHECKBOX_DEFAULT,
+    constexpr uint64_t kChecked = 1;
+    SetFlaggedDefaults(question, kChecked, flags & EFI_IFR_CHECKBOX_DEFAULT,
                        flags & EFI_IFR_CHECKBOX_DEFAULT_MFG);
   }
   for (const Opcode& inner : question.opcode.Descendants()) {

@@ -136,6 +136,8 @@ bool HandleActionRequest(EFI_BROWSER_ACTION_REQUEST request, EFI_HII_HANDLE form
       DiscardPageValues(*page);
       if (request == EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT) View().ReturnToParentPage();
       return true;
+    default:
+      break;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "browser/question.h"
 #include "browser/value_stack.h"
 #include "platform/config_strings.h"
+#include "platform/firmware.h"
 #include "platform/print.h"
 #include "platform/text.h"
 #include "uefi/firmware_services.h"
@@ -22,7 +23,7 @@ T ReadMode(const Opcode& opcode) {
 }
 
 EFI_UNICODE_COLLATION2_PROTOCOL* RequireCollation(ValueStack& stack) {
-  auto* collation = LocateProtocol<EFI_UNICODE_COLLATION2_PROTOCOL>();
+  auto* collation = LocateUnicodeCollation();
   if (!collation) stack.Fail(EFI_NOT_FOUND);
   return collation;
 }
@@ -57,7 +58,7 @@ HiiValue ToUint(ValueStack& stack) {
 }
 
 HiiValue ToString(NumberFormat format, ValueStack& stack) {
-  const HiiValue value = stack.Pop();
+  HiiValue value = stack.Pop();
   if (value.IsString()) return value;
   if (value.type == EFI_IFR_TYPE_BOOLEAN) {
     return HiiValue::Text(value.IsTrue() ? u"True" : u"False");
@@ -70,7 +71,7 @@ HiiValue ToString(NumberFormat format, ValueStack& stack) {
 }
 
 HiiValue ToBoolean(ValueStack& stack) {
-  const HiiValue value = stack.Pop();
+  HiiValue value = stack.Pop();
   if (value.IsScalar()) return HiiValue::Boolean(value.number != 0);
   if (!value.IsString()) return value;
   if (!value.text) stack.Fail(EFI_INVALID_PARAMETER);

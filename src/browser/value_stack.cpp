@@ -133,7 +133,7 @@ std::optional<HiiValue> RunScalarOperator(const Opcode& opcode, ValueStack& stac
   const uint8_t code = opcode.code();
   if (IsComparison(code)) return RunComparison(code, stack);
   if (IsArithmetic(code)) {
-    const HiiValue result = RunArithmetic(code, stack);
+    HiiValue result = RunArithmetic(code, stack);
     if (!result.IsNumeric()) stack.Fail(EFI_INVALID_PARAMETER);
     return result;
   }
@@ -166,7 +166,7 @@ std::optional<HiiValue> RunScalarOperator(const Opcode& opcode, ValueStack& stac
       return stack.PopBoolean() ? if_true : if_false;
     }
     case EFI_IFR_DUP_OP: {
-      const HiiValue value = stack.Pop();
+      HiiValue value = stack.Pop();
       stack.Push(value);
       return value;
     }

@@ -167,10 +167,9 @@ std::optional<Bytes> EditOrder(VariableIndex index, size_t offset, ByteView data
   const Bytes order = GetCachedVariable(index);
   if (index == kLegacyDevOrder) return SetLegacyOrderEntry(order, offset, value);
 
-  const OptionList& options = OptionsOfOrder(index);
-  if (!options.complete) return std::nullopt;
-  const OrderList edited =
-      SetOrderEntry(options, ParseOrderList(order), offset / sizeof(uint16_t), value);
+  if (!OptionsOfOrder(index).complete) return std::nullopt;
+  const auto set_entry = index == kBootOrder ? SetBootOrderEntry : SetDriverOrderEntry;
+  const OrderList edited = set_entry(ParseOrderList(order), offset / sizeof(uint16_t), value);
   const ByteView bytes = ElementBytes(edited);
   return Bytes(bytes.begin(), bytes.end());
 }

@@ -65,7 +65,8 @@ void DisplayList::Adopt(LayerPtr layer) {
 }
 
 void DisplayList::Clear() {
-  while (Layer* layer = top_) {
+  for (Layer* next = top_; next;) {
+    Layer* const layer = std::exchange(next, next->below_);
     Remove(*layer);
     if (layer->one_shot_) delete layer;
   }

@@ -80,6 +80,7 @@ constexpr SubmenuIcons kLargeSubmenuIcons = {
 };
 
 // The two layouts side by side.
+// NOLINTNEXTLINE(readability-function-size): one table, without any logic to split off.
 constexpr LayoutMetrics MakeLayout(bool large) {
   return {
       .font = large ? FontSize{26, 26} : FontSize{16, 16},

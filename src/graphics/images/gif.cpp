@@ -174,9 +174,10 @@ EFI_STATUS GifDecoder::AdvanceGifFrame() {
       if (Failed(status)) return status;
       if (control.hundredths != 0) break;
       control = {};
-    } else if (block != kExtension) {
-      return EFI_UNSUPPORTED;
-    } else if (in_.Read<uint8_t>() == kGraphicControl) {
+      continue;
+    }
+    if (block != kExtension) return EFI_UNSUPPORTED;
+    if (in_.Read<uint8_t>() == kGraphicControl) {
       const auto read = in_.Read<GraphicControl>();
       if (!read) return EFI_UNSUPPORTED;
       control = *read;

@@ -18,19 +18,19 @@ struct ValueRange {
 };
 
 // Ranges come in groups of one size, and after the first two groups each doubles the size.
-template <size_t kCount>
-constexpr std::array<ValueRange, kCount> MakeRanges(uint16_t base, size_t group) {
+template <size_t kCount, size_t kGroup>
+constexpr std::array<ValueRange, kCount> MakeRanges(uint16_t base) {
   std::array<ValueRange, kCount> ranges{};
   for (size_t i = 0; i < kCount; ++i) {
-    ranges[i] = {base, static_cast<uint8_t>(i < group ? 0 : i / group - 1)};
+    ranges[i] = {base, static_cast<uint8_t>(i < kGroup ? 0 : i / kGroup - 1)};
     base += 1 << ranges[i].extra_bits;
   }
   return ranges;
 }
 
-constexpr auto kDistances = MakeRanges<30>(1, 2);
+constexpr auto kDistances = MakeRanges<30, 2>(1);
 constexpr auto kLengths = [] {
-  auto lengths = MakeRanges<29>(3, 4);
+  auto lengths = MakeRanges<29, 4>(3);
   lengths.back() = {kLongestMatch, 0};
   return lengths;
 }();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/ata_identity.h"
 #include "platform/print.h"
-#include "platform/text.h"
+#include "platform/usb_device.h"
 #include "uefi/services.h"
 #include "uefi/storage.h"
-#include "uefi/usb.h"
 #include "virtual_board/legacy_bios.h"
 
 namespace parlen::virtual_board {
@@ -14,32 +14,17 @@ namespace {
 
 constexpr EFI_GUID kShellFile = Guid("7C04A583-9E3E-4F1C-AD65-E05268D0B4D1");
 
-template <typename Protocol>
-Protocol* ProtocolOnPath(const DevicePath& path) {
-  const auto device = LocateDevice(Protocol::kGuid, path);
-  return device ? HandleProtocol<Protocol>(device->handle) : nullptr;
-}
-
 std::u16string UsbProduct(const DevicePath& path) {
-  auto* usb = ProtocolOnPath<EFI_USB_IO_PROTOCOL>(path);
-  EFI_USB_DEVICE_DESCRIPTOR device{};
-  char16_t* product = nullptr;
-  if (!usb || Failed(usb->UsbGetDeviceDescriptor(usb, &device)) ||
-      Failed(usb->UsbGetStringDescriptor(usb, USB_US_LANG_ID, device.StrProduct, &product))) {
-    return {};
-  }
-  return PoolPtr<char16_t>(product).get();
+  const auto usb = UsbDevice::OnPath(path);
+  return usb ? usb->ReadString(usb->descriptor().StrProduct, USB_US_LANG_ID) : u"";
 }
 
 std::u16string AtaModel(const DevicePath& path) {
-  auto* info = ProtocolOnPath<EFI_DISK_INFO_PROTOCOL>(path);
-  ATA_IDENTIFY_DATA identity{};
-  uint32_t size = sizeof identity;
-  if (!info || Failed(info->Identify(info, &identity, &size))) return {};
+  const auto identity = IdentifyAtaDriveOnPath(path);
+  if (!identity) return {};
   std::u16string model;
-  for (size_t i = 0; i < sizeof identity.ModelName; ++i) {
-    model.push_back(std::max(identity.ModelName[i ^ 1], ' '));
-  }
+  for (const char character : AtaText(identity->ModelName))
+    model.push_back(std::max(character, ' '));
   return model.erase(model.find_last_not_of(u' ') + 1);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "boot/load_option.h"
+#include "boot/numbered_variables.h"
 #include "browser/defaults.h"
-#include "platform/print.h"
 #include "platform/text.h"
 #include "uefi/services.h"
 #include "virtual_board/boot_devices.h"
@@ -22,7 +22,7 @@ struct [[gnu::packed]] OwnOption {
 
 constexpr std::u16string_view kOwnOptionsName = u"BoardBootOptions";
 
-std::u16string OptionName(uint16_t number) { return UnicodeSPrint(u"Boot%04X", number); }
+std::u16string OptionName(uint16_t number) { return NumberedVariableName(u"Boot", number); }
 
 Bytes EncodeOption(const BootDevice& device) {
   Bytes option;

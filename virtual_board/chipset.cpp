@@ -31,6 +31,17 @@ struct ConfigAddress {
   uint32_t bus : 8;
 };
 
+// The same, as it is written to the address port.
+struct ConfigLatch {
+  uint32_t reserved : 2;
+  uint32_t dword : 6;
+  uint32_t function : 3;
+  uint32_t device : 5;
+  uint32_t bus : 8;
+  uint32_t control : 8;
+};
+static_assert(sizeof(ConfigLatch) == sizeof(uint32_t));
+
 // The LPC bridge's registers from 0x40 on. The machine's own bridge is set to another base, which
 // the firmware under us depends on, so these are kept here.
 struct [[gnu::packed]] AcpiDecoder {
@@ -42,7 +53,7 @@ struct [[gnu::packed]] AcpiDecoder {
 };
 
 struct ChipsetState {
-  uint32_t config_address = 0;
+  ConfigLatch config_address{};
   AcpiDecoder acpi{};
   uint32_t timer = 0;
   uint32_t smi_enable = 1;
@@ -85,11 +96,12 @@ void AccessConfig(bool write, ConfigAddress at, MutableByteView value) {
 }
 
 ConfigAddress LatchedAddress(uint16_t port) {
-  const uint32_t latch = Chips().config_address;
-  return {.reg = ((latch & 0xFC) + port - kConfigDataPort) & 0xFF,
-          .function = latch >> 8 & 7,
-          .device = latch >> 11 & 31,
-          .bus = latch >> 16 & 0xFF};
+  constexpr uint32_t kDwordSize = sizeof(uint32_t);
+  const ConfigLatch latch = Chips().config_address;
+  return {.reg = (latch.dword * kDwordSize + port - kConfigDataPort) & UINT8_MAX,
+          .function = latch.function,
+          .device = latch.device,
+          .bus = latch.bus};
 }
 
 void AccessPort(bool write, uint16_t port, MutableByteView value) {

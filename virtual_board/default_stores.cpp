@@ -66,6 +66,8 @@ class DefaultWriter {
       case EFI_IFR_ORDERED_LIST_OP:
         question_.reset();  // Its options are not those of the question before it.
         break;
+      default:
+        break;
     }
   }
 

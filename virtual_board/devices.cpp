@@ -1,9 +1,9 @@
 #include "virtual_board/devices.h"
 
 #include "boot/load_option.h"
+#include "boot/numbered_variables.h"
 #include "platform/device_path.h"
 #include "platform/events.h"
-#include "platform/print.h"
 #include "platform/variables.h"
 #include "uefi/console.h"
 #include "uefi/driver_model.h"
@@ -67,7 +67,7 @@ void ConnectAll() {
 }
 
 // Lists the devices that have the protocol in a console variable, as one path of many instances.
-// Returns the devices that the variable had not named so.
+// Returns the devices when the variable had to be changed, else none.
 std::vector<EFI_HANDLE> ListConsoles(std::u16string_view name, const EFI_GUID& protocol) {
   std::vector<EFI_HANDLE> devices;
   Bytes paths;
@@ -120,7 +120,8 @@ void StartOptionalDrivers() {
   if (!order) return;
   bool started = false;
   for (const uint16_t number : LoadArray<uint16_t>(order->data)) {
-    const auto variable = ReadVariable(UnicodeSPrint(u"Driver%04X", number), EFI_GLOBAL_VARIABLE);
+    const auto variable =
+        ReadVariable(NumberedVariableName(u"Driver", number), EFI_GLOBAL_VARIABLE);
     const auto option = variable ? ParseLoadOption(number, variable->data) : std::nullopt;
     if (option && option->IsActive()) started |= StartImageAt(option->device_path.get());
   }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "boot/password_encoding.h"
+#include "platform/ata_identity.h"
 #include "platform/config_strings.h"
 #include "platform/module_state.h"
 #include "uefi/services.h"
@@ -168,17 +169,12 @@ struct SecureDrives {
 
 void InstallDriveSecurity() {
   for (EFI_HANDLE handle : LocateHandles(EFI_DISK_INFO_PROTOCOL::kGuid)) {
-    auto* info = HandleProtocol<EFI_DISK_INFO_PROTOCOL>(handle);
     const auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
     const auto path = DevicePath::OfHandle(handle);
-    ATA_IDENTIFY_DATA identity{};
-    uint32_t size = sizeof identity;
-    if (!info || !blocks || !path || blocks->Media->RemovableMedia ||
-        Failed(info->Identify(info, &identity, &size))) {
-      continue;
-    }
+    const auto identity = IdentifyAtaDrive(handle);
+    if (!blocks || !path || blocks->Media->RemovableMedia || !identity) continue;
     auto& drives = State<SecureDrives>().all;
-    drives.push_back(std::make_unique<SecureDrive>(handle, *path, BytesOf(identity.SerialNo)));
+    drives.push_back(std::make_unique<SecureDrive>(handle, *path, BytesOf(identity->SerialNo)));
     drives.back()->Install();
   }
 }

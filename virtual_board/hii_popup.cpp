@@ -14,18 +14,23 @@ struct PopupTitles {
   EFI_HII_HANDLE strings = nullptr;
 };
 
+// As PostMessageBox takes them.
+constexpr uint8_t kOkBox = 1;
+constexpr uint8_t kOkCancelBox = 2;
+constexpr uint8_t kYesNoBox = 7;
+
 struct Box {
-  uint8_t type;  // As PostMessageBox takes it.
+  uint8_t type;
   EFI_HII_POPUP_SELECTION first_button;
   EFI_HII_POPUP_SELECTION otherwise;
 };
 
 // By EFI_HII_POPUP_TYPE. Setup has no box with three buttons, so that one never says "Cancel".
 constexpr Box kBoxes[] = {
-    {1, EfiHiiPopupSelectionOk, EfiHiiPopupSelectionOk},
-    {2, EfiHiiPopupSelectionOk, EfiHiiPopupSelectionCancel},
-    {7, EfiHiiPopupSelectionYes, EfiHiiPopupSelectionNo},
-    {7, EfiHiiPopupSelectionYes, EfiHiiPopupSelectionNo},
+    {kOkBox, EfiHiiPopupSelectionOk, EfiHiiPopupSelectionOk},
+    {kOkCancelBox, EfiHiiPopupSelectionOk, EfiHiiPopupSelectionCancel},
+    {kYesNoBox, EfiHiiPopupSelectionYes, EfiHiiPopupSelectionNo},
+    {kYesNoBox, EfiHiiPopupSelectionYes, EfiHiiPopupSelectionNo},
 };
 
 EFI_STATUS EFIAPI CreatePopup(EFI_HII_POPUP_PROTOCOL*, EFI_HII_POPUP_STYLE, EFI_HII_POPUP_TYPE type,

@@ -16,6 +16,7 @@ namespace {
 
 constexpr size_t kMaxEntries = 64;
 constexpr size_t kDescriptionSize = 64;
+constexpr size_t kBytesPerSegment = 16;
 constexpr size_t kReadingTimeMicroseconds = 2'000'000;
 
 struct DriveType {
@@ -40,7 +41,7 @@ void AddDrive(EFI_HANDLE handle, const EFI_BLOCK_IO_MEDIA& media, const DevicePa
   entry.Class = PCI_CLASS_MASS_STORAGE;
   entry.DeviceType = media.RemovableMedia ? BBS_CDROM : BBS_HARDDISK;
   entry.DeviceHandle = handle;
-  entry.DescStringSegment = kBiosAreaBase / 16;
+  entry.DescStringSegment = kBiosAreaBase / kBytesPerSegment;
   entry.DescStringOffset = static_cast<uint16_t>(Table().size() * kDescriptionSize);
 
   std::string description = UnicodeToAscii(DriveModel(path));
@@ -74,7 +75,9 @@ void BuildTable() {
 // The drives of a type: those that `stored` lists, in its order and with its marks, then the new
 // ones.
 LegacyGroup CurrentGroup(uint32_t bbs_type, std::vector<uint16_t> stored) {
-  for (uint16_t index = 0; index < Table().size(); ++index) stored.push_back(index);
+  for (size_t index = 0; index < Table().size(); ++index) {
+    stored.push_back(static_cast<uint16_t>(index));
+  }
   LegacyGroup group{bbs_type, {}};
   for (uint16_t entry : stored) {
     const uint16_t index = LegacyGroup::BbsIndex(entry);

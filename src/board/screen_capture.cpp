@@ -7,13 +7,12 @@
 #include "platform/device_path.h"
 #include "platform/module_state.h"
 #include "platform/print.h"
-#include "platform/text.h"
+#include "platform/usb_device.h"
 #include "post/post_images.h"
 #include "post/screen_copy.h"
 #include "resources/string_ids.h"
 #include "uefi/services.h"
 #include "uefi/storage.h"
-#include "uefi/usb.h"
 #include "ui/dialogs/message_box.h"
 
 namespace parlen {
@@ -43,36 +42,14 @@ std::u16string ConcatWithSpace(const std::u16string& first, const std::u16string
   return first.empty() || second.empty() ? first + second : first + u' ' + second;
 }
 
-// In the device's first language; empty when it has no such string.
-std::u16string UsbString(EFI_USB_IO_PROTOCOL* usb, uint8_t index) {
-  uint16_t* languages = nullptr;  // Stays the bus driver's.
-  uint16_t table_size = 0;
-  char16_t* text = nullptr;
-  if (index == 0 || Failed(usb->UsbGetSupportedLanguages(usb, &languages, &table_size)) ||
-      table_size < sizeof *languages ||
-      Failed(usb->UsbGetStringDescriptor(usb, languages[0], index, &text))) {
-    return {};
-  }
-  return std::u16string(TextOrEmpty(PoolPtr<char16_t>(text).get()));
-}
-
-bool HasUsbNode(const DevicePath& path) {
-  const std::vector<DevicePathNode> nodes = path.nodes();
-  return std::any_of(nodes.begin(), nodes.end(), [](const DevicePathNode& node) {
-    return node.Is(MESSAGING_DEVICE_PATH, MSG_USB_DP);
-  });
-}
-
 std::optional<UsbFileSystem> AsUsbFileSystem(EFI_HANDLE handle) {
   auto* protocol = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
   const auto path = DevicePath::OfHandle(handle);
-  if (!protocol || !path || !HasUsbNode(*path)) return std::nullopt;
-  const auto device = LocateDevice(EFI_USB_IO_PROTOCOL::kGuid, *path);
-  auto* usb = device ? HandleProtocol<EFI_USB_IO_PROTOCOL>(device->handle) : nullptr;
-  EFI_USB_DEVICE_DESCRIPTOR descriptor{};
-  if (!usb || Failed(usb->UsbGetDeviceDescriptor(usb, &descriptor))) return std::nullopt;
-  return UsbFileSystem{protocol, ConcatWithSpace(UsbString(usb, descriptor.StrManufacturer),
-                                                 UsbString(usb, descriptor.StrProduct))};
+  if (!protocol || !path || !path->HasNode(MESSAGING_DEVICE_PATH, MSG_USB_DP)) return std::nullopt;
+  const auto usb = UsbDevice::OnPath(*path);
+  if (!usb) return std::nullopt;
+  return UsbFileSystem{protocol, ConcatWithSpace(usb->ReadString(usb->descriptor().StrManufacturer),
+                                                 usb->ReadString(usb->descriptor().StrProduct))};
 }
 
 // The disk of the last capture for as long as it stays plugged in; else the first.

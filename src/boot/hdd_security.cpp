@@ -66,11 +66,7 @@ std::optional<uint16_t> ReadStatus(Service* service) {
 
 bool IsBehindPci(EFI_HANDLE handle) {
   const auto path = DevicePath::OfHandle(handle);
-  if (!path) return false;
-  const auto nodes = path->nodes();
-  return std::any_of(nodes.begin(), nodes.end(), [](const DevicePathNode& node) {
-    return node.Is(HARDWARE_DEVICE_PATH, HW_PCI_DP);
-  });
+  return path && path->HasNode(HARDWARE_DEVICE_PATH, HW_PCI_DP);
 }
 
 std::u16string_view ModelName(const Service& service) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/setup_variable.h"
+#include "platform/usb_device.h"
 #include "platform/variables.h"
 #include "uefi/services.h"
-#include "uefi/usb.h"
 
 namespace parlen {
 namespace {
@@ -26,18 +26,11 @@ constexpr size_t kLongestSerial = (UINT8_MAX - kDescriptorHeadSize) / sizeof(cha
 }  // namespace
 
 std::optional<UsbKey> UsbKeyOf(EFI_HANDLE device) {
-  auto* usb = HandleProtocol<EFI_USB_IO_PROTOCOL>(device);
-  EFI_USB_DEVICE_DESCRIPTOR descriptor{};
-  uint16_t* languages = nullptr;
-  uint16_t languages_size = 0;
-  char16_t* serial = nullptr;
-  if (!usb || Failed(usb->UsbGetDeviceDescriptor(usb, &descriptor)) ||
-      descriptor.StrSerialNumber == 0 ||
-      Failed(usb->UsbGetSupportedLanguages(usb, &languages, &languages_size)) ||
-      languages_size < sizeof *languages ||
-      Failed(usb->UsbGetStringDescriptor(usb, *languages, descriptor.StrSerialNumber, &serial)))
-    return std::nullopt;
-  UsbKey key{descriptor.IdVendor, descriptor.IdProduct, PoolPtr<char16_t>(serial).get()};
+  const auto usb = UsbDevice::OfHandle(device);
+  if (!usb) return std::nullopt;
+  const EFI_USB_DEVICE_DESCRIPTOR& descriptor = usb->descriptor();
+  UsbKey key{descriptor.IdVendor, descriptor.IdProduct,
+             usb->ReadString(descriptor.StrSerialNumber)};
   if (key.serial.empty() || key.serial.size() > kLongestSerial) return std::nullopt;
   return key;
 }

@@ -48,8 +48,6 @@ void ConnectLayers() {
   FormBrowser().host.prepare_screen = EnsurePostScreen;
   FormBrowser().host.prepare_setup = PrepareSendForm;
   FormBrowser().host.enter_setup = EnterSetup;
-  FlowHost().enter_setup = EnterSetup;
-  FlowHost().restore_setup_screen = InitSetupStyle;
   FlowHost().check_password = CheckPasswordAtEntry;
   SpecialLinks().run = RunSpecialControlAction;
   BoardUi() = {.capture_screen = HandleScreenCaptureKey,

@@ -1,5 +1,7 @@
 #include "platform/device_path.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "uefi/services.h"
 
@@ -78,9 +80,10 @@ std::vector<DevicePathNode> DevicePath::nodes() const& {
   return nodes;
 }
 
-bool DevicePath::StartsWith(const DevicePath& prefix) const {
-  const ByteView head = prefix.WithoutEnd();
-  return SameBytes(Slice(WithoutEnd(), 0, head.size()), head);
+bool DevicePath::HasNode(uint8_t type, uint8_t subtype) const {
+  const std::vector<DevicePathNode> all = nodes();
+  return std::any_of(all.begin(), all.end(),
+                     [&](const DevicePathNode& node) { return node.Is(type, subtype); });
 }
 
 size_t GetDevicePathSize(const EFI_DEVICE_PATH_PROTOCOL* path) {

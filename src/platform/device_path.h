@@ -50,7 +50,7 @@ class DevicePath {
   // All nodes but the closing end node; end-of-instance nodes are among them.
   std::vector<DevicePathNode> nodes() const&;
   void nodes() const&& = delete;
-  bool StartsWith(const DevicePath& prefix) const;
+  bool HasNode(uint8_t type, uint8_t subtype) const;
   bool operator==(const DevicePath&) const = default;
 
  private:

@@ -17,6 +17,7 @@
 #include "platform/post_state.h"
 #include "platform/variables.h"
 #include "post/boot_flow_table.h"
+#include "post/enter_setup.h"
 #include "post/launch.h"
 #include "post/post_screen.h"
 #include "post/post_services.h"
@@ -144,7 +145,7 @@ EFI_STATUS RunSetup() {
   SetPostState(PostState::kEnteringSetup);
   if (auto* input = SystemTable().ConIn) input->Reset(input, false);
   Flow().enter_setup_requested = false;
-  const EFI_STATUS status = FlowHost().enter_setup();
+  const EFI_STATUS status = EnterSetup();
   Flow().setup_running_from_post = was_running;
   Post().post_messages_enabled = messages_enabled;
   return status;

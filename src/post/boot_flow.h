@@ -14,9 +14,6 @@ using BoardHotKeyLookup = BootFlowHandler (*)(const KeyCodeData& key);
 
 // What the driver entry plugs into the flow.
 struct BootFlowHost {
-  EFI_STATUS (*enter_setup)() = nullptr;
-  // Gives the screen back to setup after a boot that was started from it has returned.
-  void (*restore_setup_screen)() = nullptr;
   // Returns only to somebody who may go on. `force` asks whatever the board's setting says.
   void (*check_password)(bool force) = [](bool) {};
   std::span<const BoardHotKeyLookup> board_hot_keys;

@@ -3,9 +3,9 @@
 #include "browser/driver_health.h"
 #include "platform/buffer.h"
 #include "platform/text.h"
+#include "platform/usb_device.h"
 #include "uefi/services.h"
 #include "uefi/storage.h"
-#include "uefi/usb.h"
 
 namespace parlen {
 namespace {
@@ -57,8 +57,8 @@ bool MatchesOrAny(T wanted, T actual) {
   return wanted == actual || wanted == static_cast<T>(~T{0});
 }
 
-bool MatchesUsbClass(const USB_CLASS_DEVICE_PATH& wanted, EFI_USB_IO_PROTOCOL& usb,
-                     const EFI_USB_DEVICE_DESCRIPTOR& device) {
+bool MatchesUsbClass(const USB_CLASS_DEVICE_PATH& wanted, const UsbDevice& usb) {
+  const EFI_USB_DEVICE_DESCRIPTOR& device = usb.descriptor();
   if (!MatchesOrAny(wanted.VendorId, device.IdVendor) ||
       !MatchesOrAny(wanted.ProductId, device.IdProduct))
     return false;
@@ -69,35 +69,23 @@ bool MatchesUsbClass(const USB_CLASS_DEVICE_PATH& wanted, EFI_USB_IO_PROTOCOL& u
   };
   if (is_wanted(device.DeviceClass, device.DeviceSubClass, device.DeviceProtocol)) return true;
   // Storage devices have class 0, and tell the real one by their interface.
-  EFI_USB_INTERFACE_DESCRIPTOR interface{};
-  return device.DeviceClass == 0 && !Failed(usb.UsbGetInterfaceDescriptor(&usb, &interface)) &&
-         is_wanted(interface.InterfaceClass, interface.InterfaceSubClass,
-                   interface.InterfaceProtocol);
-}
-
-std::u16string ReadUsbSerial(EFI_USB_IO_PROTOCOL& usb, const EFI_USB_DEVICE_DESCRIPTOR& device) {
-  uint16_t* languages = nullptr;
-  uint16_t size = 0;
-  char16_t* serial = nullptr;
-  if (device.StrSerialNumber == 0 ||
-      Failed(usb.UsbGetSupportedLanguages(&usb, &languages, &size)) || size < sizeof(*languages) ||
-      Failed(usb.UsbGetStringDescriptor(&usb, languages[0], device.StrSerialNumber, &serial))) {
-    return {};
-  }
-  return std::u16string(TextOrEmpty(PoolPtr<char16_t>(serial).get()));
+  const auto interface = device.DeviceClass == 0 ? usb.ReadInterface() : std::nullopt;
+  return interface && is_wanted(interface->InterfaceClass, interface->InterfaceSubClass,
+                                interface->InterfaceProtocol);
 }
 
 bool MatchesUsbNode(const DevicePathNode& node, EFI_HANDLE handle) {
-  auto* usb = HandleProtocol<EFI_USB_IO_PROTOCOL>(handle);
-  EFI_USB_DEVICE_DESCRIPTOR device{};
-  if (!usb || Failed(usb->UsbGetDeviceDescriptor(usb, &device))) return false;
+  const auto usb = UsbDevice::OfHandle(handle);
+  if (!usb) return false;
   if (node.subtype == MSG_USB_CLASS_DP) {
     const auto wanted = node.As<USB_CLASS_DEVICE_PATH>();
-    return wanted && MatchesUsbClass(*wanted, *usb, device);
+    return wanted && MatchesUsbClass(*wanted, *usb);
   }
+  const EFI_USB_DEVICE_DESCRIPTOR& device = usb->descriptor();
   const auto wanted = node.As<USB_WWID_DEVICE_PATH>();
   return wanted && wanted->VendorId == device.IdVendor && wanted->ProductId == device.IdProduct &&
-         TextFromBytes(node.bytes.subspan(sizeof(*wanted))) == ReadUsbSerial(*usb, device);
+         TextFromBytes(node.bytes.subspan(sizeof(*wanted))) ==
+             usb->ReadString(device.StrSerialNumber);
 }
 
 // The disk's partitions, or the disk itself when it has no partition table.

@@ -49,6 +49,7 @@ class BootPopupMenu final : public SelectionList {
  public:
   explicit BootPopupMenu(std::vector<BootMenuEntry> entries) {
     std::vector<ListItem> rows;
+    rows.reserve(entries.size());
     for (BootMenuEntry& entry : entries)
       rows.push_back({std::move(entry.name), entry.boot_now_index});
     SetItems(std::move(rows));

@@ -12,7 +12,6 @@
 #include "uefi/services.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/popup_edit_box.h"
-#include "ui/dialogs/post_boxes.h"
 #include "ui/dialogs/selection_popup.h"
 
 namespace parlen {
@@ -21,8 +20,7 @@ namespace {
 constexpr size_t kMaxTypedName = 16;
 
 void Tell(EFI_STRING_ID title, EFI_STRING_ID text) {
-  ShowTextMessageBox(GetOwnString(title).c_str(), GetOwnString(text).c_str(),
-                     static_cast<uint8_t>(MessageBoxType::kOk), nullptr);
+  ShowMessageBoxByIds(title, text, MessageBoxType::kOk);
 }
 
 EFI_STATUS TellIfUnsaved(EFI_STATUS status) {
@@ -43,6 +41,7 @@ EFI_STATUS BindSlot(uint8_t slot) {
     return EFI_SUCCESS;
   }
   std::vector<ListItem> items;
+  items.reserve(devices.size());
   for (const SlotDevice& device : devices) items.push_back({device.name, items.size()});
   const auto chosen = RunSelectionPopup(GetOwnString(strings::kSelectSlotDevice), std::move(items));
   if (!chosen) return chosen.status();

@@ -35,7 +35,8 @@ constexpr uint16_t kFirstPageForms[] = {
 std::optional<PageKey> RequestedForm() {
   const std::optional<Setup> setup = ReadSetupVariable();
   if (setup && setup->first_page < std::size(kFirstPageForms)) {
-    RequestSetupPage({.form_set_class = 1, .form_id = kFirstPageForms[setup->first_page]});
+    RequestSetupPage({.form_set_class = setup_layout::kFormSetClass,
+                      .form_id = kFirstPageForms[setup->first_page]});
   }
   const PageRecord* page = GetPageRecord(Flow().page_to_open);
   if (!page || page->number == kMainPage) return std::nullopt;

@@ -13,7 +13,7 @@
 #include "browser/variable_cache.h"
 #include "graphics/pointer.h"
 #include "platform/hii_strings.h"
-#include "post/boot_flow.h"
+#include "post/enter_setup.h"
 #include "post/launch.h"
 #include "resources/string_ids.h"
 
@@ -30,10 +30,6 @@ bool ExitInsteadOfBoot() {
 void LendScreen() {
   StopMouse();
   ClearConsoleForBoot();
-}
-
-void TakeScreenBack() {
-  if (FlowHost().restore_setup_screen) FlowHost().restore_setup_screen();
 }
 
 bool BootAnyFile(const EFI_GUID* firmware_file, std::u16string_view paths) {
@@ -55,7 +51,7 @@ bool BootFiles(const SpecialItem& item) {
   if (Flow().setup_instead_of_boot || (!firmware_file && paths.empty())) return false;
   LendScreen();
   const bool booted = BootAnyFile(firmware_file, paths);
-  TakeScreenBack();
+  InitSetupStyle();
   if (!booted)
     View().ShowMessage(GetOwnString(strings::kWarningTitle), GetOwnString(strings::kNotFound));
   return booted;
@@ -65,7 +61,7 @@ void BootOverride(uint16_t index) {
   if (ExitInsteadOfBoot() || Flow().setup_instead_of_boot) return;
   LendScreen();
   BootByIndex(index, /*expand=*/false);
-  TakeScreenBack();
+  InitSetupStyle();
 }
 
 void SelectLegacyGroup(uint16_t position) {

@@ -4,12 +4,11 @@
 #include "boot/flow_state.h"
 #include "boot/password_encoding.h"
 #include "boot/usb_key.h"
-#include "host/binding.h"
 #include "platform/text.h"
 #include "tests/support/boot_variables.h"
+#include "tests/support/fake_usb_stick.h"
 #include "tests/support/setup_machine.h"
 #include "uefi/services.h"
-#include "uefi/usb.h"
 #include "uefi/vendor/boot_flow.h"
 #include "virtual_board/clear_jumpers.h"
 #include "virtual_board/settings.h"
@@ -36,41 +35,6 @@ Bytes Engine(const Bytes& user, const Bytes& administrator) {
   engine.push_back(1);
   return engine;
 }
-
-struct UsbStick : EFI_USB_IO_PROTOCOL {
-  UsbStick() : EFI_USB_IO_PROTOCOL{} {
-    host::BindMethod<&UsbStick::OnDevice>(UsbGetDeviceDescriptor);
-    host::BindMethod<&UsbStick::OnInterface>(UsbGetInterfaceDescriptor);
-    host::BindMethod<&UsbStick::OnLanguages>(UsbGetSupportedLanguages);
-    host::BindMethod<&UsbStick::OnString>(UsbGetStringDescriptor);
-  }
-  EFI_STATUS OnDevice(EFI_USB_DEVICE_DESCRIPTOR* device) {
-    *device = {};
-    device->IdVendor = 0x1234;
-    device->IdProduct = product;
-    device->StrSerialNumber = 3;
-    return EFI_SUCCESS;
-  }
-  EFI_STATUS OnInterface(EFI_USB_INTERFACE_DESCRIPTOR* interface) {
-    interface->InterfaceClass = USB_CLASS_MASS_STORAGE;
-    return EFI_SUCCESS;
-  }
-  EFI_STATUS OnLanguages(uint16_t** table, uint16_t* size) {
-    *table = &language;
-    *size = sizeof language;
-    return EFI_SUCCESS;
-  }
-  EFI_STATUS OnString(uint16_t, uint8_t, char16_t** text) {
-    const Bytes bytes = TerminatedBytes(serial);
-    BootServices().AllocatePool(EfiBootServicesData, bytes.size(), reinterpret_cast<void**>(text));
-    std::memcpy(*text, bytes.data(), bytes.size());
-    return EFI_SUCCESS;
-  }
-
-  uint16_t product = 0x5678;
-  uint16_t language = USB_US_LANG_ID;
-  std::u16string serial = u"AB";
-};
 
 class PasswordGateTest : public SetupMachine {
  protected:
@@ -145,7 +109,7 @@ class PasswordGateTest : public SetupMachine {
 
   Bytes option_;
   bool booted_ = false;
-  std::optional<UsbStick> stick_;
+  std::optional<FakeUsbStick> stick_;
   std::function<void()> early_driver_;
 };
 
@@ -318,7 +282,7 @@ TEST_F(PasswordGateTest, TheUserCannotChangeTheAdministratorPasswordOrTheLevel) 
 }
 
 TEST_F(PasswordGateTest, OnlyTheExactUsbKeyStandsInForTheAdministrator) {
-  stick_.emplace();
+  stick_.emplace().serial = u"AB";
   LogIn(u"admin");
   GoToTab(u"Security");
   Open(u"Register USB Key");
@@ -348,7 +312,7 @@ TEST_F(PasswordGateTest, OnlyTheExactUsbKeyStandsInForTheAdministrator) {
     Install(Engine(kUser, kAdmin), PasswordCheck::kAtEveryBoot);
     nvram().Set(kUsbKeyVariableName, kBoardVariableGuid, each.records, kStoredBootVariable);
     stick_->serial = each.serial;
-    stick_->product = each.product;
+    stick_->product_id = each.product;
     Start();
     EXPECT_EQ(Asked(), !each.opens);
     EXPECT_EQ(SystemAccess() == Bytes{0}, each.opens);

@@ -2,59 +2,28 @@
 
 #include "graphics/color.h"
 #include "host/binding.h"
+#include "tests/support/fake_usb_stick.h"
 #include "tests/support/setup_machine.h"
 #include "uefi/services.h"
-#include "uefi/usb.h"
 
 namespace parlen::test {
 namespace {
 
 constexpr std::u16string_view kTitle = u"Screen Capture Status";
 
-// The USB device behind a disk. It speaks German only.
-class DiskDevice : public EFI_USB_IO_PROTOCOL {
- public:
-  DiskDevice(host::Disk& disk, std::u16string maker, std::u16string product)
-      : EFI_USB_IO_PROTOCOL{}, disk(disk), strings_{u"", std::move(maker), std::move(product)} {
-    host::BindMethod<&DiskDevice::OnDescriptor>(UsbGetDeviceDescriptor);
-    host::BindMethod<&DiskDevice::OnLanguages>(UsbGetSupportedLanguages);
-    host::BindMethod<&DiskDevice::OnString>(UsbGetStringDescriptor);
-    host::BindStatus<EFI_UNSUPPORTED>(UsbGetInterfaceDescriptor);
-  }
+struct DiskDevice : FakeUsbStick {
+  explicit DiskDevice(host::Disk& disk) : disk(disk) {}
 
   host::Disk& disk;
-
- private:
-  EFI_STATUS OnDescriptor(EFI_USB_DEVICE_DESCRIPTOR* descriptor) {
-    *descriptor = {};
-    descriptor->StrManufacturer = strings_[1].empty() ? 0 : 1;
-    descriptor->StrProduct = 2;
-    return EFI_SUCCESS;
-  }
-
-  EFI_STATUS OnLanguages(uint16_t** table, uint16_t* size) {
-    *table = &language_;
-    *size = sizeof language_;
-    return EFI_SUCCESS;
-  }
-
-  EFI_STATUS OnString(uint16_t language, uint8_t index, char16_t** text) {
-    if (language != language_ || index == 0) return EFI_NOT_FOUND;
-    const size_t size = (strings_.at(index).size() + 1) * sizeof(char16_t);
-    BootServices().AllocatePool(EfiBootServicesData, size, reinterpret_cast<void**>(text));
-    std::memcpy(*text, strings_[index].c_str(), size);
-    return EFI_SUCCESS;
-  }
-
-  uint16_t language_ = 0x0407;
-  std::vector<std::u16string> strings_;
 };
 
 class ScreenCaptureTest : public SetupMachine {
  protected:
   host::Disk& AddStick(std::u16string maker = u"Acme", std::u16string product = u"Stick") {
     host::Disk& disk = machine_.AddDisk(host::DiskKind::kUsb, static_cast<uint8_t>(sticks_.size()));
-    DiskDevice& stick = sticks_.emplace_back(disk, std::move(maker), std::move(product));
+    DiskDevice& stick = sticks_.emplace_back(disk);
+    stick.maker = std::move(maker);
+    stick.product = std::move(product);
     machine_.AddDriver([&stick](host::Core&) {
       EFI_HANDLE handle = stick.disk.handle();
       InstallProtocol<EFI_USB_IO_PROTOCOL>(handle, &stick);

@@ -64,7 +64,7 @@ TEST(DevicePath, AFilePathLeadsBackToItsDevice) {
   host::Core core;
   const EFI_HANDLE device = core.handles().Install(controller.get());
   const DevicePath file = BuildFileDevicePath(device, u"\\EFI\\BOOT\\BOOTX64.EFI");
-  EXPECT_TRUE(file.StartsWith(controller));
+  EXPECT_EQ(GetParentDevicePath(file), controller);
   const auto located = LocateDevice(EFI_DEVICE_PATH_PROTOCOL::kGuid, file).value();
   EXPECT_EQ(located.handle, device);
   EXPECT_EQ(located.remaining.size(), 48u + 4);

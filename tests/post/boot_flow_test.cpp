@@ -5,6 +5,7 @@
 #include "boot/boot_options.h"
 #include "boot/flow_state.h"
 #include "boot/legacy_order.h"
+#include "browser/browser_view.h"
 #include "browser/setup_tables.h"
 #include "host/machine.h"
 #include "platform/events.h"
@@ -14,10 +15,10 @@
 #include "post/launch.h"
 #include "post/post_services.h"
 #include "tests/support/boot_variables.h"
+#include "tests/support/fake_usb_stick.h"
 #include "uefi/driver_model.h"
 #include "uefi/firmware_services.h"
 #include "uefi/services.h"
-#include "uefi/usb.h"
 #include "uefi/vendor/boot_flow.h"
 #include "virtual_board/settings.h"
 
@@ -27,25 +28,16 @@ namespace {
 using namespace std::chrono_literals;
 namespace keys = host::keys;
 
-// Loaders write their number into the log. Setup is replaced by an "S", and lasts until a key is
-// pressed.
+// Loaders write their number into the log. Setup writes an "S" each time it is entered.
 class BootFlowTest : public testing::Test {
  protected:
   BootFlowTest() {
     current_ = this;
     SetNumbers(variables(), u"Timeout", {0});
     machine_.AddDriver([this](host::Core&) {
-      Keep(WatchProtocol(kPostTimeoutStartEventGuid, [] { FlowHost().enter_setup = FakeSetup; }));
+      Keep(WatchProtocol(kSetupEnterEventGuid, [this] { log_ += "S"; }));
       if (before_driver_) before_driver_();
     });
-  }
-
-  static EFI_STATUS FakeSetup() {
-    current_->log_ += "S";
-    size_t index;
-    EFI_INPUT_KEY key;
-    BootServices().WaitForEvent(1, &SystemTable().ConIn->WaitForKey, &index);
-    return SystemTable().ConIn->ReadKeyStroke(SystemTable().ConIn, &key);
   }
 
   static EFI_STATUS EFIAPI FakeFirstOptionBoot(FirstOptionBootProtocol*) {
@@ -79,6 +71,11 @@ class BootFlowTest : public testing::Test {
                                 EFI_OPEN_PROTOCOL_BY_DRIVER);
   }
 
+  // As at a form driver's request. The user's own ways out end in a reset.
+  void LeaveSetup() {
+    machine_.Run([] { View().Quit(); });
+    machine_.RunFor(1s);
+  }
   void StoreFlow(BootFlow flow) {
     before_driver_ = [flow] { WriteBootFlowVariable(flow); };
   }
@@ -132,7 +129,7 @@ TEST_F(BootFlowTest, BootNextThenTheActiveOrderThenSetup) {
   EXPECT_EQ(CountCode(kError, 0x03051002), 1u);
   EXPECT_EQ(CountCode(kError, 0x03051003), 1u);
 
-  machine_.Press(u'x');
+  LeaveSetup();
   RunUntilLog("213S13S");
   EXPECT_EQ(CountMilestone(kFirstBootAttemptReturnedEventGuid), 1u);
 }
@@ -214,7 +211,8 @@ TEST_F(BootFlowTest, TheSecurityChipsFlowWinsAndSetupOnlyNeverBoots) {
                   kStoredBootVariable);
   machine_.PowerOn();
   machine_.Press(keys::kDelete);
-  machine_.Press(u'x', 2);
+  LeaveSetup();
+  LeaveSetup();
   RunUntilLog("SSS");
 }
 
@@ -329,29 +327,11 @@ TEST_F(BootFlowTest, ADiskThatNeedsRepairGetsItAndThenBoots) {
 }
 
 TEST_F(BootFlowTest, AUsbStickIsFoundByItsSerialNumber) {
-  struct Stick : EFI_USB_IO_PROTOCOL {
-    EFI_STATUS OnDevice(EFI_USB_DEVICE_DESCRIPTOR* device) {
-      *device = {.IdVendor = 0x1234, .IdProduct = 0x5678, .StrSerialNumber = 3};
-      return EFI_SUCCESS;
-    }
-    EFI_STATUS OnLanguages(uint16_t** table, uint16_t* size) {
-      *table = &language, *size = sizeof language;
-      return EFI_SUCCESS;
-    }
-    EFI_STATUS OnString(uint16_t wanted_language, uint8_t id, char16_t** text) {
-      if (wanted_language != language || id != 3) return EFI_NOT_FOUND;
-      *text = host::Pool::Instance().Duplicate<char16_t>(u"SN42");
-      return EFI_SUCCESS;
-    }
-    uint16_t language = 0x0407;
-  } stick{};
-  host::BindMethod<&Stick::OnDevice>(stick.UsbGetDeviceDescriptor);
-  host::BindMethod<&Stick::OnLanguages>(stick.UsbGetSupportedLanguages);
-  host::BindMethod<&Stick::OnString>(stick.UsbGetStringDescriptor);
-  host::BindStatus<EFI_UNSUPPORTED>(stick.UsbGetInterfaceDescriptor);
+  FakeUsbStick stick;
+  stick.serial = u"SN42";
   EFI_DISK_IO_PROTOCOL disk_io{};
   before_driver_ = [&] {
-    machine_.core().handles().Install(&stick, disk_.handle());
+    machine_.core().handles().Install<EFI_USB_IO_PROTOCOL>(&stick, disk_.handle());
     machine_.core().handles().Install(&disk_io, disk_.handle());
     Manage(disk_.handle(), EFI_DISK_IO_PROTOCOL::kGuid);
   };
@@ -410,7 +390,7 @@ TEST_F(BootFlowTest, ANestedCallOnlyRunsSetup) {
   AddOption(2);
   machine_.PowerOn();
   RunUntilLog("1S");
-  machine_.Press(u'x');
+  LeaveSetup();
   RunUntilLog("1S2S");
 }
 
@@ -429,7 +409,7 @@ TEST_F(BootFlowTest, ALaunchAnnouncesItselfRunsAtApplicationPriorityAndPutsThing
     const RaisedPriority raised(TPL_CALLBACK);
     EXPECT_EQ(LaunchBootOption(*DevicePath::From(disk_.device_path()), {}, true), EFI_SUCCESS);
     EXPECT_EQ(CurrentPriority(), TPL_CALLBACK);
-    EXPECT_EQ(GetPostState(), PostState::kEnteringSetup);
+    EXPECT_EQ(GetPostState(), PostState::kInSetup);
     EXPECT_EQ(BootByIndex(7, true), EFI_NOT_FOUND);
   });
   EXPECT_EQ(log_, "SRD");
@@ -442,7 +422,7 @@ TEST_F(BootFlowTest, ALoaderKeepsTheScreenButAShellGetsItClearedOnce) {
       SignalProtocolEvent(protocol);
       return machine_.text_screen().Shows(u"Text");
     };
-    EXPECT_TRUE(shows_after_install(kSetupEnterEventGuid));
+    EXPECT_TRUE(shows_after_install(kPostTimeoutEndEventGuid));
     EXPECT_FALSE(shows_after_install(EFI_SHELL_PROTOCOL_GUID));
     EXPECT_TRUE(shows_after_install(EFI_SHELL_INTERFACE_GUID));
     return EFI_SUCCESS;

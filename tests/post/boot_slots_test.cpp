@@ -4,8 +4,8 @@
 
 #include "post/boot_slot_menus.h"
 #include "tests/post/menu_fixture.h"
+#include "tests/support/fake_usb_stick.h"
 #include "uefi/storage.h"
-#include "uefi/usb.h"
 #include "virtual_board/settings.h"
 
 namespace parlen::test {
@@ -162,31 +162,17 @@ EFI_STATUS EFIAPI IdentifyBlank(EFI_DISK_INFO_PROTOCOL*, void* data, uint32_t* s
 EFI_STATUS EFIAPI IdentifyNothing(EFI_DISK_INFO_PROTOCOL*, void*, uint32_t*) {
   return EFI_NOT_FOUND;
 }
-EFI_STATUS EFIAPI DescribeUsb(EFI_USB_IO_PROTOCOL*, EFI_USB_DEVICE_DESCRIPTOR* device) {
-  *device = {.StrSerialNumber = 3};
-  return EFI_SUCCESS;
-}
-EFI_STATUS EFIAPI UsbString(EFI_USB_IO_PROTOCOL*, uint16_t, uint8_t id, char16_t** text) {
-  constexpr char16_t kSerial[] = u"0123456789012345678901234567890123456789";
-  if (id != 3) return EFI_NOT_FOUND;
-  BootServices().AllocatePool(EfiBootServicesData, sizeof kSerial, reinterpret_cast<void**>(text));
-  std::memcpy(*text, kSerial, sizeof kSerial);
-  return EFI_SUCCESS;
-}
-EFI_STATUS EFIAPI NoInterface(EFI_USB_IO_PROTOCOL*, EFI_USB_INTERFACE_DESCRIPTOR*) {
-  return EFI_NOT_FOUND;
-}
 
 TEST_F(BootSlotsTest, LegacyDevicesAreKnownByTheirOwnSerialNumbers) {
   host::Disk& ata = machine_.AddDisk(host::DiskKind::kSata, 1);
   host::Disk& blank = machine_.AddDisk(host::DiskKind::kSata, 2);
   host::Disk& stick = machine_.AddDisk(host::DiskKind::kUsb, 0);
+  FakeUsbStick usb;
+  usb.language = USB_US_LANG_ID;
+  usb.serial = u"0123456789012345678901234567890123456789";
   machine_.AddDriver([&](host::Core&) {
     static constexpr EFI_DISK_INFO_PROTOCOL kAtaInfo{.Identify = IdentifyAta},
         kBlankInfo{.Identify = IdentifyBlank}, kUsbInfo{.Identify = IdentifyNothing};
-    static constexpr EFI_USB_IO_PROTOCOL kUsbIo{.UsbGetDeviceDescriptor = DescribeUsb,
-                                                .UsbGetInterfaceDescriptor = NoInterface,
-                                                .UsbGetStringDescriptor = UsbString};
     const auto install = [](host::Disk& disk, const auto& protocol) {
       EFI_HANDLE handle = disk.handle();
       InstallProtocol(handle, &protocol);
@@ -194,7 +180,7 @@ TEST_F(BootSlotsTest, LegacyDevicesAreKnownByTheirOwnSerialNumbers) {
     install(ata, kAtaInfo);
     install(blank, kBlankInfo);
     install(stick, kUsbInfo);
-    install(stick, kUsbIo);
+    install(stick, static_cast<EFI_USB_IO_PROTOCOL&>(usb));
   });
   setup_.legacy_bios = true;
   Store(7, SlotRecord(kAta, true, u"Any disk", SerialKey("")));

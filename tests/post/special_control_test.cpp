@@ -12,7 +12,6 @@
 #include "browser/variable_cache.h"
 #include "host/machine.h"
 #include "platform/text.h"
-#include "post/boot_flow.h"
 #include "tests/support/boot_variables.h"
 #include "virtual_board/settings.h"
 
@@ -43,7 +42,6 @@ class SpecialControlTest : public testing::Test, public BrowserView {
     machine_.Run([&] {
       ASSERT_EQ(InitSetupData(), EFI_SUCCESS);
       InstallBrowserView(this);
-      FlowHost().restore_setup_screen = nullptr;
       test();
       finished = true;
     });

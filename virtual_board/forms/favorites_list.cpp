@@ -11,8 +11,8 @@ namespace {
 
 constexpr auto kPairs = [] {
   std::array<FavoritePair, std::size(kFavoritePrompts)> pairs{};
-  for (uint16_t index = 0; index < pairs.size(); ++index) {
-    pairs[index] = {kFavoritePrompts[index], index};
+  for (size_t index = 0; index < pairs.size(); ++index) {
+    pairs[index] = {kFavoritePrompts[index], static_cast<uint16_t>(index)};
   }
   return pairs;
 }();

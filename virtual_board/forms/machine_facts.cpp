@@ -121,14 +121,15 @@ void AddMemory(Facts& facts) {
 }
 
 void AddVariableStore(Facts& facts) {
+  constexpr uint64_t kKibibyte = 1024;
   uint64_t size = 0;
   uint64_t free = 0;
   uint64_t largest = 0;
   if (Failed(RuntimeServices().QueryVariableInfo(kStoredRuntimeVariable, &size, &free, &largest))) {
     return;
   }
-  facts.push_back({text::kStoreUsedValue, UnicodeSPrint(u"%ld KiB", (size - free) / 1024)});
-  facts.push_back({text::kStoreFreeValue, UnicodeSPrint(u"%ld KiB", free / 1024)});
+  facts.push_back({text::kStoreUsedValue, UnicodeSPrint(u"%ld KiB", (size - free) / kKibibyte)});
+  facts.push_back({text::kStoreFreeValue, UnicodeSPrint(u"%ld KiB", free / kKibibyte)});
 }
 
 void AddStorage(Facts& facts) {

@@ -1,14 +1,15 @@
 #include "virtual_board/forms/setup_forms.h"
 
 #include "boot/access.h"
+#include "boot/hdd_security.h"
+#include "browser/setup_actions.h"
 #include "resources/setup_layout.h"
+#include "virtual_board/clear_jumpers.h"
 #include "virtual_board/settings.h"
 
 // A setting of the Setup variable, by the name of its field.
 #define SETUP_FIELD(name) \
   Setting { StoreOf(layout::kSetup).At(offsetof(Setup, name)), uint8_t(DefaultSetup().name) }
-#include "boot/hdd_security.h"
-#include "virtual_board/clear_jumpers.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -20,17 +21,6 @@ namespace text = board_strings;
 struct Setting {
   Field field;
   uint8_t standard;
-};
-
-// What the driver does for an item under a condition that compares the exit selector with this.
-enum class ExitAction : uint16_t {
-  kSave = 3,
-  kDiscard = 4,
-  kLoadDefaults = 5,
-  kSaveUserDefaults = 6,
-  kRestoreUserDefaults = 7,
-  kSaveAndExit = 9,
-  kDiscardAndExit = 10,
 };
 
 constexpr Limits kPasswordLimits{3, kPasswordLength};
@@ -142,6 +132,7 @@ class Pages {
     return OneOf(Ask(prompt, help, Word(list)), Option(text::kDisabled, 0));
   }
 
+  // The driver acts on an item under a condition that compares the exit selector with an action.
   Ifr ExitItem(EFI_STRING_ID prompt, EFI_STRING_ID help, ExitAction action) {
     return SuppressIf(Is(question::kExitSelector, static_cast<uint16_t>(action)),
                       Link(prompt, help, layout::kExitForm));
@@ -447,7 +438,8 @@ class Pages {
         {
             Subtitle(text::kLeaveHeading),
             ExitItem(text::kSaveAndExit, text::kSaveAndExitHelp, ExitAction::kSaveAndExit),
-            ExitItem(text::kDiscardAndExit, text::kDiscardAndExitHelp, ExitAction::kDiscardAndExit),
+            ExitItem(text::kDiscardAndExit, text::kDiscardAndExitHelp,
+                     ExitAction::kDiscardAndReset),
             Section(text::kChangesHeading),
             ExitItem(text::kSaveChanges, text::kSaveChangesHelp, ExitAction::kSave),
             ExitItem(text::kDiscardChanges, text::kDiscardChangesHelp, ExitAction::kDiscard),
@@ -470,8 +462,9 @@ class Pages {
 }  // namespace
 
 Ifr BuildSetupForms() {
-  return FormSet(layout::kFormSetGuid, text::kFormSetTitle, text::kFormSetTitleHelp,
-                 {Class(1, 0), Variables(), Pages().All()});
+  return FormSet(
+      layout::kFormSetGuid, text::kFormSetTitle, text::kFormSetTitleHelp,
+      {Class(layout::kFormSetClass, layout::kFormSetSubclass), Variables(), Pages().All()});
 }
 
 }  // namespace parlen::virtual_board

@@ -4,17 +4,16 @@
 
 #include "boot/usb_key.h"
 #include "platform/setup_variable.h"
+#include "platform/usb_device.h"
 #include "uefi/services.h"
-#include "uefi/usb.h"
 
 namespace parlen::virtual_board {
 namespace {
 
 bool IsDisk(EFI_HANDLE device) {
-  auto* usb = HandleProtocol<EFI_USB_IO_PROTOCOL>(device);
-  EFI_USB_INTERFACE_DESCRIPTOR interface{};
-  return usb && !Failed(usb->UsbGetInterfaceDescriptor(usb, &interface)) &&
-         interface.InterfaceClass == USB_CLASS_MASS_STORAGE;
+  const auto usb = UsbDevice::OfHandle(device);
+  const auto interface = usb ? usb->ReadInterface() : std::nullopt;
+  return interface && interface->InterfaceClass == USB_CLASS_MASS_STORAGE;
 }
 
 }  // namespace

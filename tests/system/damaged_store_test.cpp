@@ -94,6 +94,7 @@ TEST_F(DamagedStore, TheMachineBootsAndSetupOpens) {
   Variables sound = nvram().NonVolatile();
   std::erase_if(sound, [](const auto& each) { return each.name.starts_with(u"DriveSecurity"); });
   ASSERT_GT(read.size(), 40u);
+  std::printf("%zu variables\n", read.size());
 
   size_t index = 0;
   for (const host::Variable& variable : read) {

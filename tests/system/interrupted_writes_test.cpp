@@ -62,6 +62,19 @@ class InterruptedWrites : public FurnishedMachine {
     return nvram().flash_writes() - writes;
   }
 
+  // `save` is called at the question, with the number of the write to disturb.
+  void AtEachWriteOfASave(const std::function<void(size_t)>& save) {
+    const size_t writes = SaveUndisturbed();
+    std::printf("%zu writes\n", writes);
+    for (size_t write = 1; write <= writes && !HasFailure(); ++write) {
+      if (!IsInSample(write, 3)) continue;
+      SCOPED_TRACE(write);
+      Restore(before_);
+      EditEverything();
+      save(write);
+    }
+  }
+
   void ExpectEachOldOrNew() {
     const Variables now = nvram().NonVolatile();
     for (const host::Variable& variable : now) {
@@ -78,28 +91,18 @@ class InterruptedWrites : public FurnishedMachine {
 };
 
 TEST_F(InterruptedWrites, APowerCutInASaveLeavesEachVariableOldOrNew) {
-  const size_t writes = SaveUndisturbed();
-  for (size_t write = 1; write <= writes && !HasFailure(); ++write) {
-    if (!IsInSample(write, 3)) continue;
-    SCOPED_TRACE(write);
-    Restore(before_);
-    EditEverything();
+  AtEachWriteOfASave([this](size_t write) {
     nvram().CutPowerAtWrite(write);
     machine_.Press(keys::kEnter);
     ASSERT_TRUE(nvram().power_cut());
     ExpectEachOldOrNew();
     EXPECT_TRUE(ReachLoader());
     EXPECT_TRUE(ReachSetup());
-  }
+  });
 }
 
 TEST_F(InterruptedWrites, ARefusalIsShownAndSavingAgainLosesNothing) {
-  const size_t writes = SaveUndisturbed();
-  for (size_t write = 1; write <= writes && !HasFailure(); ++write) {
-    if (!IsInSample(write, 3)) continue;
-    SCOPED_TRACE(write);
-    Restore(before_);
-    EditEverything();
+  AtEachWriteOfASave([this](size_t write) {
     nvram().RefuseWrite(write);
     machine_.Press(keys::kEnter);
     ExpectEachOldOrNew();
@@ -110,7 +113,7 @@ TEST_F(InterruptedWrites, ARefusalIsShownAndSavingAgainLosesNothing) {
       SaveAndReset();
     }
     EXPECT_EQ(Differences(nvram().NonVolatile(), after_), "");
-  }
+  });
 }
 
 TEST_F(InterruptedWrites, AFirstBootSurvivesBoth) {

@@ -220,7 +220,9 @@ class Visit : FurnishedMachine {
     }
   }
 
-  bool OnRestlessPage() { return InSetup() && CurrentSetupPage()->handle() == restless_.handle(); }
+  bool OnRestlessPage() {
+    return InSetup() && CurrentSetupPage() && CurrentSetupPage()->handle() == restless_.handle();
+  }
 
   Before Observe() {
     Variables settings = nvram().NonVolatile();
@@ -237,6 +239,8 @@ class Visit : FurnishedMachine {
     const Before after = Observe();
     if (before.in_setup && after.in_setup) {
       EXPECT_EQ(machine_.core().keyboard().unread(), 0u) << "setup does not read its keys";
+      // A sent form may be withdrawn beneath a box; setup then ends with the box.
+      EXPECT_TRUE(CurrentSetupPage() || BoxIsOpen()) << "setup has no page";
     }
     const bool driver_saves = after.saves_requested != before.saves_requested;
     if (after.saves != before.saves) {

@@ -136,6 +136,25 @@ TEST_F(EnterSetupTest, DefaultsAndUserDefaultsComeBack) {
   EXPECT_EQ(StoredSetup().double_click_time, kSlow);
 }
 
+TEST_F(EnterSetupTest, TheDriverOrderIsEditedAndTakesEffect) {
+  for (const auto& [variable, name] : {std::pair{u"Driver0001", u"Oak"}, {u"Driver0002", u"Elm"}}) {
+    disk_.AddProgram(name, [this, name](auto...) {
+      log_ += name;
+      return EFI_SUCCESS;
+    });
+    machine_.variables().Set(variable, EFI_GLOBAL_VARIABLE, LoadOption(name, disk_.PathOf(name)));
+  }
+  SetNumbers(machine_.variables(), u"DriverOrder", {1, 2});
+  EnterSetup();
+  EXPECT_EQ(std::exchange(log_, {}), u"OakElm");
+  GoToTab(u"Boot");
+  GoToItem(u"Driver Option 2");
+  machine_.Press(u'+');
+  SaveAndReset();
+  machine_.PowerOn();
+  EXPECT_EQ(log_, u"ElmOak");
+}
+
 TEST_F(EnterSetupTest, TheBootOrderIsEditedTakesEffectAndHasADefault) {
   AddThreeOptions();
   EnterSetup();

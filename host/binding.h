@@ -9,15 +9,17 @@ namespace parlen::host {
 template <typename Part>
 class Singleton {
  public:
-  Singleton() { instance_ = this; }
-  Singleton(const Singleton&) = delete;
-  Singleton& operator=(const Singleton&) = delete;
   ~Singleton() { instance_ = nullptr; }
 
   static bool Exists() { return instance_ != nullptr; }
   static Part& Instance() { return static_cast<Part&>(*instance_); }
 
  private:
+  friend Part;
+  Singleton() { instance_ = this; }
+  Singleton(const Singleton&) = delete;
+  Singleton& operator=(const Singleton&) = delete;
+
   static inline Singleton* instance_ = nullptr;
 };
 

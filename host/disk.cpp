@@ -237,7 +237,8 @@ std::shared_ptr<Disk::Node> Disk::AddNode(const std::u16string& path, bool is_fo
 }
 
 EFI_FILE_PROTOCOL* Disk::Open(std::shared_ptr<Node> node, bool writable) {
-  return open_files_.emplace_back(std::make_unique<OpenFile>(*this, node, writable)).get();
+  return open_files_.emplace_back(std::make_unique<OpenFile>(*this, std::move(node), writable))
+      .get();
 }
 
 void Disk::AddFile(std::u16string_view path, Bytes content) {

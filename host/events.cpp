@@ -173,7 +173,8 @@ EFI_STATUS Events::Check(EFI_EVENT handle) {
   if (!event->signaled && (event->type & EVT_NOTIFY_WAIT)) {
     Queue(handle);
     Dispatch();
-    if (!(event = Find(handle))) return EFI_INVALID_PARAMETER;
+    event = Find(handle);  // The notification may have closed it.
+    if (!event) return EFI_INVALID_PARAMETER;
   }
   return std::exchange(event->signaled, false) ? EFI_SUCCESS : EFI_NOT_READY;
 }

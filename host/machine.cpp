@@ -67,6 +67,7 @@ void Machine::RunFirmware(const std::function<void()>& main) {
   } catch (const SystemReset& reset) {
     if (!variables().power_cut()) reset_request_ = reset.type;
   } catch (const SwitchedOff&) {
+    return;  // It was thrown only to unwind the firmware's stack.
   }
 }
 

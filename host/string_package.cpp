@@ -22,9 +22,7 @@ std::optional<StringPackage> StringPackage::From(ByteView bytes) {
 bool StringPackage::IsFor(std::string_view language) const {
   for (std::string_view rest = language_; !rest.empty();) {
     const std::string_view tag = rest.substr(0, rest.find(';'));
-    if (tag.size() == language.size() && !strncasecmp(tag.data(), language.data(), tag.size())) {
-      return true;
-    }
+    if (strcasecmp(std::string(tag).c_str(), std::string(language).c_str()) == 0) return true;
     rest.remove_prefix(std::min(rest.size(), tag.size() + 1));
   }
   return false;

@@ -84,6 +84,7 @@ EFI_STATUS SystemServices::OnUninstallAcpiTable(size_t key) {
 
 std::vector<Bytes> SystemServices::AcpiTables() const {
   std::vector<Bytes> tables;
+  tables.reserve(acpi_tables_.size());
   for (const auto& [key, table] : acpi_tables_) tables.push_back(table);
   return tables;
 }

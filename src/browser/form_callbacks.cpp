@@ -128,6 +128,7 @@ EFI_STATUS CallConfigAccessCallback(const ControlInfo& control, EFI_BROWSER_ACTI
 
 EFI_STATUS RunQuestionCallback(const ControlInfo& question, EFI_BROWSER_ACTION action) {
   if (question.handle == OwnPackage()) return EFI_SUCCESS;
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a callback may free the original.
   const ControlInfo control = question;
   Secret present(GetQuestionValue(control));
   // An encoded password is no text, and nobody's business.
@@ -152,6 +153,7 @@ EFI_STATUS RunQuestionCallback(const ControlInfo& question, EFI_BROWSER_ACTION a
 
 EFI_STATUS CommitQuestionValue(const ControlInfo& question, ByteView value) {
   if (question.read_only) return EFI_WRITE_PROTECTED;
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a callback may free the original.
   const ControlInfo control = question;
   // Padding would add entries to a boot order.
   const bool whole_order =

@@ -19,7 +19,7 @@ std::optional<HiiValue> Get(const ControlInfo& control, const EFI_IFR_GET& get) 
 std::optional<HiiValue> Set(const ControlInfo& control, const EFI_IFR_SET& set, ValueStack& stack) {
   const auto variable = FindVariableByVarStoreId(set.VarStoreId, control.handle);
   if (!variable || stack.size() == 0) return std::nullopt;
-  const HiiValue value = stack.Pop();
+  HiiValue value = stack.Pop();
   if (value.type == EFI_IFR_TYPE_UNDEFINED) return std::nullopt;
   UpdateVariableNumber(*variable, set.VarStoreInfo, GetIfrTypeSize(set.VarStoreType), value.number);
   return value;

@@ -331,7 +331,7 @@ EFI_STATUS SaveVariableRegions(VariableIndex index, std::span<const VariableRegi
   }
   if (!stored && stored.status() != EFI_NOT_FOUND) return stored.status();
 
-  Bytes data = stored ? std::move(stored->data) : entry.loaded;
+  Bytes data = stored ? stored->data : entry.loaded;
   const auto edits_in = [&](const VariableRegion& region) {
     return Slice(ByteView(entry.value), region.offset, region.width);
   };

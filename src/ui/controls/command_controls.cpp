@@ -23,6 +23,7 @@ bool IsEnter(const ActionRecord& action) {
   return action.is_key() && action.Code() == UiAction::kSelect;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the callback may free the original.
 void RefreshActionQuestion(const ControlInfo question) {
   if (!question.interactive) return;
   EFI_IFR_TYPE_VALUE value{};

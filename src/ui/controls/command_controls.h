@@ -24,7 +24,7 @@ class ActionControl final : public RowControl {
 // A line that takes the focus and Enter, and does nothing with them.
 class LabelControl final : public RowControl {
  public:
-  void SetDimensions(Size size) override { ControlBase::SetDimensions(size); }
+  void SetDimensions(Size size) override { SetExactDimensions(size); }
   EFI_STATUS Draw() override;
   EFI_STATUS HandleAction(ActionRecord& action) override;
 };

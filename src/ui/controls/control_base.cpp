@@ -19,7 +19,7 @@ EFI_STATUS ControlBase::SetFocus(bool focus) {
 
 void ControlBase::SetPosition(Point position) { rect_ = Rect::At(position, rect_.size()); }
 
-void ControlBase::SetDimensions(Size size) { rect_ = Rect::At(rect_.origin(), size); }
+void ControlBase::SetDimensions(Size size) { SetExactDimensions(size); }
 
 void ControlBase::SetRect(Rect rect) {
   SetDimensions(rect.size());
@@ -55,14 +55,15 @@ bool ControlBase::DrawPopup(ObjectBase* popup) {
 }
 
 bool ControlBase::CountRefreshTick() {
-  if (refresh_countdown_ == 0 || --refresh_countdown_ > 0) return false;
+  if (refresh_countdown_ == 0) return false;
+  if (--refresh_countdown_ > 0) return false;
   refresh_countdown_ = info_.refresh_ticks;
   return true;
 }
 
 void ControlBase::SetPaddedDimensions(Size size) {
   size.height += Layout().item_top_margin + Layout().item_bottom_margin;
-  ControlBase::SetDimensions(size);
+  SetExactDimensions(size);
 }
 
 }  // namespace parlen

@@ -45,7 +45,8 @@ class ControlBase : public ObjectBase {
   // Bodies for SetFocus: the first never refuses; the second refuses the focus unless shown.
   EFI_STATUS StoreFocusFlag(bool focus);
   EFI_STATUS SetFocusWhenShown(bool focus);
-  // A body for SetDimensions that adds the margins of a row.
+  // Bodies for SetDimensions: the size as it is given, and with the margins of a row added.
+  void SetExactDimensions(Size size) { rect_ = Rect::At(rect_.origin(), size); }
   void SetPaddedDimensions(Size size);
 
   void set_popup_open(bool open) { popup_open_ = open; }

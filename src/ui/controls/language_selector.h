@@ -11,7 +11,7 @@ class LanguageSelector final : public OptionControl {
   LanguageSelector();
 
   EFI_STATUS SetFocus(bool focus) override;
-  void SetDimensions(Size size) override { ControlBase::SetDimensions(size); }
+  void SetDimensions(Size size) override { SetExactDimensions(size); }
   // Does nothing at the user level while a password is installed.
   void Open() override;
   EFI_STATUS Draw() override;

@@ -33,10 +33,10 @@ std::u16string TextOf(EFI_HII_HANDLE package, EFI_STRING_ID id) {
 
 }  // namespace
 
-MessageBox::MessageBox(std::u16string title, std::u16string text, MessageBoxType type)
+MessageBox::MessageBox(std::u16string title, std::u16string_view text, MessageBoxType type)
     : type_(KindOf(type)) {
   SetTitle(std::move(title));
-  body_.SetText(text);
+  body_.SetText(std::u16string(text));
   body_.SetTextColor(kWhite);
   SizeMessageBox(text);
   switch (type_) {
@@ -153,7 +153,7 @@ Result<uint8_t> ShowTextMessageBox(std::u16string_view title, std::u16string_vie
                                    MessageBoxType type) {
   const ScopedGraphicalUi ui;
   if (Failed(ui.status())) return Error{ui.status()};
-  MessageBox box(std::u16string(title), std::u16string(text), type);
+  MessageBox box(std::u16string(title), text, type);
   const EFI_STATUS status = RunModalLoop(box, [&] { return box.result().has_value(); });
   if (Failed(status)) return Error{status};
   return *box.result();

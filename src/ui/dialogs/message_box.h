@@ -33,7 +33,7 @@ inline constexpr uint8_t kNoChoice = 255;
 class MessageBox : public PopupWindow {
  public:
   // Sizes itself to the texts, within the screen, and centres itself.
-  MessageBox(std::u16string title, std::u16string text, MessageBoxType type);
+  MessageBox(std::u16string title, std::u16string_view text, MessageBoxType type);
 
   // The box keeps its size.
   void SetText(std::u16string text) { body_.SetText(std::move(text)); }

@@ -32,9 +32,9 @@ PostKey KeyOf(const ActionRecord& action) {
 // A box that certain keys end as well.
 class KeyedMessageBox final : public MessageBox {
  public:
-  KeyedMessageBox(std::u16string title, std::u16string text, uint8_t type,
+  KeyedMessageBox(std::u16string title, std::u16string_view text, uint8_t type,
                   std::span<const PostKey> keys)
-      : MessageBox(std::move(title), std::move(text), MessageBoxType{type}), keys_(keys) {}
+      : MessageBox(std::move(title), text, MessageBoxType{type}), keys_(keys) {}
 
   std::optional<PostKey> listed_key() const { return listed_key_; }
 

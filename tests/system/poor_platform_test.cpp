@@ -56,13 +56,19 @@ class PoorPlatform : public FurnishedMachine {
     parlen::Store(driver_->storage, 16, std::array<uint8_t, 2>{2, 1});
     driver_storage_ = driver_->storage;
     EXPECT_TRUE(Tour());
+    EXPECT_EQ(boxes_, 8) << "the tour has lost its way";
     sound_ = nvram().NonVolatile();
+  }
+
+  void CountAndCloseBox() {
+    boxes_ += BoxIsOpen();
+    CloseBoxes();
   }
 
   void OpenAndClose(host::Key key) {
     if (!InSetup()) return;
     machine_.Press(key);
-    CloseBoxes();
+    CountAndCloseBox();
   }
 
   // Shows one of everything, changes nothing, and saves. False when setup does not open.
@@ -75,7 +81,7 @@ class PoorPlatform : public FurnishedMachine {
       if (!InSetup()) break;
       const Rect area = CurrentSetupPage()->frame(type).rect();
       machine_.Click(area.x + area.width / 2, area.y + area.height / 2);
-      CloseBoxes();
+      CountAndCloseBox();
     }
     if (ReachTab(setup_layout::kBootForm)) OpenAndClose(keys::kEnter);
     if (ReachTab(setup_layout::kAdvancedForm)) VisitTestForm();
@@ -129,6 +135,7 @@ class PoorPlatform : public FurnishedMachine {
     }
   }
 
+  int boxes_ = 0;
   size_t failing_ = 0;
   Variables sound_;
   Bytes driver_storage_;

@@ -27,7 +27,8 @@ int CountInside(int position, int side, int extent) {
 class Divisor {
  public:
   explicit Divisor(unsigned count) {
-    const int shift = std::bit_width(count) - 1;
+    if (count == 0) count = 1;
+    const int shift = std::bit_width(count >> 1);
     shift_ = _mm_cvtsi32_si128(shift);
     factor_ = _mm_set1_epi16(static_cast<short>(((0x10000 << shift) - 1) / count));
   }
@@ -147,6 +148,7 @@ Color SoftenedPixel(ConstSurface image, Point at) {
     }
   }
   const int count = around.width() * around.height();
+  if (count == 0) return kKeyColor;
   return Rgb(red / count, green / count, blue / count);
 }
 

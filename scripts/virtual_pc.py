@@ -2,6 +2,8 @@
 
 import os
 import shutil
+import subprocess
+import tempfile
 from pathlib import Path
 
 STOCK_FIRMWARE = Path("/usr/share/OVMF/OVMF_CODE_4M.fd")
@@ -20,6 +22,40 @@ def variable_store(state: Path) -> Path:
     return store
 
 
+def _kvm_runs_firmware() -> bool:
+    """Whether KVM can run firmware from flash. Some nested hosts offer /dev/kvm but cannot execute
+    from a flash device: the guest stops at its first instructions. One short try tells, and its
+    answer is kept until the host restarts."""
+    if not os.access("/dev/kvm", os.R_OK | os.W_OK):
+        return False
+    boot = Path("/proc/sys/kernel/random/boot_id").read_text().strip()
+    answer = Path(tempfile.gettempdir()) / f"parlen-kvm-{os.getuid()}"
+    try:
+        known, verdict = answer.read_text().split()
+        if known == boot:
+            return verdict == "yes"
+    except (OSError, ValueError):
+        pass
+    with tempfile.TemporaryDirectory() as folder:
+        store = Path(folder) / "vars.fd"
+        shutil.copyfile(BLANK_VARIABLES, store)
+        try:
+            result = subprocess.run(
+                ["qemu-system-x86_64", "-nodefaults", "-machine", "q35", "-m", "128", "-accel", "kvm",
+                 "-display", "none", "-drive", f"if=pflash,format=raw,readonly=on,file={_quoted(STOCK_FIRMWARE)}",
+                 "-drive", f"if=pflash,format=raw,file={_quoted(store)}"],
+                capture_output=True, text=True, timeout=3, check=False)
+            works = False  # it should still be running
+            errors = result.stderr
+        except subprocess.TimeoutExpired as running:
+            errors = (running.stderr or b"").decode(errors="replace")
+            works = "internal error" not in errors
+    partial = answer.with_suffix(f".{os.getpid()}")
+    partial.write_text(f"{boot} {'yes' if works else 'no'}\n")
+    partial.replace(answer)
+    return works
+
+
 def _quoted(path):
     return str(Path(path).resolve()).replace(",", ",,")
 
@@ -27,7 +63,7 @@ def _quoted(path):
 def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), network=True):
     """Everything but the display. The serial console is written to serial.log in `state`."""
     command = ["qemu-system-x86_64", "-name", "Parlen", "-nodefaults", "-machine", "q35", "-m", "512"]
-    if os.access("/dev/kvm", os.R_OK | os.W_OK):
+    if _kvm_runs_firmware():
         command += ["-accel", "kvm"]
     command += [
         "-accel", "tcg",

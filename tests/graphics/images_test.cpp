@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 #include "graphics/images/bmp.h"
@@ -31,9 +32,9 @@ Bytes Noise(size_t count, int values = 256) {
   return bytes;
 }
 
-size_t Find(const Bytes& file, std::string_view mark) {
+size_t Find(const Bytes& file, std::string_view mark, size_t from = 0) {
   const ByteView wanted = ElementBytes(mark);
-  return std::search(file.begin(), file.end(), wanted.begin(), wanted.end()) - file.begin();
+  return std::search(file.begin() + from, file.end(), wanted.begin(), wanted.end()) - file.begin();
 }
 
 Bytes Patched(Bytes file, size_t at, const Bytes& bytes) {
@@ -60,6 +61,38 @@ Bytes MakePcx() {
   file = Patched(file, 65, {1, 6, 0});
   Append(file, Bytes{1, 2, 0xC4, 3, /**/ 0xC1, 0xC8, 4, 4, 4, 5, 0, /**/ 12});
   for (int i = 0; i < 256; ++i) Append(file, Bytes{uint8_t(i), 0, 1});
+  return file;
+}
+
+// One pixel wide, of colour 1 from the palette at the end.
+Bytes MakePcxColumn(int height) {
+  Bytes file = Patched(Bytes(128), 0, {0x0A, 5, 1, 8, 0, 0, 0, 0, 0, 0});
+  Store(file, 10, uint16_t(height - 1));
+  file = Patched(file, 65, {1, 1, 0});
+  Append(file, Bytes(height, 1));
+  Append(file, Bytes{12});
+  Append(file, Noise(768));
+  return file;
+}
+
+// A picture of one frame with a two-colour global table, whose data are the given codes, each
+// `width` bits wide and stored lowest bit first.
+Bytes MakeLzwGif(Size size, uint8_t index_bits, int width, std::initializer_list<uint32_t> codes) {
+  Bytes file = {'G', 'I', 'F', '8', '9', 'a'};
+  Append(file, Bytes{uint8_t(size.width), 0, uint8_t(size.height), 0, 0x80, 0, 0});
+  Append(file, Bytes{0, 0, 0, 0xFF, 0xFF, 0xFF});
+  Append(file, Bytes{0x2C, 0, 0, 0, 0, uint8_t(size.width), 0, uint8_t(size.height), 0, 0});
+  Bytes data;
+  uint64_t bits = 0;
+  int count = 0;
+  for (const uint32_t code : codes) {
+    bits |= uint64_t{code} << count;
+    for (count += width; count >= 8; count -= 8, bits >>= 8) data.push_back(bits & 0xFF);
+  }
+  if (count > 0) data.push_back(bits & 0xFF);
+  Append(file, Bytes{index_bits, uint8_t(data.size())});
+  Append(file, data);
+  Append(file, Bytes{0, 0x3B});
   return file;
 }
 
@@ -132,6 +165,32 @@ TEST(Inflate, RefusesAMatchFromBeforeTheStartAndAStreamWithoutItsEnd) {
   }
 }
 
+TEST(Inflate, TakesAHeaderThatAsksForEveryLength) {
+  // 288 literal and length codes and 32 distance codes; only 'A' and the block's end are used.
+  Bytes stream = {0x78, 0x9C};
+  uint32_t bits = 0;
+  int count = 0;
+  const auto put = [&](uint32_t value, int width) {
+    bits |= value << count;
+    for (count += width; count >= 8; count -= 8, bits >>= 8) stream.push_back(bits & 0xFF);
+  };
+  put(1, 1), put(2, 2), put(31, 5), put(31, 5), put(14, 4);
+  // Code lengths of the code-length symbols in their stored order: 18 and 1 have one bit each.
+  for (const int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1}) {
+    put(symbol == 18 || symbol == 1, 3);
+  }
+  const auto zeros = [&](int run) { put(1, 1), put(run - 11, 7); };
+  const auto one = [&] { put(0, 1); };
+  zeros(65), one(), zeros(138), zeros(52), one(), zeros(62), one();
+  put(0, 1), put(1, 1);  // 'A', then the end.
+  put(0, 7);
+  Bytes out(1);
+  auto inflater = Inflater::Open(stream);
+  ASSERT_TRUE(inflater);
+  EXPECT_TRUE(inflater->Read(out) && inflater->IsAtEnd());
+  EXPECT_EQ(out, Bytes{'A'});
+}
+
 TEST(Gif, EqualsGiflib) {
   Bytes runs = Noise(300 * 200, 3);
   std::fill_n(runs.begin() + 9'000, 40'000, 2);
@@ -143,9 +202,32 @@ TEST(Gif, EqualsGiflib) {
       EncodeGif({9, 9}, {{{0, 0, 9, 9}, Bytes(81, 3)},
                          {{0, 0, 9, 5}, Noise(45, 2), 0, 1},
                          {{0, 5, 9, 4}, Noise(36, 2)}}),
+      // A new canvas is black, also under the first frame's transparent pixels.
+      EncodeGif({6, 4}, {{{1, 1, 3, 2}, Noise(6, 2), 0, 1}}),
   };
   for (const Bytes& file : files) {
     EXPECT_TRUE(Decoded(DecodeImage(file)) == DecodeWithGiflib(file)) << &file - files;
+  }
+}
+
+TEST(Gif, TakesOnlyCodesThatItsTableHolds) {
+  // With 2-bit indexes: clear 4, end 5, and 6 is the first free code. Code 6 is the string being
+  // made; 7 is not yet defined. With 9-bit indexes the codes from 256 on give no colour.
+  const struct {
+    Bytes file;
+    Pixels pixels;
+  } cases[] = {
+      {MakeLzwGif({3, 1}, 2, 3, {4, 1, 6}), Pixels(3, Rgb(255, 255, 255))},
+      {MakeLzwGif({3, 1}, 2, 3, {4, 1, 7}), {}},
+      {MakeLzwGif({1, 1}, 2, 3, {6}), {}},
+      {MakeLzwGif({2, 1}, 2, 3, {4, 1, 5}), {}},
+      {MakeLzwGif({1, 1}, 9, 10, {512, 1}), {Rgb(255, 255, 255)}},
+      {MakeLzwGif({1, 1}, 9, 10, {512, 300}), {}},
+      {MakeLzwGif({1, 1}, 10, 11, {1024, 1}), {}},
+      {MakeLzwGif({1, 1}, 1, 2, {2, 1}), {}},
+  };
+  for (const auto& [file, pixels] : cases) {
+    EXPECT_EQ(Decoded(DecodeGif(file)), pixels) << &file - &cases[0].file;
   }
 }
 
@@ -181,6 +263,28 @@ TEST(Jpeg, IsCloseToLibjpeg) {
   }
 }
 
+TEST(Jpeg, RefusesCodesThatLeaveTheirBlock) {
+  // Gives every symbol of the Huffman table with this class and number one value.
+  const auto with_symbols = [](Bytes file, uint8_t table, uint8_t symbol) {
+    constexpr size_t kCounts = 16;
+    for (size_t at = Find(file, "\xFF\xC4"); at < file.size();
+         at = Find(file, "\xFF\xC4", at + 1)) {
+      if (file[at + 4] != table) continue;
+      const auto counts = file.begin() + at + 5;
+      std::fill_n(counts + kCounts, std::accumulate(counts, counts + kCounts, 0), symbol);
+    }
+    return file;
+  };
+  const Size size{16, 16};
+  const Bytes plain = EncodeJpeg(size, PhotographLike(size), {{1, 1}});
+  ASSERT_TRUE(DecodeJpeg(plain));
+  for (const auto& [table, symbol] :
+       {std::pair{0x10, 0xF1}, {0x11, 0xE2}, {0x00, 12}, {0x01, 15}}) {
+    EXPECT_EQ(DecodeJpeg(with_symbols(plain, table, symbol)).status(), EFI_UNSUPPORTED)
+        << table << " " << symbol;
+  }
+}
+
 TEST(Jpeg, RefusesWhatItWouldDrawWrongly) {
   const Size size{24, 24};
   const Bytes rgb = PhotographLike(size);
@@ -190,6 +294,7 @@ TEST(Jpeg, RefusesWhatItWouldDrawWrongly) {
       EncodeJpeg(size, rgb, {.progressive = true}),
       EncodeJpeg(size, rgb, {.grey = true}),
       EncodeJpeg(size, rgb, {{2, 1}}),
+      EncodeJpeg(size, rgb, {.one_scan_a_component = true}),
       Patched(plain, frame + 9, {4}),                       // Four components.
       Patched(plain, frame + 15, {0}),                      // Blue with the luminance's table.
       Patched(plain, Find(plain, "\xFF\xDA") + 8, {0x00}),  // ... and with its codes.
@@ -231,6 +336,35 @@ TEST(Pcx, DecodesWholeLinesWithTheirPadding) {
   EXPECT_EQ(Decoded(DecodePcx(sixteen_colors)), colors({0, 1, 0, 2, 0, 12, 8, 0, 4, 0}));
   EXPECT_EQ(DecodePcx(Patched(MakePcx(), 4, {9})).status(), EFI_UNSUPPORTED);  // Left beyond right.
   EXPECT_EQ(DecodePcx(Patched(MakePcx(), 8, {6})).status(), EFI_UNSUPPORTED);  // Wider than a line.
+}
+
+TEST(ImageFiles, ASideAbove32767IsRefused) {
+  // Screen positions are 16-bit, so this long and thin file must fail although it is small.
+  const auto gif = [](Size size) {
+    return EncodeGif(size, {{Rect::At({}, size), Bytes(size.width * size.height, 1)}});
+  };
+  const auto jpeg = [](Size size) { return EncodeJpeg(size, PhotographLike(size), {{1, 1}}); };
+  const auto png = [](Size size) {
+    return EncodePng(size, Noise(3 * size.width * size.height), {2});
+  };
+  const auto bmp = [](Size size) { return MakeBmp(size, 24); };
+  const struct {
+    Bytes (*make)(Size);
+    EFI_STATUS refused;
+  } formats[] = {
+      {gif, EFI_UNSUPPORTED}, {jpeg, EFI_UNSUPPORTED}, {png, EFI_ABORTED}, {bmp, EFI_UNSUPPORTED}};
+  for (const auto& [make, refused] : formats) {
+    for (const Size size : {Size{32767, 1}, Size{32768, 1}, Size{1, 32767}, Size{1, 32768}}) {
+      const Result<Image> image = DecodeAnyImage(make(size));
+      if (size.width + size.height <= 32768) {
+        EXPECT_TRUE(image && image->size() == size) << &make - &formats[0].make;
+      } else {
+        EXPECT_EQ(image.status(), refused) << &make - &formats[0].make;
+      }
+    }
+  }
+  EXPECT_EQ(Decoded(DecodePcx(MakePcxColumn(32767))).size(), 32767u);
+  EXPECT_EQ(DecodePcx(MakePcxColumn(32768)).status(), EFI_UNSUPPORTED);
 }
 
 TEST(ImageFiles, ACutFileGivesTheWholePictureOrNoneAndADamagedOneDoesNoHarm) {

@@ -99,6 +99,12 @@ Bytes EncodeJpeg(Size size, ByteView rgb, const JpegOptions& options) {
   jpeg.optimize_coding = options.optimised;
   if (options.grey) jpeg_set_colorspace(&jpeg, JCS_GRAYSCALE);
   if (options.progressive) jpeg_simple_progression(&jpeg);
+  jpeg_scan_info scans[3] = {};
+  if (options.one_scan_a_component) {
+    for (int i = 0; i < 3; ++i) scans[i] = {.comps_in_scan = 1, .component_index = {i}, .Se = 63};
+    jpeg.scan_info = scans;
+    jpeg.num_scans = 3;
+  }
   jpeg_start_compress(&jpeg, true);
   for (int y = 0; y < size.height; ++y) {
     auto* row = const_cast<JSAMPROW>(&rgb[size_t{3} * y * size.width]);
@@ -147,9 +153,12 @@ Bytes EncodeGif(Size size, const std::vector<GifFrame>& frames, int colors) {
     const GraphicsControlBlock control{
         DISPOSAL_UNSPECIFIED, false, frame.hundredths,
         frame.transparent ? *frame.transparent : NO_TRANSPARENT_COLOR};
+    // A frame without delay or transparency has no control block, as many encoders write it.
     GifByteType extension[4];
-    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, EGifGCBToExtension(&control, extension),
-                     extension);
+    if (frame.hundredths != 0 || frame.transparent) {
+      EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, EGifGCBToExtension(&control, extension),
+                       extension);
+    }
     const Rect& area = frame.area;
     EGifPutImageDesc(gif, area.x, area.y, area.width, area.height, frame.interlaced, nullptr);
     // The library takes the rows in the order in which they are stored.

@@ -31,6 +31,7 @@ struct JpegOptions {
   bool optimised = false;
   bool progressive = false;
   bool grey = false;
+  bool one_scan_a_component = false;  // Still sequential.
 };
 
 Bytes EncodeJpeg(Size size, ByteView rgb, const JpegOptions& options = {});

@@ -11,6 +11,7 @@
 #include "graphics/images/gif.h"
 #include "graphics/images/image.h"
 #include "graphics/images/inflate.h"
+#include "host/core.h"
 #include "tests/support/image_codecs.h"
 
 namespace parlen::test {
@@ -365,6 +366,24 @@ TEST(ImageFiles, ASideAbove32767IsRefused) {
   }
   EXPECT_EQ(Decoded(DecodePcx(MakePcxColumn(32767))).size(), 32767u);
   EXPECT_EQ(DecodePcx(MakePcxColumn(32768)).status(), EFI_UNSUPPORTED);
+}
+
+TEST(ImageFiles, AFailedAllocationFailsTheDecode) {
+  host::Core core;
+  const Size size{19, 17};
+  const Bytes rgb = PhotographLike(size);
+  const std::vector<GifFrame> frames = {{Rect::At({}, size), rgb, 10}, {{1, 2, 5, 5}, rgb, 10}};
+  for (const Bytes& file : {EncodePng(size, rgb, {2}), EncodeJpeg(size, rgb),
+                            EncodeGif(size, frames), MakeBmp(size, 8), MakePcx()}) {
+    ASSERT_TRUE(DecodeAnyImage(file));
+    for (size_t allocation = 1;; ++allocation) {
+      core.pool().FailAllocation(allocation);
+      const Result<Image> image = DecodeAnyImage(file);
+      if (core.pool().failure_pending()) break;
+      EXPECT_EQ(image.status(), EFI_OUT_OF_RESOURCES) << int(file[1]) << " " << allocation;
+    }
+    core.pool().FailAllocation(0);
+  }
 }
 
 TEST(ImageFiles, ACutFileGivesTheWholePictureOrNoneAndADamagedOneDoesNoHarm) {

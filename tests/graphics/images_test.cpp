@@ -65,12 +65,14 @@ Bytes MakePcx() {
   return file;
 }
 
-// One pixel wide, of colour 1 from the palette at the end.
-Bytes MakePcxColumn(int height) {
-  Bytes file = Patched(Bytes(128), 0, {0x0A, 5, 1, 8, 0, 0, 0, 0, 0, 0});
-  Store(file, 10, uint16_t(height - 1));
-  file = Patched(file, 65, {1, 1, 0});
-  Append(file, Bytes(height, 1));
+// All of colour 1 from the palette at the end, in lines without runs or padding.
+Bytes MakePlainPcx(Size size) {
+  Bytes file = Patched(Bytes(128), 0, {0x0A, 5, 1, 8});
+  Store(file, 8, uint16_t(size.width - 1));
+  Store(file, 10, uint16_t(size.height - 1));
+  file[65] = 1;
+  Store(file, 66, uint16_t(size.width));
+  Append(file, Bytes(size.width * size.height, 1));
   Append(file, Bytes{12});
   Append(file, Noise(768));
   return file;
@@ -144,6 +146,7 @@ TEST(Png, RefusesOtherKindsAndWrongAmountsOfData) {
       Patched(rgb, header + 7, {7}),                         // A row too many.
       Patched(rgb, header, {0, 0, 0x80, 0, 0, 0, 0x80, 0}),
       Patched(palette, Find(palette, "PLTE"), {'x'}),
+      Patched(palette, Find(palette, "IHDR"), {'x'}),
   };
   for (const Bytes& file : refused)
     EXPECT_EQ(DecodePng(file).status(), EFI_ABORTED) << &file - refused;
@@ -227,8 +230,8 @@ TEST(Gif, TakesOnlyCodesThatItsTableHolds) {
       {MakeLzwGif({1, 1}, 10, 11, {1024, 1}), {}},
       {MakeLzwGif({1, 1}, 1, 2, {2, 1}), {}},
   };
-  for (const auto& [file, pixels] : cases) {
-    EXPECT_EQ(Decoded(DecodeGif(file)), pixels) << &file - &cases[0].file;
+  for (const auto& each : cases) {
+    EXPECT_EQ(Decoded(DecodeGif(each.file)), each.pixels) << &each - cases;
   }
 }
 
@@ -352,20 +355,21 @@ TEST(ImageFiles, ASideAbove32767IsRefused) {
   const struct {
     Bytes (*make)(Size);
     EFI_STATUS refused;
-  } formats[] = {
-      {gif, EFI_UNSUPPORTED}, {jpeg, EFI_UNSUPPORTED}, {png, EFI_ABORTED}, {bmp, EFI_UNSUPPORTED}};
-  for (const auto& [make, refused] : formats) {
+  } formats[] = {{gif, EFI_UNSUPPORTED},
+                 {jpeg, EFI_UNSUPPORTED},
+                 {png, EFI_ABORTED},
+                 {bmp, EFI_UNSUPPORTED},
+                 {MakePlainPcx, EFI_UNSUPPORTED}};
+  for (const auto& format : formats) {
     for (const Size size : {Size{32767, 1}, Size{32768, 1}, Size{1, 32767}, Size{1, 32768}}) {
-      const Result<Image> image = DecodeAnyImage(make(size));
+      const Result<Image> image = DecodeAnyImage(format.make(size));
       if (size.width + size.height <= 32768) {
-        EXPECT_TRUE(image && image->size() == size) << &make - &formats[0].make;
+        EXPECT_TRUE(image && image->size() == size) << &format - formats;
       } else {
-        EXPECT_EQ(image.status(), refused) << &make - &formats[0].make;
+        EXPECT_EQ(image.status(), format.refused) << &format - formats;
       }
     }
   }
-  EXPECT_EQ(Decoded(DecodePcx(MakePcxColumn(32767))).size(), 32767u);
-  EXPECT_EQ(DecodePcx(MakePcxColumn(32768)).status(), EFI_UNSUPPORTED);
 }
 
 TEST(ImageFiles, AFailedAllocationFailsTheDecode) {

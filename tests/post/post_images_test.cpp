@@ -6,6 +6,7 @@
 #include <numeric>
 #include <set>
 
+#include "graphics/image_files.h"
 #include "graphics/saved_screen.h"
 #include "host/core.h"
 #include "platform/display.h"
@@ -163,6 +164,11 @@ TEST_F(PostImagesTest, AnimationsLoopUntilDamagedOrUntilSetupTakesTheScreen) {
   // Frame n is all of colour n. Its 50 ms are shown as 100.
   const auto frame = [](uint8_t n) { return test::GifFrame{{0, 0, 4, 4}, Bytes(16, n), 5}; };
   Bytes file = test::EncodeGif({4, 4}, {frame(1), frame(2), frame(3)});
+  // Only drawing starts an animation: a loaded picture owns its pixels alone.
+  constexpr EFI_GUID kFile = Guid("1D3C0A8E-5B43-4C7A-9E61-3F0B2A7D8C45");
+  core_.volume().AddResource(kFile, file);
+  EXPECT_EQ(LoadImageFromFv(kFile).size(), (Size{4, 4}));
+  EXPECT_EQ(core_.events().open_count(), events);
   ASSERT_TRUE(DrawImage(file, {Placement::kTopLeft, 10, 10}, ImageFit::kKeepMode));
   file.resize(file.size() - 4);
   ASSERT_TRUE(DrawImage(file, {Placement::kTopLeft, 20, 10}, ImageFit::kKeepMode));

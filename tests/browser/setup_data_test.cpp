@@ -1,9 +1,14 @@
+#include <algorithm>
+
 #include "boot/access.h"
 #include "boot/boot_options.h"
 #include "boot/legacy_order.h"
 #include "browser/conditions.h"
+#include "platform/text.h"
 #include "resources/file_guids.h"
+#include "resources/setup_layout.h"
 #include "tests/browser/tables_fixture.h"
+#include "virtual_board/forms/setup_forms.h"
 
 namespace parlen {
 namespace {
@@ -66,6 +71,145 @@ TEST_F(SetupData, ATruncatedBlockIsRefused) {
   const ByteView block = ByteView(section).subspan(sizeof(EFI_GUID));
   for (size_t size = 0; size < block.size(); size += 37) {
     EXPECT_EQ(MapSetupDataTables(block.first(size)), EFI_VOLUME_CORRUPTED) << size;
+  }
+}
+
+// The block as the build makes it, read by hand at its offsets rather than through the driver's
+// reader. The driver and the board's forms rely on each of these places.
+TEST_F(SetupData, TheBuiltBlockHoldsTheFixedTablesByteForByte) {
+  const Bytes section = BuiltSection();
+  const ByteView block = ByteView(section).subspan(sizeof(EFI_GUID));
+  const auto at = [&]<typename T = uint32_t>(size_t offset, T = {}) {
+    return Load<T>(block, offset).value();
+  };
+  ASSERT_GE(block.size(), 68u);
+  constexpr EFI_GUID kGlobal = EFI_GLOBAL_VARIABLE;
+  constexpr EFI_GUID kSetupGuid = Guid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
+  constexpr EFI_GUID kMainFormSet = Guid("7B59104A-C00D-4158-87FF-F04D6396A915");
+  constexpr EFI_GUID kLegacyOrderGuid = Guid("A56074DB-65FE-45F7-BD21-2D2BDD8E9652");
+  const EFI_GUID block_guid = at(20, EFI_GUID{});
+  EXPECT_NE(block_guid, kMainFormSet);
+  const uint32_t header_record = at(40), page_list = at(44), control_area = at(48),
+                 variable_list = at(52), package_lengths = at(56), special_list = at(60),
+                 page_id_list = at(64);
+  EXPECT_EQ(header_record, 68u);
+  EXPECT_GE(page_list - header_record, 14u);
+
+  // Page ids: the block's own root, then the main form set; the rows follow each other.
+  ASSERT_EQ(at(page_id_list), 2u);
+  EXPECT_EQ(std::tuple(at(page_id_list + 4), at(page_id_list + 8)), std::tuple(12u, 32u));
+  EXPECT_EQ(at(page_id_list + 12, PageIdRecord{}), (PageIdRecord{block_guid, 0, 0}));
+  EXPECT_EQ(at(page_id_list + 32, PageIdRecord{}), (PageIdRecord{kMainFormSet, 1, 0}));
+  EXPECT_EQ(at(package_lengths, uint64_t{}), 0u);
+
+  // Page 0, then one page without controls for each form of the board's own form set, in the order
+  // of its IFR.
+  std::vector<uint16_t> forms{0};
+  const Opcode board_forms = Opcode::Parse(virtual_board::BuildSetupForms().bytes());
+  ASSERT_TRUE(board_forms);
+  for (const Opcode& opcode : board_forms.Descendants()) {
+    if (opcode.Is(EFI_IFR_FORM_OP)) forms.push_back(opcode.Read<EFI_IFR_FORM>().FormId);
+  }
+  EXPECT_TRUE(std::ranges::equal(std::span(forms).subspan(1), setup_layout::kFormOrder));
+  ASSERT_EQ(at(page_list), forms.size());
+  for (uint16_t page = 0; page < forms.size(); ++page) {
+    SCOPED_TRACE(page);
+    const uint32_t record = at(page_list + 4 + 4 * page);
+    if (page > 0) {
+      EXPECT_EQ(record - at(page_list + 4 * page), 40u);
+    }
+    EXPECT_EQ(at(record, uint64_t{}), 0u);
+    EXPECT_EQ(std::tuple(at(record + 8, uint16_t{}), at(record + 10, uint16_t{}),
+                         at(record + 16, uint16_t{}), at(record + 18, uint16_t{})),
+              std::tuple(page ? 1 : 0, forms[page], page, 0));
+    EXPECT_EQ(at(record + 28), 0u);
+  }
+  EXPECT_TRUE(
+      std::ranges::all_of(block.subspan(control_area, 64), [](uint8_t b) { return b == 0; }));
+
+  // Index, name, GUID (null: one of our own), size, attributes, flags.
+  struct Row {
+    uint32_t index;
+    std::u16string_view name;
+    std::optional<EFI_GUID> guid;
+    uint16_t size;
+    uint32_t attributes, flags;
+  };
+  const Row fixed[] = {
+      {0, u"Setup", kSetupGuid, 464, 7, 0},
+      {1, u"PlatformLang", kGlobal, 0, 7, 0},
+      {2, u"Timeout", kGlobal, 2, 7, 0},
+      {3, u"UserDefaults", std::nullopt, 0, 3, 0},
+      {5, u"VyxParlenSetup", Guid("C811FA38-42C8-4579-A9BB-60E94EDDFB34"), 33, 3, 0},
+      {6, u"IDESecDev", Guid("3DD0DE67-02D7-4129-914A-9F377CC34B0D"), 144, 2, 0},
+      {7, u"BootOrder", kGlobal, 0, 7, 0},
+      {8, u"LegacyDevOrder", kLegacyOrderGuid, 0, 7, 0},
+      {11, u"BootManager", Guid("B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"), 2, 2, 0},
+      {12, u"BootNowCount", Guid("052E6EB0-F240-42C5-8309-45874545C6B4"), 2, 2, 0},
+      {14, u"LegacyDev", kLegacyOrderGuid, 2, 2, 0},
+      {15, u"LegacyGroup", kLegacyOrderGuid, 2, 2, 0},
+      {17, u"SystemAccess", Guid("E770BB69-BCB4-4D04-9E97-23FF9456FEAC"), 1, 2, 0x1000},
+      {18, u"DynamicPageCount", std::nullopt, 8, 2, 0x1000},
+      {19, u"DriverHealthCount", std::nullopt, 2, 2, 0x1000},
+      {20, u"DrvHealthCtrlCnt", std::nullopt, 8, 2, 0x1000},
+      {22, u"DriverManager", Guid("C0B4FB05-15E5-4588-9FE9-B3D39C067715"), 2, 2, 0},
+      {23, u"DriverOrder", kGlobal, 0, 7, 0},
+      {26, u"ExitSelector", std::nullopt, 2, 2, 0x1000},
+  };
+  const uint32_t count = at(variable_list);
+  ASSERT_GE(count, 31u);
+  std::vector<EFI_GUID> guids;
+  for (uint32_t index = 0; index < count; ++index) {
+    const size_t record = variable_list + at(variable_list + 4 + 4 * index);
+    if (index > 0) {
+      EXPECT_EQ(at(variable_list + 4 + 4 * index) - at(variable_list + 4 * index), 128u);
+    }
+    guids.push_back(at(record, EFI_GUID{}));
+  }
+  const EFI_GUID filler = guids[4];
+  std::vector<EFI_GUID> own;
+  for (uint32_t index = 0; index < count; ++index) {
+    SCOPED_TRACE(index);
+    const size_t record = variable_list + at(variable_list + 4 + 4 * index);
+    const auto row = std::ranges::find(fixed, index, &Row::index);
+    if (row == std::end(fixed)) {
+      EXPECT_EQ(
+          std::tuple(guids[index], at(record + 96), at(record + 104), at(record + 120, uint16_t{})),
+          std::tuple(filler, 0u, 0x6u, 0));
+      continue;
+    }
+    EXPECT_EQ(TextFromBytes(block.subspan(record + 16, 80)), row->name);
+    EXPECT_EQ(std::tuple(at(record + 120, uint16_t{}), at(record + 96), at(record + 104)),
+              std::tuple(row->size, row->attributes, row->flags));
+    if (row->guid) {
+      EXPECT_EQ(guids[index], *row->guid);
+    } else {
+      own.push_back(guids[index]);
+    }
+  }
+  // Each of our own GUIDs serves one role, and the fillers' serves none.
+  own.push_back(filler);
+  for (const EFI_GUID& guid : own) {
+    EXPECT_EQ(std::ranges::count(guids, guid), guid == filler ? count - std::size(fixed) : 1);
+    for (const Row& row : fixed) EXPECT_NE(row.guid, guid);
+  }
+
+  // Special items: one for each GUID that names a role, never Setup's or the global one.
+  const std::pair<EFI_GUID, SpecialKind> specials[] = {
+      {guids[11], SpecialKind::kBootOption},   {guids[12], SpecialKind::kBootOption},
+      {guids[26], SpecialKind::kExitAction},   {kLegacyOrderGuid, SpecialKind::kLegacyGroup},
+      {guids[6], SpecialKind::kHddSecurity},   {guids[18], SpecialKind::kDynamicPage},
+      {guids[19], SpecialKind::kHealthDriver}, {guids[20], SpecialKind::kHealthController},
+      {guids[22], SpecialKind::kDriverOption},
+  };
+  ASSERT_EQ(at(special_list), std::size(specials));
+  for (uint32_t item = 0; item < std::size(specials); ++item) {
+    const SpecialItem special = at(special_list + at(special_list + 4 + 4 * item), SpecialItem{});
+    const auto expected =
+        std::ranges::find(specials, special.guid, &std::pair<EFI_GUID, SpecialKind>::first);
+    ASSERT_NE(expected, std::end(specials)) << item;
+    EXPECT_EQ(std::tuple(special.flags, special.kind, special.paths[0]),
+              std::tuple(SpecialItem::kActByKind, expected->second, u'\0'));
   }
 }
 

@@ -217,6 +217,10 @@ TEST_F(SaveTest, ExitActionsAskFirstAndDecideHowSetupEnds) {
 }
 
 TEST_F(SaveTest, TheLanguageIsStoredAtOnceAndADiscardGoesBackToTheSavedOne) {
+  // The codes differ in length, so that a shorter one cannot keep a longer one's tail.
+  SetGlobal(u"PlatformLangCodes", BytesOf("en-US;fr;de-DE"));
+  SetGlobal(u"PlatformLang", BytesOf("fr"));
+  LoadLanguageTable();
   constexpr ifr::Store kLanguage = StoreOf(setup_layout::kPlatformLang);
   Open(OneOf({1, 1, 0, kLanguage.At(0, 2)}, Option(1, 0)), VarStore(kLanguage));
   EXPECT_EQ(Get(1), 1u);
@@ -226,9 +230,12 @@ TEST_F(SaveTest, TheLanguageIsStoredAtOnceAndADiscardGoesBackToTheSavedOne) {
   EXPECT_EQ(Set(1, 3), EFI_INVALID_PARAMETER);
 
   Save();
-  Set(1, 0);
+  Set(1, 1);
+  EXPECT_TRUE(SameBytes(Stored(u"PlatformLang"), BytesOf("fr")));
+  EXPECT_TRUE(SameBytes(GetCachedVariable(variable_index::kLanguage), BytesOf("fr")));
   DiscardChanges();
   EXPECT_EQ(Get(1), 2u);
+  EXPECT_TRUE(SameBytes(Stored(u"PlatformLang"), BytesOf("de-DE")));
   EXPECT_EQ(CurrentLanguage(), "de-DE");
 }
 

@@ -111,6 +111,10 @@ TEST_F(SetupData, TheBuiltBlockHoldsTheFixedTablesByteForByte) {
     if (opcode.Is(EFI_IFR_FORM_OP)) forms.push_back(opcode.Read<EFI_IFR_FORM>().FormId);
   }
   EXPECT_TRUE(std::ranges::equal(std::span(forms).subspan(1), setup_layout::kFormOrder));
+  // The board opens setup on page 3 and keeps the favourites on page 4.
+  ASSERT_GT(forms.size(), 4u);
+  EXPECT_EQ(std::pair(forms[3], forms[4]),
+            std::pair(setup_layout::kMainForm, setup_layout::kFavoritesForm));
   ASSERT_EQ(at(page_list), forms.size());
   for (uint16_t page = 0; page < forms.size(); ++page) {
     SCOPED_TRACE(page);

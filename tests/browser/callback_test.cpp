@@ -163,6 +163,16 @@ TEST_F(CallbackTest, FormRequestsCoverThePageAndItsSubmenus) {
   Set(1, 9);
   HandleActionRequest(EFI_BROWSER_ACTION_REQUEST_FORM_APPLY, OwnPackage());
   EXPECT_EQ(stored(), (Bytes{5, 5, 0}));
+  // Nor may any while no page is open, as while setup starts or closes its forms.
+  const std::optional<uint16_t> page = std::exchange(view_.page, std::nullopt);
+  for (const EFI_BROWSER_ACTION_REQUEST early :
+       {EFI_BROWSER_ACTION_REQUEST_SUBMIT, EFI_BROWSER_ACTION_REQUEST_FORM_APPLY}) {
+    HandleActionRequest(early, text_.handle());
+  }
+  EXPECT_EQ(stored(), (Bytes{5, 5, 0}));
+  EXPECT_TRUE(view_.questions.empty());
+  EXPECT_FALSE(view_.quit);
+  view_.page = page;
 
   driver_.route_status = EFI_DEVICE_ERROR;
   edit_and_ask(7, EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT);

@@ -70,14 +70,38 @@ TEST_F(TextTest, DamagedPackageLeavesNoFontsAndTextDrawsNothing) {
   }
 }
 
+// Each drawing either succeeds whole or fails and adds no layer.
 TEST_F(TextTest, AnyAllocationMayFail) {
-  const std::vector<Color> expected = PixelsOf(Rendered(u"ab"));
+  const auto draw = [] {
+    return std::array{AddTextLayer({}, u"ab", {kFont}),
+                      DrawEditField({0, 0, 99, 28}, u"ab", {kFont, true, true, 1})};
+  };
+  draw();
+  std::vector<std::vector<Color>> whole;
+  for (Layer* layer = Screen().layers.bottom(); layer; layer = DisplayList::Above(*layer)) {
+    whole.push_back(PixelsOf(layer->image));
+  }
+  Screen().layers.Clear();
+  ASSERT_EQ(whole.size(), 2u);
+
   for (size_t allocation = 1;; ++allocation) {
     core_.pool().FailAllocation(allocation);
-    const EFI_STATUS status = LoadFonts();
-    AddTextLayer({}, u"ab", {kFont});
+    const EFI_STATUS fonts = LoadFonts();
+    const auto statuses = draw();
     if (core_.pool().failure_pending()) break;
-    EXPECT_EQ(PixelsOf(Rendered(u"ab")), Failed(status) ? std::vector<Color>{} : expected)
+    Layer* layer = Screen().layers.bottom();
+    for (size_t i = 0; i < statuses.size() && !Failed(fonts); ++i) {
+      if (Failed(statuses[i])) {
+        EXPECT_EQ(statuses[i], EFI_OUT_OF_RESOURCES) << allocation;
+        continue;
+      }
+      ASSERT_TRUE(layer) << allocation;
+      EXPECT_EQ(PixelsOf(layer->image), whole[i]) << allocation << " " << i;
+      layer = DisplayList::Above(*layer);
+    }
+    EXPECT_TRUE(Failed(fonts) || !layer) << allocation;
+    Screen().layers.Clear();
+    EXPECT_EQ(PixelsOf(Rendered(u"ab")), Failed(fonts) ? std::vector<Color>{} : whole[0])
         << allocation;
   }
 }

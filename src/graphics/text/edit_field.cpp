@@ -25,6 +25,7 @@ struct TextPlace {
   int x;
   int drop;  // Below the middle of the field.
   Color caret_color;
+  bool complete = true;  // The text could be rendered.
 };
 
 Point TextOrigin(Surface field, const TextImage& text, FontSize font, TextPlace place) {
@@ -34,11 +35,11 @@ Point TextOrigin(Surface field, const TextImage& text, FontSize font, TextPlace 
 
 TextPlace DrawPlainField(Surface field, std::u16string_view text, const EditFieldStyle& style) {
   FillRect(field, field.bounds(), kPlainFill);
-  const TextPlace place{Layout().edit_box_text_x, 0, kPlainCaret};
   const TextImage rendered =
       style.editing
           ? RenderTextOverColor(text, style.font, kPlainFill, kBlack)
           : RenderTextOverColor(text, style.font, kFocusedTextBackground, kFocusedTextColor);
+  const TextPlace place{Layout().edit_box_text_x, 0, kPlainCaret, rendered.complete};
   CopyRectToBuffer(field, TextOrigin(field, rendered, style.font, place), rendered.image);
   // The outlines come last, to stay whole when the text is too long.
   DrawRect(field, field.bounds(), kBlack);
@@ -57,6 +58,7 @@ TextPlace DrawImageField(Surface field, std::u16string_view text, const EditFiel
   if (text.empty()) return place;
 
   const TextImage rendered = RenderTextToImage(text, style.font, TextColorOnImage(style));
+  place.complete = rendered.complete;
   if (!style.editing) {
     const Point corner{place.x, (field.height() - rendered.height()) / 2 + place.drop};
     FillRect(field, Rect::At(corner, rendered.image.size()).Inset(-layout.edit_highlight_margin),
@@ -80,6 +82,7 @@ EFI_STATUS DrawEditField(Rect rect, std::u16string_view text, const EditFieldSty
     field = std::move(*pixels);
   }
   const TextPlace place = (plain ? DrawPlainField : DrawImageField)(field, text, style);
+  if (!place.complete) return EFI_OUT_OF_RESOURCES;
   if (style.caret) {
     const int length = style.font.height - 2;
     const int x = place.x + GetTextWidth(text.substr(0, *style.caret), style.font);

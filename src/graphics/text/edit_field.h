@@ -21,7 +21,7 @@ struct EditFieldStyle {
   uint8_t attribute = 0;  // If not 0, gives the colour of the text on the picture.
 };
 
-// Adds the field as a one-shot layer.
+// Adds the field as a one-shot layer; EFI_OUT_OF_RESOURCES, and no layer, when memory is short.
 EFI_STATUS DrawEditField(Rect rect, std::u16string_view text, const EditFieldStyle& style);
 
 // The caret index nearest to `x` in a text that starts at `origin_x`. Left of that it is the end.

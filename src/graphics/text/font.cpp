@@ -25,7 +25,9 @@ const Glyph& GlyphSource::operator[](char16_t character) {
   // Some drivers end a prompt, which is always one line, with a line break.
   const bool line_break = character == u'\r' || character == u'\n';
   if (!cache_ || line_break || IsWidthMarker(character)) return blank_;
+  if (font_.width < 0 || font_.height < 0 || font_ == FontSize{}) return blank_;
   const Glyph* glyph = cache_->Find(character, font_);
+  missed_ |= !glyph;
   return glyph ? *glyph : blank_;
 }
 

@@ -14,7 +14,6 @@ GlyphCache::Slot& GlyphCache::SlotFor(char16_t character, FontSize font) {
 }
 
 const Glyph* GlyphCache::Find(char16_t character, FontSize font) {
-  if (font.width <= 0 && font.height <= 0) return nullptr;
   if (const Slot& slot = SlotFor(character, font); slot.font == font) return &slot.glyph;
 
   std::optional<Glyph> glyph = faces_->Render(character, font);

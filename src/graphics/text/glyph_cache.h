@@ -15,7 +15,7 @@ class GlyphCache {
  public:
   explicit GlyphCache(std::unique_ptr<FontFaces> faces) : faces_(std::move(faces)) {}
 
-  // Valid until the next call. Null when the glyph cannot be had.
+  // Valid until the next call. Null when the glyph cannot be had. The size must not be 0 x 0.
   const Glyph* Find(char16_t character, FontSize font);
 
  private:
@@ -44,14 +44,17 @@ class GlyphSource {
   explicit GlyphSource(FontSize font);
 
   // Valid until the next call. Without fonts, and for a width marker, it is empty and has no
-  // advance.
+  // advance; so is a glyph that cannot be had.
   const Glyph& operator[](char16_t character);
+  // Whether a glyph could not be had, for want of memory, since this source was made.
+  bool missed() const { return missed_; }
 
  private:
   RaisedPriority priority_{TPL_NOTIFY};
   FontSize font_;
   GlyphCache* cache_;
   Glyph blank_;
+  bool missed_ = false;
 };
 
 }  // namespace parlen

@@ -43,16 +43,20 @@ Size GrownToHold(Size size, const TextImage& line, const TextStyle& style) {
           std::max(size.height, style.font.line_height())};
 }
 
-// Draws what `render(index)` gives for each line that fits the block's height.
-void DrawLines(Surface block, int line_count, const TextStyle& style, bool blend, auto render) {
+// Draws what `render(index)` gives for each line that fits the block's height. Returns whether all
+// of them could be rendered.
+bool DrawLines(Surface block, int line_count, const TextStyle& style, bool blend, auto render) {
   const int line_height = style.font.line_height();
   int top = FirstLineTop(block.height(), line_count, style);
+  bool complete = true;
   for (int i = 0; i < line_count && top + line_height <= block.height(); ++i, top += line_height) {
     if (top < 0) continue;
     const TextImage line = render(i);
     const Point at = LineOrigin(block.width(), top, line, style);
     (blend ? BlendRectToBuffer : CopyRectToBuffer)(block, at, line.image);
+    complete &= line.complete;
   }
+  return complete;
 }
 
 auto RendererOf(LineList lines, const TextStyle& style) {
@@ -65,7 +69,9 @@ std::optional<Image> RenderNewBlock(Size size, int line_count, const TextStyle& 
   std::optional<Image> block = Image::Allocate(size, WithAlpha(style.background, 0));
   if (!block) return std::nullopt;
   block->per_pixel_alpha = !HasBackground(style);
-  DrawLines(*block, line_count, style, /*blend=*/HasBackground(style), render);
+  if (!DrawLines(*block, line_count, style, /*blend=*/HasBackground(style), render)) {
+    return std::nullopt;
+  }
   return block;
 }
 
@@ -91,13 +97,15 @@ Size SizeWithMargin(Rect rect, const TextStyle& style) {
 
 }  // namespace
 
-void RenderTextBlock(Surface block, std::u16string_view text, const TextStyle& style) {
+EFI_STATUS RenderTextBlock(Surface block, std::u16string_view text, const TextStyle& style) {
   const bool boxed = (style.flags & kBox) && HasBackground(style);
   if (boxed) FillRect(block, block.bounds(), style.background);
   const TextLines lines = Wraps(style, block.width())
                               ? WrapTextToWidth(text, style.font, block.width())
                               : TextLines{std::u16string(text)};
-  DrawLines(block, lines.size(), style, boxed || (style.flags & kBlend), RendererOf(lines, style));
+  const bool complete = DrawLines(block, lines.size(), style, boxed || (style.flags & kBlend),
+                                  RendererOf(lines, style));
+  return complete ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
 std::optional<Image> RenderTextBlock(Size size, std::u16string_view text, const TextStyle& style) {
@@ -105,6 +113,7 @@ std::optional<Image> RenderTextBlock(Size size, std::u16string_view text, const 
     return RenderLineList(size, WrapTextToWidth(text, style.font, size.width), style);
   }
   TextImage line = RenderTextToImage(text, style.font, style.color);
+  if (!line.complete) return std::nullopt;
   return RenderSingleLine(GrownToHold(size, line, style), line, style);
 }
 
@@ -115,6 +124,7 @@ EFI_STATUS AddTextLayer(Rect rect, std::u16string_view text, const TextStyle& st
     return AddBlockLayer(rect.origin(), RenderTextBlock(size, text, style));
 
   TextImage line = RenderTextToImage(text, style.font, style.color);
+  if (!line.complete) return EFI_OUT_OF_RESOURCES;
   size = GrownToHold(size, line, style);
   const Point at = LineOrigin(size.width, FirstLineTop(size.height, 1, style), line, style);
   // Most labels are a little ink in a transparent block, of which only the ink needs composing.

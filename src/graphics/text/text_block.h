@@ -34,13 +34,16 @@ struct TextStyle {
 };
 
 // Draws over the whole of `block`. Lines that do not fit its height entirely are dropped.
-void RenderTextBlock(Surface block, std::u16string_view text, const TextStyle& style);
+// EFI_OUT_OF_RESOURCES when some line could not be rendered; the others are drawn.
+EFI_STATUS RenderTextBlock(Surface block, std::u16string_view text, const TextStyle& style);
 
 // The same into a new image, which has per-pixel alpha when the background is the key colour. A
-// single line makes `size` grow to hold it; wrapped text fills in a height of 0.
+// single line makes `size` grow to hold it; wrapped text fills in a height of 0. Nothing when
+// memory is short.
 std::optional<Image> RenderTextBlock(Size size, std::u16string_view text, const TextStyle& style);
 
-// Adds such an image as a one-shot layer; nothing for an empty text.
+// Adds such an image as a one-shot layer; nothing for an empty text. EFI_OUT_OF_RESOURCES, and no
+// layer, when memory is short.
 EFI_STATUS AddTextLayer(Rect rect, std::u16string_view text, const TextStyle& style);
 // The same for lines that are broken already.
 EFI_STATUS AddTextLayer(Rect rect, std::span<const std::u16string> lines, const TextStyle& style);

@@ -38,7 +38,7 @@ TextImage RenderTextToImage(std::u16string_view text, FontSize font, Color color
 
   auto image =
       Image::Allocate({std::min(right, kWidestTextImage), ascent + descent}, WithAlpha(color, 0));
-  if (!image) return {};
+  if (!image) return {.complete = false};
   image->per_pixel_alpha = true;
   pen = 0;
   for (const char16_t character : text) {
@@ -46,7 +46,7 @@ TextImage RenderTextToImage(std::u16string_view text, FontSize font, Color color
     DrawGlyph(*image, {pen, ascent}, glyph);
     pen += glyph.advance;
   }
-  return {std::move(*image), ascent};
+  return {std::move(*image), ascent, !glyphs.missed()};
 }
 
 TextImage RenderTextOverColor(std::u16string_view text, FontSize font, Color background,

@@ -12,9 +12,11 @@ struct TextImage {
   int height() const { return image.height(); }
 
   // The text's colour, with the glyphs' coverage as alpha. It ends with the last inked glyph, and
-  // is as high as the glyphs are. Empty when memory is short.
+  // is as high as the glyphs are.
   Image image = {};
   int ascent = 0;  // The row of the baseline.
+  // False when memory was short: then glyphs, or the whole image, are missing.
+  bool complete = true;
 };
 
 TextImage RenderTextToImage(std::u16string_view text, FontSize font, Color color);

@@ -12,8 +12,10 @@ constexpr size_t kNowhere = std::u16string_view::npos;
 
 size_t ClosedLength(std::u16string_view text, char16_t opening, char16_t closing) {
   if (text.size() <= kIntroLength || text[0] != kEscape || text[1] != opening) return 0;
-  const size_t end = text.find(closing, kIntroLength);
-  return end == kNowhere ? 0 : end + 1;
+  // A text from another driver may end before its sequence does.
+  const char16_t stops[] = {closing, u'\0'};
+  const size_t end = text.find_first_of(std::u16string_view(stops, std::size(stops)), kIntroLength);
+  return end == kNowhere || text[end] != closing ? 0 : end + 1;
 }
 
 std::optional<uint8_t> Given(uint8_t number) {

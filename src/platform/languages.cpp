@@ -24,7 +24,7 @@ struct PlatformLanguages {
 }  // namespace
 
 std::string GetPlatformLang() {
-  const auto code = ReadAsciiVariable(u"PlatformLang", EFI_GLOBAL_VARIABLE);
+  const auto code = ReadAsciiVariable(u"PlatformLang", EFI_GLOBAL_VARIABLE, kMaxLanguageLength + 1);
   if (code && !code->empty() && code->size() <= kMaxLanguageLength) return *code;
   return std::string(kDefaultLanguage);
 }

@@ -1,5 +1,7 @@
 #include "platform/variables.h"
 
+#include <algorithm>
+
 #include "platform/text.h"
 #include "uefi/services.h"
 
@@ -8,8 +10,6 @@ namespace {
 
 // Most variables fit, which saves the call that only asks for the size.
 constexpr size_t kFirstTrySize = 128;
-// Far more than any variable store holds; a larger size is a fault of the firmware.
-constexpr size_t kMaxVariableSize = 4 << 20;
 
 EFI_STATUS SetVariable(std::u16string_view name, const EFI_GUID& guid, uint32_t attributes,
                        ByteView data) {
@@ -19,19 +19,18 @@ EFI_STATUS SetVariable(std::u16string_view name, const EFI_GUID& guid, uint32_t 
 
 }  // namespace
 
-Result<NvramVariable> ReadVariable(std::u16string_view name, const EFI_GUID& guid) {
+Result<NvramVariable> ReadVariable(std::u16string_view name, const EFI_GUID& guid,
+                                   size_t max_size) {
   const std::u16string terminated(name);
   NvramVariable variable;
-  size_t size = kFirstTrySize;
+  size_t size = std::min(kFirstTrySize, max_size);
   const auto read = [&] {
     variable.data.resize(size);
     return RuntimeServices().GetVariable(terminated.c_str(), &guid, &variable.attributes, &size,
                                          variable.data.data());
   };
   EFI_STATUS status = read();
-  if (status == EFI_BUFFER_TOO_SMALL) {
-    status = size <= kMaxVariableSize ? read() : EFI_OUT_OF_RESOURCES;
-  }
+  if (status == EFI_BUFFER_TOO_SMALL && size <= max_size) status = read();
   if (Failed(status)) return Error{status};
   variable.data.resize(size);
   return variable;
@@ -53,8 +52,9 @@ EFI_STATUS DeleteVariable(std::u16string_view name, const EFI_GUID& guid) {
   return SetVariable(name, guid, 0, {});
 }
 
-std::optional<std::string> ReadAsciiVariable(std::u16string_view name, const EFI_GUID& guid) {
-  const auto variable = ReadVariable(name, guid);
+std::optional<std::string> ReadAsciiVariable(std::u16string_view name, const EFI_GUID& guid,
+                                             size_t max_size) {
+  const auto variable = ReadVariable(name, guid, max_size);
   if (!variable) return std::nullopt;
   return AsciiFromBytes(variable->data);
 }

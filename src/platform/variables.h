@@ -25,7 +25,12 @@ struct NvramVariable {
   uint32_t attributes = 0;
 };
 
-Result<NvramVariable> ReadVariable(std::u16string_view name, const EFI_GUID& guid);
+// Far more than any variable store holds; a larger size is a fault of the firmware.
+inline constexpr size_t kMaxVariableSize = 4 << 20;
+
+// A variable larger than `max_size` gives EFI_BUFFER_TOO_SMALL, and is not read.
+Result<NvramVariable> ReadVariable(std::u16string_view name, const EFI_GUID& guid,
+                                   size_t max_size = kMaxVariableSize);
 EFI_STATUS WriteVariable(std::u16string_view name, const EFI_GUID& guid, uint32_t attributes,
                          ByteView data);
 EFI_STATUS DeleteVariable(std::u16string_view name, const EFI_GUID& guid);
@@ -39,7 +44,8 @@ std::optional<T> ReadVariableAs(std::u16string_view name, const EFI_GUID& guid) 
 }
 
 // The text of an ASCII variable, terminated or not.
-std::optional<std::string> ReadAsciiVariable(std::u16string_view name, const EFI_GUID& guid);
+std::optional<std::string> ReadAsciiVariable(std::u16string_view name, const EFI_GUID& guid,
+                                             size_t max_size = kMaxVariableSize);
 
 struct VariableName {
   std::u16string name;

@@ -22,7 +22,7 @@ struct Translation {
   std::vector<std::u16string> texts;  // from id 1
 };
 
-Bytes PackageList(const std::vector<Translation>& translations) {
+Bytes PackageList(const std::vector<Translation>& translations, const EFI_GUID& guid = kTestGuid) {
   Bytes list(sizeof(EFI_HII_PACKAGE_LIST_HEADER));
   for (const auto& [language, texts] : translations) {
     Bytes package(sizeof(EFI_HII_STRING_PACKAGE_HDR));
@@ -39,7 +39,7 @@ Bytes PackageList(const std::vector<Translation>& translations) {
     Append(list, package);
   }
   Append(list, BytesOf(EFI_HII_PACKAGE_HEADER{4, EFI_HII_PACKAGE_END}));
-  Store(list, 0, EFI_HII_PACKAGE_LIST_HEADER{kTestGuid, static_cast<uint32_t>(list.size())});
+  Store(list, 0, EFI_HII_PACKAGE_LIST_HEADER{guid, static_cast<uint32_t>(list.size())});
   return list;
 }
 
@@ -48,10 +48,11 @@ class HiiTest : public testing::Test {
   static const EFI_HII_PACKAGE_LIST_HEADER* Header(const Bytes& list) {
     return reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(list.data());
   }
-  EFI_HII_HANDLE Publish(const std::vector<Translation>& translations) {
+  EFI_HII_HANDLE Publish(const std::vector<Translation>& translations,
+                         const EFI_GUID& guid = kTestGuid) {
     EFI_HII_HANDLE handle = nullptr;
     auto* const database = Hii().database;
-    database->NewPackageList(database, Header(PackageList(translations)), nullptr, &handle);
+    database->NewPackageList(database, Header(PackageList(translations, guid)), nullptr, &handle);
     return handle;
   }
   void SetGlobal(std::u16string_view name, const std::string& text) {
@@ -114,6 +115,31 @@ TEST_F(HiiTest, LanguagesThatRefuseEachOthersIdsDoNotHang) {
   EXPECT_EQ(GetHiiString(package, NewStringAllLanguages(package, u"x").value(), "de-DE"), u"x");
 }
 
+// Counts the reads of the packages' language lists.
+struct LanguageListReads {
+  static inline int count = 0;
+  static inline decltype(EFI_HII_STRING_PROTOCOL::GetLanguages) real = nullptr;
+  static EFI_STATUS EFIAPI Count(EFI_HII_STRING_PROTOCOL* self, EFI_HII_HANDLE package,
+                                 char* languages, size_t* size) {
+    ++count;
+    return real(self, package, languages, size);
+  }
+};
+
+TEST_F(HiiTest, ARedrawChoosesEachPackagesLanguageOnce) {
+  const auto first = Publish({{"en-US", {u"One", u"Two"}}, {"de-DE", {u"Eins"}}});
+  const auto second = Publish({{"en-US", {u"Three"}}}, EFI_GLOBAL_VARIABLE);
+  LanguageListReads::real = std::exchange(Hii().string->GetLanguages, LanguageListReads::Count);
+  LanguageListReads::count = 0;
+  for (int redraw = 0; redraw < 3; ++redraw) {
+    EXPECT_EQ(GetHiiString(first, 2) + GetHiiString(second, 1), u"TwoThree");
+  }
+  EXPECT_EQ(LanguageListReads::count, 2);
+  SetGlobal(u"PlatformLang", "de-DE");
+  EXPECT_EQ(GetHiiString(first, 1), u"Eins");
+  EXPECT_EQ(LanguageListReads::count, 3);
+}
+
 TEST_F(HiiTest, WidthsCountCellsAndNotMarkup) {
   EXPECT_EQ(GetStringDisplayWidth(u"A\x1b[1;31;40mB"), 38u);
   EXPECT_EQ(GetStringCells(u"A中"), 3u);
@@ -138,7 +164,32 @@ TEST_F(HiiTest, WrapsAtBlanksAndCarriesTheColour) {
   for (const auto& [text, cells, lines] : cases) EXPECT_EQ(WrapText(text, cells), lines);
 }
 
-TEST_F(HiiTest, NvramConfigAccessGrowsTheVariableAndReportsAFailedWrite) {
+TEST_F(HiiTest, AConfigPathMustBeWholeToFindItsHandle) {
+  const DevicePath path = AppendDevicePathNode({}, HARDWARE_DEVICE_PATH, HW_PCI_DP, Bytes{7, 7});
+  const EFI_HANDLE device = core_.handles().Install(path.get());
+  Bytes unclosed(path.bytes().begin(), path.bytes().end());
+  unclosed[path.size() - 2] = 2;  // the end node's length
+  const std::u16string sound = EncodeConfigBytes(path.bytes());
+  const std::pair<std::u16string, bool> cases[] = {
+      {u"GUID=00&PATH=" + sound + u"&OFFSET=0", true},
+      {u"GUID=00&PATH=" + sound + u"7", true},
+      {u"GUID=00&PATH=" + EncodeConfigBytes(unclosed), false},
+      {u"GUID=00&PATH=" + sound.substr(0, 8), false},
+      {u"GUID=00&NAME=" + sound, false},
+  };
+  for (const auto& [config, found] : cases) {
+    const auto handle = GetHandleFromConfigPath(config);
+    EXPECT_EQ(handle ? *handle : nullptr, found ? device : nullptr) << UnicodeToAscii(config);
+  }
+  core_.handles().Remove(device);
+}
+
+EFI_STATUS EFIAPI WantRoomWithoutSayingHowMuch(EFI_HII_CONFIG_ROUTING_PROTOCOL*, const char16_t*,
+                                               uint8_t*, size_t*, const char16_t**) {
+  return EFI_DEVICE_ERROR;
+}
+
+TEST_F(HiiTest, NvramConfigAccessGrowsTheVariableAndReportsFailures) {
   const DevicePath path = AppendDevicePathNode({}, HARDWARE_DEVICE_PATH, HW_PCI_DP, Bytes{7, 7});
   const EFI_HANDLE driver = core_.handles().Install(path.get());
   const std::u16string header = u"GUID=" + EncodeConfigBytes(BytesOf(kTestGuid)) + u"&NAME=" +
@@ -157,6 +208,8 @@ TEST_F(HiiTest, NvramConfigAccessGrowsTheVariableAndReportsAFailedWrite) {
   core_.variables().RefuseWritesTo(u"Fan");
   EXPECT_EQ(NvramRouteConfig(change.c_str(), &progress), EFI_WRITE_PROTECTED);
   EXPECT_EQ(NvramExtractConfig(u"GUID=12&NAME=0041", &progress, &results), EFI_INVALID_PARAMETER);
+  Hii().config_routing->ConfigToBlock = WantRoomWithoutSayingHowMuch;
+  EXPECT_EQ(NvramRouteConfig(change.c_str(), &progress), EFI_DEVICE_ERROR);
   core_.handles().Remove(driver);
 }
 

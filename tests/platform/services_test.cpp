@@ -26,6 +26,8 @@ TEST(Variables, LongNamesAndLargeValuesComeBackWhole) {
   EXPECT_EQ(variable->data, value);
   EXPECT_EQ(variable->attributes, kStoredBootVariable);
   EXPECT_FALSE(ReadVariableAs<uint32_t>(name, kTestGuid));
+  EXPECT_EQ(ReadVariable(name, kTestGuid, value.size() - 1).status(), EFI_BUFFER_TOO_SMALL);
+  EXPECT_TRUE(ReadVariable(name, kTestGuid, value.size()));
   EXPECT_EQ(ListVariables()->back().name, name);
 
   EXPECT_EQ(DeleteVariable(name, kTestGuid), EFI_SUCCESS);

@@ -90,7 +90,9 @@ TEST(Escapes, BracesCarryAKindAndValues) {
 TEST(Escapes, OnlyClosedSequencesAreMarkup) {
   EXPECT_EQ(StripEscapeSequences(u"\x1b[1m\x1b[2mH\x1b{p1#i"), u"Hi");
   EXPECT_EQ(ExtractColourEscape(u"\x1b[1ma\x1b[2mb\x1b[3"), u"\x1b[2m");
-  for (const std::u16string_view open : {u"\x1b", u"\x1bx", u"\x1b[", u"\x1b[31", u"\x1b{p25;3"}) {
+  using namespace std::string_view_literals;
+  for (const std::u16string_view open : {u"\x1b"sv, u"\x1bx"sv, u"\x1b["sv, u"\x1b[31"sv,
+                                         u"\x1b{p25;3"sv, u"\x1b[31\0m"sv, u"\x1b{p2\0#"sv}) {
     EXPECT_FALSE(ParseColourEscape(open) || ParseBraceEscape(open));
     EXPECT_EQ(StripEscapeSequences(open), open);
   }

@@ -19,6 +19,9 @@ constexpr uint8_t kAcpiEnable = 0x80;
 constexpr uint16_t kTimerPort = kAcpiIoBase + 8;
 constexpr uint32_t kTimerMask = 0xFFFFFF;
 constexpr uint64_t kTicksPer100Microseconds = 358;
+// The timer moves between any two readings. One that stands still (a chipset that does not decode
+// it reads all ones) ends the wait after this many readings instead of holding the machine.
+constexpr uint32_t kMaxStillReadings = 1 << 20;
 
 struct HardwareAccess {
   BoardHardwareProtocol* board = nullptr;
@@ -128,10 +131,13 @@ void StallMicroseconds(uint64_t microseconds) {
 // Adding up the steps between readings makes the counter's wraps harmless.
 void StallTimerTicks(uint64_t ticks) {
   uint32_t previous = ReadPort<uint32_t>(kTimerPort);
-  for (uint64_t elapsed = 0; elapsed < ticks;) {
+  uint32_t still = 0;
+  for (uint64_t elapsed = 0; elapsed < ticks && still < kMaxStillReadings;) {
     __builtin_ia32_pause();
     const uint32_t now = ReadPort<uint32_t>(kTimerPort);
-    elapsed += (now - previous) & kTimerMask;
+    const uint32_t step = (now - previous) & kTimerMask;
+    still = step == 0 ? still + 1 : 0;
+    elapsed += step;
     previous = now;
   }
 }

@@ -67,13 +67,15 @@ TEST(Events, AMilestoneWakesItsWatcherOnceAndLeavesNoHandle) {
 // Has a timer that runs on with every reading, and answers other reads with their address.
 struct FakeChipset : BoardHardwareProtocol {
   uint64_t ticks = 0xFFF000;
+  uint64_t ticks_per_reading = 10'000;
   uint32_t pci_address = 0;
   uint64_t memory_address = 0;
 
   FakeChipset() : BoardHardwareProtocol{In, Out, Read} {}
   static FakeChipset& Of(BoardHardwareProtocol* self) { return static_cast<FakeChipset&>(*self); }
   static uint32_t EFIAPI In(BoardHardwareProtocol* self, uint16_t port, uint8_t) {
-    return port == 0x408 ? (Of(self).ticks += 10'000) & 0xFFFFFF : port;
+    FakeChipset& chipset = Of(self);
+    return port == 0x408 ? (chipset.ticks += chipset.ticks_per_reading) & 0xFFFFFF : port;
   }
   static void EFIAPI Out(BoardHardwareProtocol* self, uint16_t port, uint8_t, uint32_t value) {
     if (port == 0xCF8) Of(self).pci_address = value;
@@ -91,6 +93,8 @@ TEST(Hardware, WaitsAcrossTimerWrapsAndAddressesPci) {
   const uint64_t start = chipset.ticks;
   StallMicroseconds(10'000'000);
   EXPECT_NEAR(chipset.ticks - start, 35'810'000, 10'000);
+  chipset.ticks_per_reading = 0;
+  StallMicroseconds(1'000);  // returns, although the timer has stopped
 
   EXPECT_EQ(ReadPciConfig16(1, 2, 3, 0xFE), 0xCFE);
   EXPECT_EQ(chipset.pci_address, 0x800113FC);

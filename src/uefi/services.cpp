@@ -18,7 +18,8 @@ std::vector<EFI_HANDLE> Locate(EFI_LOCATE_SEARCH_TYPE type, const EFI_GUID* prot
   do {
     handles.resize(size / sizeof(EFI_HANDLE));
     status = BootServices().LocateHandle(type, protocol, nullptr, &size, handles.data());
-  } while (status == EFI_BUFFER_TOO_SMALL);
+    // A firmware that asks for no more room than it had will not be satisfied by more tries.
+  } while (status == EFI_BUFFER_TOO_SMALL && size > handles.size() * sizeof(EFI_HANDLE));
   handles.resize(Failed(status) ? 0 : size / sizeof(EFI_HANDLE));
   return handles;
 }

@@ -34,6 +34,19 @@ TEST(Variables, LongNamesAndLargeValuesComeBackWhole) {
   EXPECT_EQ(ReadVariable(name, kTestGuid).status(), EFI_NOT_FOUND);
 }
 
+EFI_STATUS EFIAPI WantRoomForOneHandle(EFI_LOCATE_SEARCH_TYPE, const EFI_GUID*, void*, size_t* size,
+                                       EFI_HANDLE*) {
+  *size = sizeof(EFI_HANDLE);
+  return EFI_BUFFER_TOO_SMALL;
+}
+
+TEST(Handles, AFirmwareThatIsNeverSatisfiedGivesNone) {
+  host::Core core;
+  EXPECT_FALSE(LocateAllHandles().empty());
+  BootServices().LocateHandle = WantRoomForOneHandle;
+  EXPECT_TRUE(LocateAllHandles().empty());
+}
+
 TEST(Events, ATimerMayCloseItselfFromItsNotification) {
   host::Core core;
   const size_t open_before = core.events().open_count();

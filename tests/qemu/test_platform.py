@@ -1,6 +1,7 @@
 """The platform library and the POST screen, on the real firmware's services."""
 
 import re
+import time
 
 from tests.qemu import boot_options as boot
 from tests.qemu.disks import DEFAULT_LOADER
@@ -20,10 +21,17 @@ class PlatformTest(MachineTest):
             "strings: English 1;",
             "font: 38 16x19 80;",
             "config: 00CDAB00;",
+            "back: request CDAB;",
             "path: \\EFI\\BOOT\\BOOTX64.EFI;",
+            "milestone: woken 1, handles 0;",
             "host bridge: 8086:29c0;",
+            "stall begins;",
         ):
             pc.wait_for_serial(re.escape(line))
+        began = time.monotonic()
+        pc.wait_for_serial("stall ends;")
+        self.assertLess(4.5, time.monotonic() - began)
+        self.assertLess(time.monotonic() - began, 15)
 
     def test_tab_leaves_the_logo_for_the_sign_on(self):
         pc = self.machine()

@@ -1,12 +1,14 @@
 // Runs the platform library against the firmware's own services, and prints what they answer.
 #include "platform/config_strings.h"
 #include "platform/device_path.h"
+#include "platform/events.h"
 #include "platform/firmware_font.h"
 #include "platform/hardware.h"
 #include "platform/hii_strings.h"
 #include "platform/languages.h"
 #include "platform/module_state.h"
 #include "platform/print.h"
+#include "platform/text.h"
 #include "uefi/services.h"
 
 namespace parlen {
@@ -58,11 +60,36 @@ void CheckConfigAndPaths() {
                                       MutableBytesOf(block).data(), &size, &progress);
   Say(u"config: %08X", block);
 
+  // The firmware's own encoder, read back by ours.
+  constexpr std::u16string_view kValueField = u"&VALUE=";
+  const std::u16string request = config.substr(0, config.find(kValueField));
+  char16_t* response = nullptr;
+  Hii().config_routing->BlockToConfig(Hii().config_routing, request.c_str(),
+                                      MutableBytesOf(block).data(), sizeof(block), &response,
+                                      &progress);
+  const PoolPtr<char16_t> owner(response);
+  const std::u16string_view answer = TextOrEmpty(response);
+  const size_t field = answer.find(kValueField);
+  const Bytes value = field == std::u16string_view::npos
+                          ? Bytes()
+                          : DecodeHexNumber(answer.substr(field + kValueField.size()));
+  Say(u"back: %s %X", RemoveConfigValues(answer) == request ? u"request" : u"other",
+      Load<uint16_t>(value).value_or(0));
+
   const DevicePath file = BuildFileDevicePath(nullptr, u"\\EFI\\BOOT\\BOOTX64.EFI");
   const PoolPtr<char16_t> text(
       LocateProtocol<EFI_DEVICE_PATH_TO_TEXT_PROTOCOL>()->ConvertDevicePathToText(file.get(), false,
                                                                                   false));
   Say(u"path: %s", text.get());
+}
+
+void CheckMilestone() {
+  constexpr EFI_GUID kMilestone = Guid("5C1B7A90-3E2D-4F6A-8B0C-9D4E2F1A6B37");
+  int woken = 0;
+  const auto watch = WatchProtocol(kMilestone, [&] { ++woken; });
+  const size_t handles = LocateAllHandles().size();
+  SignalProtocolEvent(kMilestone);
+  Say(u"milestone: woken %d, handles %d", woken, LocateAllHandles().size() - handles);
 }
 
 }  // namespace
@@ -74,8 +101,11 @@ extern "C" EFI_STATUS EFIAPI TestImageEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* 
   InitLibrary(image, system_table);
   CheckStrings();
   CheckConfigAndPaths();
-  StallMicroseconds(1000);
+  CheckMilestone();
   Say(u"host bridge: %04x:%04x", ReadPciConfig16(0, 0, 0, 0), ReadPciConfig16(0, 0, 0, 2));
+  Say(u"stall begins");
+  StallMicroseconds(5'000'000);
+  Say(u"stall ends");
   ReleaseAllState();
   return EFI_SUCCESS;
 }

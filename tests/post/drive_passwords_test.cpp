@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "boot/hdd_security.h"
+#include "host/binding.h"
 #include "platform/hii_strings.h"
 #include "tests/support/boot_variables.h"
 #include "tests/support/setup_machine.h"
@@ -110,6 +111,20 @@ TEST_F(DrivePasswordsTest, APasswordSetOnTheDrivesPageLocksItUntilItIsTyped) {
   OpenDrivePage();
   machine_.Run([] { EXPECT_EQ(SetHddPassword(1, u"other", kUser), EFI_ACCESS_DENIED); });
   machine_.Run([] { EXPECT_EQ(SetHddPassword(2, u"other", kUser), EFI_NOT_FOUND); });
+}
+
+TEST_F(DrivePasswordsTest, APasswordThatTheDriveRefusesIsToldAndLeavesItOpen) {
+  EnterSetup();
+  host::BindStatus<EFI_DEVICE_ERROR>(Service().SetPassword);
+  OpenDrivePage();
+  Open(u"Drive User Password");
+  Enter(u"secret");
+  Enter(u"secret");
+  EXPECT_TRUE(Shows(u"The drive refused the change."));
+  machine_.Press(keys::kEnter);
+  EXPECT_FALSE(Status() & HddSecurityProtocol::kEnabled);
+  machine_.PowerOn();
+  EXPECT_TRUE(Boots());
 }
 
 TEST_F(DrivePasswordsTest, TheMasterPasswordOpensTheDriveForGoodButOnlyAtThePost) {

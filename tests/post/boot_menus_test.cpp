@@ -177,5 +177,13 @@ TEST_F(TextBootMenuTest, ShortensACopyOfALongNameAndEscBootsTheFirstVisibleEntry
   EXPECT_EQ(FindBootOption(2)->description, name);
 }
 
+TEST_F(TextBootMenuTest, WithOnlyHiddenOptionsNoMenuWaitsAndTheBootGoesOn) {
+  AddOption(1, u"Secret", LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
+  SetNumbers(variables(), u"BootOrder", {1});
+  OpenMenu();
+  EXPECT_FALSE(machine_.text_screen().Shows(u"BBS MENU"));
+  EXPECT_EQ(WaitForBoot(), 1);
+}
+
 }  // namespace
 }  // namespace parlen::test

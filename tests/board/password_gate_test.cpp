@@ -10,6 +10,7 @@
 #include "tests/support/setup_machine.h"
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
+#include "uefi/vendor/boot_slots.h"
 #include "virtual_board/clear_jumpers.h"
 #include "virtual_board/settings.h"
 
@@ -41,7 +42,8 @@ class PasswordGateTest : public SetupMachine {
   PasswordGateTest() {
     host::Disk& disk = machine_.AddDisk();
     disk.AddProgram(u"\\loader.efi", [this](EFI_HANDLE) { return Boot(); });
-    option_ = LoadOption(u"Loader", disk.PathOf(u"\\loader.efi"));
+    loader_path_ = disk.PathOf(u"\\loader.efi");
+    option_ = LoadOption(u"Loader", loader_path_);
     machine_.AddDriver([this](host::Core& core) {
       booted_ = false;
       if (stick_) core.handles().Install<EFI_USB_IO_PROTOCOL>(&*stick_);
@@ -107,6 +109,18 @@ class PasswordGateTest : public SetupMachine {
   }
   host::VariableStore& nvram() { return machine_.variables(); }
 
+  // Slot 0 as the default tile of the picker, for the loader's option.
+  void BindLoaderToPicker() {
+    Bytes slot = {1, static_cast<uint8_t>(BootSlotKeyType::kDevicePath), 1};
+    Append(slot, ElementBytes(std::u16string_view(u"Tile")));
+    slot.resize(67);
+    Append(slot, loader_path_);
+    slot.resize(slot.size() + 38);
+    nvram().Set(u"HlvOP00", kBoardVariableGuid, slot);
+    ChangeSetup([](parlen::Setup& setup) { setup.boot_picker = 1; });
+  }
+
+  Bytes loader_path_;
   Bytes option_;
   bool booted_ = false;
   std::optional<FakeUsbStick> stick_;
@@ -114,7 +128,7 @@ class PasswordGateTest : public SetupMachine {
 };
 
 TEST_F(PasswordGateTest, NoRoadLeadsPastThePrompt) {
-  enum Goal { kBoot, kSetupOrMenu };
+  enum Goal { kBoot, kPicker, kSetupOrMenu };
   const struct {
     const char* name;
     Goal goal;
@@ -125,7 +139,7 @@ TEST_F(PasswordGateTest, NoRoadLeadsPastThePrompt) {
       {"BootNext", kBoot, {}, [&] { SetNumbers(nvram(), u"BootNext", {1}); }},
       {"Key####", kBoot, keys::F(4),
        [&] { nvram().Set(u"Key0000", EFI_GLOBAL_VARIABLE, KeyOption(1, option_, SCAN_F4)); }},
-      {"the picker", kBoot, {}, [&] { ChangeSetup([](auto& setup) { setup.boot_picker = 1; }); }},
+      {"the picker", kPicker, {}, [&] { BindLoaderToPicker(); }},
       {"first option only",
        kBoot,
        {},
@@ -151,13 +165,19 @@ TEST_F(PasswordGateTest, NoRoadLeadsPastThePrompt) {
     const bool& booted = booted_;
     const auto arrived = [&] { return road.goal == kBoot ? booted : OpenedSetupOrMenu(); };
     Install(Engine(kUser, kAdmin),
-            road.goal == kBoot ? PasswordCheck::kAtEveryBoot : PasswordCheck::kAtSetup);
+            road.goal == kSetupOrMenu ? PasswordCheck::kAtSetup : PasswordCheck::kAtEveryBoot);
     road.prepare();
     Start(road.key);
     EXPECT_TRUE(Asked());
     EXPECT_FALSE(booted_ || OpenedSetupOrMenu());
     Enter(u"user");
-    EXPECT_TRUE(machine_.RunUntil(arrived, 10s));
+    if (road.goal == kPicker) {
+      EXPECT_TRUE(WaitForText(machine_, u"Tile", 10s));
+      machine_.Press(keys::kEnter);
+      EXPECT_TRUE(machine_.RunUntil([&] { return booted_; }, 10s));
+    } else {
+      EXPECT_TRUE(machine_.RunUntil(arrived, 10s));
+    }
   }
 }
 

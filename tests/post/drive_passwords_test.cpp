@@ -164,6 +164,26 @@ TEST_F(DrivePasswordsTest, ADriveThatStaysLockedKeepsItsBootOptionAndOpensInSetu
   EXPECT_TRUE(Boots());
 }
 
+TEST_F(DrivePasswordsTest, ATableThatCannotGrowKeepsItsDrives) {
+  EnterSetup();
+  HddSecurityProtocol late{};
+  late.GetStatus = [](HddSecurityProtocol*, uint16_t* status) EFIAPI {
+    *status = HddSecurityProtocol::kSupported;
+    return EFI_SUCCESS;
+  };
+  machine_.Run([&] {
+    ASSERT_EQ(BuildHddTable(), 2);
+    host::Disk& disk = machine_.AddDisk(host::DiskKind::kSata, 2);
+    disk.serial = "S2";
+    machine_.core().handles().Install(&late, disk.Attach());
+    machine_.core().pool().FailAllocation(1);
+    EXPECT_EQ(BuildHddTable(), 2);
+    EXPECT_EQ(GetHddRecord(1)->service, &Service());
+    EXPECT_EQ(BuildHddTable(), 3) << "the new drive is tried again";
+    EXPECT_EQ(GetHddRecord(2)->service, &late);
+  });
+}
+
 TEST_F(DrivePasswordsTest, ADriveThatArrivesDuringThePromptWaitsItsTurn) {
   LockWith(u"user");
   HddSecurityProtocol late{};

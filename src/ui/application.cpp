@@ -88,6 +88,7 @@ void Application::Run() {
   Action action;
   ActionKind last_input = ActionKind::kNone;
   while (!quit_) {
+    CloseExpiredInfoBox();
     FollowPageSwitch();
     if (ProcessRefreshGroups(current_)) RequestDraw();
     DrawWhenNeeded();

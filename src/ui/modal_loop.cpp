@@ -1,5 +1,6 @@
 #include "ui/modal_loop.h"
 
+#include "ui/dialogs/post_boxes.h"
 #include "ui/draw_pass.h"
 #include "ui/ui_host.h"
 
@@ -9,6 +10,7 @@ EFI_STATUS RunModalLoop(ObjectBase& window, const std::function<bool()>& done) {
   Action action;
   bool redraw = true;
   while (!done()) {
+    CloseExpiredInfoBox();
     // Nobody is to answer a box that they cannot see.
     if (redraw && DrawAndCompose(window) == EFI_OUT_OF_RESOURCES) return EFI_OUT_OF_RESOURCES;
     action.ClearAction();

@@ -181,8 +181,12 @@ TEST_F(MessageBoxTest, AnInfoBoxGoesByItselfAndGivesWayToTheNext) {
   ASSERT_EQ(ShowInfoBox(u"First", u"One second", 1, &timer), EFI_SUCCESS);
   ASSERT_EQ(ShowInfoBox(u"Second", u"Three seconds", 3, &timer), EFI_SUCCESS);
   rig.events().Advance(2900ms);
+  CloseExpiredInfoBox();
   EXPECT_FALSE(rig.BoundsOf(kPanelColor).empty());
+  // The timer may interrupt any edit of the layers, so the box goes at the loop's next turn.
   rig.events().Advance(200ms);
+  EXPECT_FALSE(rig.BoundsOf(kPanelColor).empty());
+  CloseExpiredInfoBox();
   EXPECT_TRUE(Pixels() == before);
   EXPECT_EQ(PopupNestingCount(), 0);
   EXPECT_EQ(host.repaints, 2);
@@ -194,9 +198,10 @@ TEST_F(MessageBoxTest, AnInfoBoxGoesByItselfAndGivesWayToTheNext) {
     DrawAndCompose(above);
     const auto covered = Pixels();
     rig.events().Advance(2s);
+    CloseExpiredInfoBox();
     EXPECT_TRUE(Pixels() == covered);
   }
-  rig.events().Advance(200ms);
+  CloseExpiredInfoBox();
   EXPECT_TRUE(Pixels() == before);
   ShowInfoBox(u"Fourth", u"One second", 1, &timer);
   StopGraphicalUi();

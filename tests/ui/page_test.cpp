@@ -163,6 +163,21 @@ TEST_F(PageTest, OptionsStepAroundEmptyTextsAndOnlyAnAcceptedChangeIsStored) {
   EXPECT_EQ(Bytes(&driver_->storage[1], &driver_->storage[6]), (Bytes{2, 1, 0, 0, 0}));
 }
 
+TEST_F(PageTest, DefaultsAndDiscardCloseAnOpenList) {
+  Start({Switch(1, u"First"), Switch(2, u"Second")});
+  for (const host::Key key : {keys::F(9), keys::F(7)}) {
+    machine_.Press({keys::kEnter, keys::kDown});
+    Confirm(key);
+    EXPECT_EQ(PopupNestingCount(), 0);
+    EXPECT_FALSE(Shows(u"On"));
+  }
+  // The next list is a new one, and is answered as usual.
+  Choose(u"First", u"On");
+  EXPECT_EQ(PopupNestingCount(), 0);
+  SaveAndReset();
+  EXPECT_EQ(driver_->storage[1], 1);
+}
+
 TEST_F(PageTest, AValueThatIsNoOptionIsReplacedAtItsFullWidth) {
   const Ifr options = {Option(text_(u"Large"), 0x30000), Option(text_(u"Small"), 0x20000)};
   AddForm({OneOf({1, text_(u"With Default"), 0, kTestStore.At(0, 4)}, {options, Default(0x30000)}),

@@ -1,6 +1,7 @@
 #include "ui/dialogs/post_boxes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <span>
 #include <vector>
@@ -86,28 +87,21 @@ struct CurrentInfoBox {
   Event timer;
   std::unique_ptr<MessageBox> box;
   int nesting_count = 0;  // With the box open.
+  // Set by the timer, which may interrupt any edit of the screen's layers and so touches none.
+  std::atomic<bool> expired = false;
 };
 
 void CloseInfoBox() {
-  const DrawPass keep_timer_out;
   auto& info = UiState<CurrentInfoBox>();
   info.timer.Close();
+  info.expired = false;
   if (!info.box) return;
   info.box.reset();
   // The page may have changed since the box saved the screen.
   if (UiHost* host = CurrentUiHost()) host->RequestRepaint();
 }
 
-// Closing puts pixels back, so it waits for a draw to finish and for later popups to close.
-void InfoBoxTimeout() {
-  constexpr uint64_t kRetryDelay = Milliseconds(100);
-  const auto& info = UiState<CurrentInfoBox>();
-  if (DrawPass::Current() != 0 || PopupNestingCount() > info.nesting_count) {
-    info.timer.SetTimer(TimerRelative, kRetryDelay);
-  } else {
-    CloseInfoBox();
-  }
-}
+void InfoBoxTimeout() { UiState<CurrentInfoBox>().expired = true; }
 
 }  // namespace
 
@@ -188,6 +182,15 @@ EFI_STATUS ShowInfoBox(const char16_t* title, const char16_t* text, uint64_t sec
 
 void CloseUntimedInfoBox() {
   if (!UiState<CurrentInfoBox>().timer.get()) CloseInfoBox();
+}
+
+void CloseExpiredInfoBox() {
+  if (!IsGraphicalUiRunning()) return;
+  const auto& info = UiState<CurrentInfoBox>();
+  // Closing puts pixels back, so it waits for a draw to finish and for later popups to close.
+  if (info.expired && DrawPass::Current() == 0 && PopupNestingCount() <= info.nesting_count) {
+    CloseInfoBox();
+  }
 }
 
 void DrawInfoBox() {

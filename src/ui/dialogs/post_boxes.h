@@ -27,6 +27,9 @@ EFI_STATUS ShowProgressBox(PostProgressOperation operation, const char16_t* titl
 // The timer given in `event` stays ours. EFI_NOT_READY unless the graphical UI is running.
 EFI_STATUS ShowInfoBox(const char16_t* title, const char16_t* text, uint64_t seconds,
                        EFI_EVENT* event);
+// Every action loop calls this between actions: a box whose time is up goes here, and not in its
+// timer, which may have interrupted an edit of the screen's layers.
+void CloseExpiredInfoBox();
 // For a page that is about to be drawn. A box with a timer stays on top of it until its time is up;
 // one without has no other way to go.
 void CloseUntimedInfoBox();

@@ -65,21 +65,24 @@ std::u16string PageTitle(uint16_t page) {
   return record ? StripColorEscapes(GetHiiString(record->handle, record->title)) : u"";
 }
 
-void DrawTab(Button& face, const TabIcon& icons, std::u16string_view title, bool selected) {
+// A tab without icons shows its title alone.
+void DrawTab(Button& face, const TabIcon* icons, std::u16string_view title, bool selected) {
   face.SetPressed(selected);
   face.Draw();
 
   const LayoutMetrics& layout = Layout();
   const bool lit = selected || face.highlighted();
-  const Image& icon = CachedImage(lit ? icons.lit : icons.normal);
+  const Image no_icon;
+  const Image& icon = icons ? CachedImage(lit ? icons->lit : icons->normal) : no_icon;
+  const int gap = icon.empty() ? 0 : layout.tab_text_gap;
   const Rect area = face.rect();
   const FontSize font = TabFont();
-  const int label_width = icon.width() + layout.tab_text_gap + GetTextWidth(title, font);
+  const int label_width = icon.width() + gap + GetTextWidth(title, font);
   const int icon_x = area.x + std::max((area.width - label_width) / 2 - 1, kTabMargin);
   const int middle = area.y + area.height / 2 + layout.tab_label_top;
-  AddOneShotLayer({icon_x, middle - icon.height() / 2}, icon.Clone());
+  if (!icon.empty()) AddOneShotLayer({icon_x, middle - icon.height() / 2}, icon.Clone());
 
-  const int text_x = icon_x + icon.width() + layout.tab_text_gap;
+  const int text_x = icon_x + icon.width() + gap;
   const int text_height = 2 * (middle - layout.tab_text_top);
   AddTextLayerEllipsis(
       {text_x, layout.tab_text_top, area.right() - text_x - 1, text_height}, title,
@@ -133,7 +136,9 @@ void DrawPageTabs(const PageTabs& tabs) {
       EraseToBackground(bar.tabs[slot].rect());
       continue;
     }
-    DrawTab(bar.tabs[slot], Layout().tab_icons[tab % kTabsShown], PageTitle(tabs.pages[tab]),
+    const size_t row = tab < tabs.rows.size() ? tabs.rows[tab] : kTabsShown;
+    DrawTab(bar.tabs[slot], row < kTabsShown ? &Layout().tab_icons[row] : nullptr,
+            PageTitle(tabs.pages[tab]),
             tab == tabs.current && CurrentFocusArea() == FocusArea::kPage);
   }
   DrawPathBar(tabs, bar.back);

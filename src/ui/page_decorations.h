@@ -12,6 +12,8 @@ struct PageTabs {
   bool on_sub_page() const { return path.size() > 1; }
 
   std::vector<uint16_t> pages;  // One for each tab.
+  // For each tab, its row of the tab order, which chooses the icon. Only eight rows have one.
+  std::vector<size_t> rows;
   size_t current = 0;
   std::vector<uint16_t> path;  // From a top-level page down to the one on screen.
 };

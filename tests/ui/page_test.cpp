@@ -4,7 +4,9 @@
 #include "browser/form_browser.h"
 #include "browser/setup_session.h"
 #include "platform/print.h"
+#include "resources/setup_layout.h"
 #include "tests/support/setup_machine.h"
+#include "tests/support/test_form_driver.h"
 #include "ui/decorations.h"
 #include "ui/dialogs/post_boxes.h"
 
@@ -176,6 +178,34 @@ TEST_F(PageTest, DefaultsAndDiscardCloseAnOpenList) {
   EXPECT_EQ(PopupNestingCount(), 0);
   SaveAndReset();
   EXPECT_EQ(driver_->storage[1], 1);
+}
+
+// Another form set under the main one's GUID adds a ninth tab, to the row of the first.
+TEST_F(PageTest, EightTabsAreShownAroundTheCurrentOneAndKeepTheIconsOfTheirRow) {
+  constexpr EFI_GUID kMainFormSet = Guid("7B59104A-C00D-4158-87FF-F04D6396A915");
+  std::unique_ptr<TestFormDriver> copy;
+  machine_.AddDriver([&](host::Core&) {
+    copy = std::make_unique<TestFormDriver>(kMainFormSet);
+    text_.Publish(FormSet(kMainFormSet, text_(u"Copy"), 0,
+                          Form(setup_layout::kMainForm, text_(u"Main"), Text(text_(u"Copy")))),
+                  copy->handle());
+  });
+  const auto first_tab = [this] {
+    std::vector<uint32_t> pixels;
+    for (int y = 65; y < 110; ++y) {
+      for (int x = 22; x < 144; ++x) pixels.push_back(machine_.display().Pixel(x, y));
+    }
+    return pixels;
+  };
+  EnterSetup();
+  machine_.Press(keys::kRight);
+  ASSERT_TRUE(Shows(u"Copy"));
+  const std::vector<uint32_t> main_tab = first_tab();
+  machine_.Press({keys::kLeft, keys::kLeft});
+  EXPECT_EQ(PageTitle(), u"Exit");
+  EXPECT_EQ(test::FindText(machine_.display(), u"Main").size(), 1u);
+  EXPECT_TRUE(first_tab() == main_tab);
+  machine_.PowerOff();  // Before the driver goes.
 }
 
 TEST_F(PageTest, AValueThatIsNoOptionIsReplacedAtItsFullWidth) {

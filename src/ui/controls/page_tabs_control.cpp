@@ -9,21 +9,24 @@
 namespace parlen {
 namespace {
 
-std::vector<uint16_t> PagesWithTabs() {
-  std::vector<uint16_t> pages;
-  for (const PageKey& row : BootFlowPageList()) {
+// Without a tab order every top-level page has a tab, in the order of the pages.
+void CollectPagesWithTabs(PageTabs& tabs) {
+  const std::span<const PageKey> order = BootFlowPageList();
+  for (size_t row = 0; row < order.size(); ++row) {
     for (const PageRecord& page : Tables().pages) {
-      if (page.form_id == row.form_id && page.IsTopLevel() &&
-          GetPageId(page).form_set == row.form_set) {
-        pages.push_back(page.number);
+      if (page.form_id == order[row].form_id && page.IsTopLevel() &&
+          GetPageId(page).form_set == order[row].form_set) {
+        tabs.pages.push_back(page.number);
+        tabs.rows.push_back(row);
       }
     }
   }
-  if (!BootFlowPageList().empty()) return pages;
+  if (!order.empty()) return;
   for (const PageRecord& page : Tables().pages) {
-    if (page.IsTopLevel()) pages.push_back(page.number);
+    if (!page.IsTopLevel()) continue;
+    tabs.rows.push_back(tabs.pages.size());
+    tabs.pages.push_back(page.number);
   }
-  return pages;
 }
 
 // Forms may name each other as parents, so the walk ends at the first page that it meets again.
@@ -40,7 +43,8 @@ std::vector<uint16_t> PathTo(uint16_t page) {
 }  // namespace
 
 PageTabs PageTabsControl::CollectTabs() const {
-  PageTabs tabs{.pages = PagesWithTabs(), .current = 0, .path = PathTo(page_)};
+  PageTabs tabs{.pages = {}, .rows = {}, .current = 0, .path = PathTo(page_)};
+  CollectPagesWithTabs(tabs);
   const auto top = std::find(tabs.pages.begin(), tabs.pages.end(), tabs.path.front());
   if (top != tabs.pages.end()) tabs.current = top - tabs.pages.begin();
   return tabs;

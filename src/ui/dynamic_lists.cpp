@@ -203,16 +203,26 @@ bool SetElementIndex(const std::optional<ControlInfo>& copy, uint16_t index) {
   return condition.has_value();
 }
 
+// The prompt is the driver's text and no format: only its first "%d" stands for the number.
+std::u16string NumberedPrompt(std::u16string_view prompt, size_t number) {
+  constexpr std::u16string_view kNumber = u"%d";
+  std::u16string text(prompt);
+  if (const size_t at = text.find(kNumber); at != text.npos) {
+    text.replace(at, kNumber.size(), UnicodeSPrint(u"%d", number));
+  }
+  return text;
+}
+
 void ExpandOneOf(const ControlInfo& model, SpecialKind kind, size_t count,
                  std::vector<ControlInfo>& controls) {
   const std::optional<OrderChoices> order = FindOrderChoices(model, kind);
   if (order) count = std::min(count, order->choices.size());
-  const std::u16string format = FindHiiString(model.handle, model.prompt).value_or(u" ");
+  const std::u16string prompt = FindHiiString(model.handle, model.prompt).value_or(u" ");
   for (size_t element = 0; element < count; ++element) {
     std::optional<ControlInfo> copy =
         order ? BuildOrderOptions(model, *order, element) : CloneControl(model);
     if (!SetElementIndex(copy, element)) continue;
-    SetPromptText(*copy, UnicodeSPrint(format, element + 1));
+    SetPromptText(*copy, NumberedPrompt(prompt, element + 1));
     SetQuestionOffset(copy->opcode, (order ? order->first_offset : 0) + element * sizeof(uint16_t));
     if (kind == SpecialKind::kLanguage) copy = BuildLanguageList(*copy);
     if (copy) controls.push_back(std::move(*copy));

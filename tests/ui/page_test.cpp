@@ -334,6 +334,21 @@ TEST_F(PageTest, TheKeyboardAloneSeesEverythingOnASmallScreen) {
   EXPECT_TRUE(Shows(u"General Help") && Shows(u"Ok"));
 }
 
+// A form set sent alone has no tabs, and no language question for the top bar's selector.
+TEST_F(PageTest, AFormSetSentAloneHasNoTabsAndNoLanguageToFocus) {
+  AddForm(Switch(1, u"Only Item"));
+  machine_.PowerOn();
+  machine_.Run([&] {
+    const EFI_HII_HANDLE handle = text_.handle();
+    FormBrowserProtocol()->SendForm(FormBrowserProtocol(), &handle, 1, nullptr, 0, nullptr,
+                                    nullptr);
+  });
+  machine_.Press({keys::kTab, keys::kEnter});
+  EXPECT_TRUE(Shows(u"System date/time setting"));
+  machine_.Press({keys::kEscape, keys::kTab, keys::kLeft, keys::kRight, keys::kDown});
+  EXPECT_EQ(FocusedPrompt(), u"Only Item");
+}
+
 TEST_F(PageTest, SendFormEndsWithEscapeOnceNothingIsPending) {
   AddForm(Switch(1, u"Only Item"));
   machine_.PowerOn();

@@ -16,6 +16,8 @@ constexpr Rect kField{490, 203, 176, 28};
 
 class StringTest : public QuestionTest {
  protected:
+  using QuestionTest::QuestionTest;
+
   void OpenOn(std::u16string_view stored, size_t maximum = 8, uint8_t flags = 0,
               std::u16string_view prompt = u"Prompt") {
     CopyBytes(driver.storage, TerminatedBytes(stored));
@@ -78,6 +80,40 @@ TEST_F(StringTest, ALongTextScrollsInsideItsFieldAndAClickFindsTheCharacterUnder
   EXPECT_EQ(TextValue(), std::u16string(60, u'W') + u"_tail");
   row->SetFocus(false);
   EXPECT_TRUE(Shows(u"WWW..."));
+}
+
+// The large layout has its own font and widths, and no field of it may be written past.
+class LargeLayoutTest : public StringTest {
+ protected:
+  LargeLayoutTest() : StringTest({.modes = {{1920, 1080}}}) {}
+};
+
+TEST_F(LargeLayoutTest, AFieldFullOfWideLettersStaysInsideItsFieldAndItsBox) {
+  const std::u16string full(250, u'W');
+  OpenOn(u"", 255);
+  Shows(u"");
+  const int field_right =
+      24 + Layout().submenu_item_width + Layout().value_button_gap + Layout().value_column_width;
+  const auto right_of_field = [&] {
+    return Pixel({field_right + 4, 200 + Screen().line_height() / 2});
+  };
+  const uint32_t background = right_of_field();
+  Type(full + u"tail");
+  EXPECT_TRUE(Shows(u"Wtail"));
+  EXPECT_EQ(right_of_field(), background);
+  Type(u"\r");
+  EXPECT_EQ(TextValue(), full + u"tail");
+  row->SetFocus(false);
+  EXPECT_TRUE(Shows(u"WWW..."));
+
+  PopupEditBox box(u"Name", full.size() + 2, EntryMode::kPlain, full);
+  for (const host::Key key :
+       {kEnd, kBackspace, host::Key(u'x'), host::Key(u'y'), host::Key(u'z')}) {
+    Offer(box, KeyAction(key));
+  }
+  DrawAndCompose(box);
+  EXPECT_TRUE(test::Shows(rig.display(), u"WWWxyz"));
+  EXPECT_EQ(box.text(), full.substr(0, full.size() - 1) + u"xyz");
 }
 
 TEST_F(StringTest, SecretAndReadOnly) {

@@ -22,7 +22,7 @@ class QuestionTest : public ToolkitTest {
   static constexpr EFI_GUID kGuid = Guid("6A1D03C7-52B9-4E8F-9C41-7D20B5E3A916");
   static constexpr ifr::Store kStore{.id = 100, .guid = kGuid, .name = "Store", .size = 1024};
 
-  QuestionTest() {
+  explicit QuestionTest(const host::CoreOptions& options = {}) : ToolkitTest(options) {
     EXPECT_EQ(LoadSetupData(rig.image_handle()), EFI_SUCCESS);
     driver.storage.resize(kStore.size);
   }

@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "resources/file_guids.h"
 #include "tests/ui/toolkit_test.h"
 #include "ui/controls/date_time_item.h"
 #include "ui/dialogs/clock_face.h"
@@ -136,13 +137,26 @@ TEST_F(PickerTest, TheBootMenusClockTakesNothingButTicks) {
   EXPECT_EQ(redraws, 2);
 }
 
-TEST_F(PickerTest, TheHandsPointAtTheTime) {
-  const Image face = RenderClockFace(Time(2024, 1, 1, 15, 30, 45));
+void ExpectHandsAtHalfPastThree(const Image& face) {
   const auto is_dark = [&](Point from_centre) {
     return (*face.surface().Find(Middle(face.bounds()) + from_centre) & 0xFF) <= 0x78;
   };
   for (const Point tip : {Point{27, 5}, Point{0, 43}, Point{-35, 0}}) EXPECT_TRUE(is_dark(tip));
   for (const Point past : {Point{30, 6}, Point{27, 0}, Point{0, -20}}) EXPECT_FALSE(is_dark(past));
+}
+
+TEST_F(PickerTest, TheHandsPointAtTheTime) {
+  ExpectHandsAtHalfPastThree(RenderClockFace(Time(2024, 1, 1, 15, 30, 45)));
+}
+
+TEST(ClockFaceTest, WithoutItsPictureTheFaceIsPlainAndTheHandsStillPoint) {
+  UiRig rig({.missing_files = {files::kClockFaceSmall}});
+  ASSERT_EQ(StartGraphicalUi(), EFI_SUCCESS);
+  const Image face = RenderClockFace(Time(2024, 1, 1, 15, 30, 45));
+  EXPECT_EQ(face.bounds(),
+            (Rect{0, 0, Layout().picker.clock_face_size, Layout().picker.clock_face_size}));
+  ExpectHandsAtHalfPastThree(face);
+  StopGraphicalUi();
 }
 
 }  // namespace

@@ -79,9 +79,9 @@ EFI_STATUS InstallServices() {
   if (const EFI_STATUS status = InstallProtocol(handle, PostServicesInterface()); Failed(status))
     return status;
   UninstallExistingFormBrowser();
-  InstallProtocol(handle, FormBrowserProtocol());
-  InstallProtocol(handle, BgrtInvalidateInterface());
-  return EFI_SUCCESS;
+  if (const EFI_STATUS status = InstallProtocol(handle, FormBrowserProtocol()); Failed(status))
+    return status;
+  return InstallProtocol(handle, BgrtInvalidateInterface());
 }
 
 EFI_STATUS SetupDriverEntry(EFI_HANDLE image) {
@@ -104,6 +104,7 @@ void UndoDriverEntry() {
     UninstallProtocol(handle, BgrtInvalidateInterface());
     UninstallProtocol(handle, FormBrowserProtocol());
     UninstallProtocol(handle, PostServicesInterface());
+    State<DriverRecord>().service_handle = nullptr;
   }
   if (EFI_HII_HANDLE strings = OwnHiiHandle()) {
     auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();

@@ -23,6 +23,21 @@ size_t CountPackageLists() {
   return size / sizeof(EFI_HII_HANDLE);
 }
 
+// Installs every protocol but `kRefused`.
+template <const EFI_GUID& kRefused>
+void RefuseToInstall(host::Core&) {
+  static decltype(EFI_BOOT_SERVICES::InstallProtocolInterface) install;
+  install = BootServices().InstallProtocolInterface;
+  struct Refusing {
+    static EFI_STATUS EFIAPI Install(EFI_HANDLE* handle, const EFI_GUID* protocol,
+                                     EFI_INTERFACE_TYPE type, void* interface) {
+      return *protocol == kRefused ? EFI_OUT_OF_RESOURCES
+                                   : install(handle, protocol, type, interface);
+    }
+  };
+  BootServices().InstallProtocolInterface = Refusing::Install;
+}
+
 TEST(DriverEntryTest, OneHandleCarriesTheServicesAndAnEarlierBrowserIsGone) {
   host::Core core;
   virtual_board::InstallChipset();
@@ -58,6 +73,8 @@ TEST(DriverEntryTest, AFailedEntryLeavesNothingThatPointsIntoTheImage) {
          host::BindStatus<EFI_OUT_OF_RESOURCES>(BootServices().InstallProtocolInterface);
        },
        EFI_OUT_OF_RESOURCES},
+      {RefuseToInstall<EFI_FORM_BROWSER2_PROTOCOL::kGuid>, EFI_OUT_OF_RESOURCES},
+      {RefuseToInstall<BgrtInvalidateProtocol::kGuid>, EFI_OUT_OF_RESOURCES},
       {[](host::Core&) {
          host::BindStatus<EFI_OUT_OF_RESOURCES>(BootServices().RegisterProtocolNotify);
        },

@@ -27,6 +27,7 @@
 #include "uefi/console.h"
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
+#include "ui/application.h"
 
 namespace parlen {
 namespace {
@@ -255,7 +256,9 @@ BootFlowHost& FlowHost() { return State<BootFlowHost>(); }
 
 EFI_STATUS PostBootFlow() {
   EFI_STATUS status;
-  if (++Flow().post_boot_flow_depth > 1) {
+  // Setup may be running without the flow, for another driver's forms. A program or a callback
+  // inside it that calls here gets only setup: the setup around it still uses its tables.
+  if (++Flow().post_boot_flow_depth > 1 || SetupApplication()) {
     Flow().enter_setup_requested = true;
     status = RunRequestedSetup();
   } else {

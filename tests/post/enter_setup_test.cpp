@@ -2,6 +2,7 @@
 #include "post/enter_setup.h"
 
 #include "boot/legacy_order.h"
+#include "browser/browser_view.h"
 #include "browser/setup_session.h"
 #include "platform/hii_strings.h"
 #include "platform/post_state.h"
@@ -211,6 +212,39 @@ TEST_F(EnterSetupTest, AProgramStartedFromSetupCanEnterItAgain) {
   ChooseSpeed(u"Fast");
   SaveAndReset();
   EXPECT_EQ(StoredSetup().double_click_time, kFast);
+}
+
+// Another driver's forms, sent before the POST flow, whose callback starts the flow.
+TEST_F(EnterSetupTest, AFlowStartedInsideAnotherDriversFormsOnlyRunsThem) {
+  AddThreeOptions();
+  AddForm({ifr::OneOf({1, text_(u"Stripe Size"), 0, kTestStore.At(0), ifr::kInteractive},
+                      {ifr::Option(text_(u"Small"), 0), ifr::Option(text_(u"Large"), 1)})});
+  disk_.AddProgram(u"\\raid", [this](EFI_HANDLE) {
+    auto* browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
+    const EFI_HII_HANDLE handle = text_.handle();
+    return browser->SendForm(browser, &handle, 1, &kTestFormSetGuid, 0, nullptr, nullptr);
+  });
+  machine_.variables().Set(u"Driver0001", EFI_GLOBAL_VARIABLE,
+                           LoadOption(u"RAID", disk_.PathOf(u"\\raid")));
+  SetNumbers(machine_.variables(), u"DriverOrder", {1});
+  std::optional<EFI_STATUS> flow;
+  machine_.PowerOn();
+  ASSERT_TRUE(WaitForText(machine_, u"Stripe Size", std::chrono::seconds(30)));
+  driver_->on_callback = [&](const TestFormDriver::Call& call) {
+    if (call.action == EFI_BROWSER_ACTION_CHANGED)
+      flow = LocateProtocol<PostServicesProtocol>()->PostBootFlow();
+    return EFI_SUCCESS;
+  };
+
+  machine_.Press(u'+');
+  machine_.RunFor(std::chrono::seconds(5));
+  EXPECT_EQ(log_, u"");
+  EXPECT_EQ(GetPostState(), PostState::kInSetup);
+  EXPECT_TRUE(Shows(u"Stripe Size"));
+  machine_.Run([] { View().Quit(); });
+  machine_.RunFor(std::chrono::seconds(1));
+  EXPECT_EQ(flow, EFI_SUCCESS);
+  EXPECT_TRUE(Shows(u"Stripe Size")) << "the forms around the flow are gone";
 }
 
 TEST_F(EnterSetupTest, TheFirstPageFollowsItsSetting) {

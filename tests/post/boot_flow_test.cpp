@@ -135,10 +135,24 @@ TEST_F(BootFlowTest, BootNextThenTheActiveOrderThenSetup) {
 }
 
 TEST_F(BootFlowTest, TheWaitLastsTheTimeoutWhichIsTenSecondsWhenUnreadable) {
+  // Refuses to time the wait, which then must not last for ever.
+  static decltype(EFI_BOOT_SERVICES::SetTimer) set;
+  struct RefusedTimer {
+    static EFI_STATUS EFIAPI Set(EFI_EVENT event, EFI_TIMER_DELAY type, uint64_t time) {
+      return type == TimerRelative && time == Seconds(3) ? EFI_OUT_OF_RESOURCES
+                                                         : set(event, type, time);
+    }
+  };
   AddOption(1);
-  for (const auto& [stored, seconds] : {std::pair{Bytes{3, 0}, 3s}, {Bytes{1}, 10s}}) {
+  const struct {
+    Bytes stored;
+    std::chrono::seconds wait;
+    bool timer_refused;
+  } kCases[] = {{{3, 0}, 0s, true}, {{3, 0}, 3s, false}, {{1}, 10s, false}};
+  for (const auto& [stored, seconds, timer_refused] : kCases) {
     host::Duration start{}, end{};
     before_driver_ = [&] {
+      if (timer_refused) set = std::exchange(BootServices().SetTimer, RefusedTimer::Set);
       Keep(WatchProtocol(kPostTimeoutStartEventGuid,
                          [&] { start = machine_.core().events().now(); }));
       Keep(WatchProtocol(kPostTimeoutEndEventGuid, [&] { end = machine_.core().events().now(); }));

@@ -1,4 +1,5 @@
-// The variables that an operating system can write: options, hot keys and the orders.
+// The variables that an operating system can write: options, hot keys, the orders and the
+// language.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include "boot/legacy_devices.h"
 #include "boot/legacy_order.h"
 #include "host/core.h"
+#include "platform/languages.h"
 #include "tests/support/boot_variables.h"
 #include "virtual_board/chipset.h"
 #include "virtual_board/legacy_bios.h"
@@ -32,6 +34,7 @@ constexpr Name kNames[] = {
     {u"DriverOrder"},
     {u"LegacyDevOrder", kLegacyDevOrderVariableGuid},
     {u"DisabledDevs", kBootManagerVariableGuid},
+    {u"PlatformLang"},
 };
 
 void UseAsSetupDoes(FuzzedDataProvider& input) {
@@ -53,6 +56,9 @@ void UseAsSetupDoes(FuzzedDataProvider& input) {
     BootLegacyOption(option, std::nullopt, orders.legacy_order);
   }
   SortLegacyDevOrder(orders.legacy_order);
+  const std::string language = GetPlatformLang();
+  GetBestLanguage("en-US;fr-FR;zh-chs", {language});
+  LibGetBestLanguage("en-US;fr-FR;zh-chs", {language});
 }
 
 // Made once: a core is too slow to make for each input.

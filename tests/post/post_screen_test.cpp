@@ -45,7 +45,9 @@ EFI_STATUS EFIAPI AcceptMode(ConsoleControlProtocol*, ConsoleMode) { return EFI_
 
 // The driver as its entry leaves it, on a core without the board.
 struct PostScreenRig {
-  explicit PostScreenRig(bool quiet) {
+  explicit PostScreenRig(bool quiet,
+                         std::vector<host::Resolution> modes = host::CoreOptions().modes)
+      : core{{.modes = std::move(modes), .missing_files = {files::kPostScreenImage}}} {
     const VyxParlenSetup settings = {.quiet_boot = quiet};
     core.variables().Set(kSetupEngineVariableName, kSetupEngineVariableGuid, BytesOf(settings));
     EFI_HII_HANDLE strings = nullptr;
@@ -67,7 +69,7 @@ struct PostScreenRig {
   }
 
   ConsoleControlProtocol control = {.SetMode = AcceptMode};
-  host::Core core{{.missing_files = {files::kPostScreenImage}}};
+  host::Core core;
   host::TextScreen& console = core.text_screen();
   const PostServicesProtocol& post = *PostServicesInterface();
 };
@@ -118,6 +120,19 @@ TEST(PostScreen, WithoutConsoleControlTheSignOnStillShowsOnce) {
   EXPECT_EQ(rig.console.Line(1), u"");
   EXPECT_EQ(rig.post.GetPostState(), 1u);
   EXPECT_EQ(TextScreenSize(), (TextSize{rig.console.columns(), rig.console.rows()}));
+}
+
+TEST(PostScreen, TheTextScreenShrinksToTheConsoleInEachDirection) {
+  // The console's mode 3 fills the display with cells of 8 x 19 pixels.
+  const std::pair<host::Resolution, TextSize> cases[] = {{{1280, 600}, {128, 31}},
+                                                         {{1000, 900}, {125, 40}}};
+  for (const auto& [display, expected] : cases) {
+    PostScreenRig rig(false, {display});
+    SystemTable().ConOut->SetMode(SystemTable().ConOut, 3);
+    EnsurePostScreen();
+    EXPECT_EQ(TextScreenSize(), expected) << display.width;
+    EXPECT_TRUE(rig.console.Line(0).starts_with(kBanner)) << display.width;
+  }
 }
 
 TEST(PostScreen, TheBoardsSignOnIsNotTakenOnTrust) {

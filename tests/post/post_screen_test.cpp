@@ -122,6 +122,20 @@ TEST(PostScreen, WithoutConsoleControlTheSignOnStillShowsOnce) {
   EXPECT_EQ(TextScreenSize(), (TextSize{rig.console.columns(), rig.console.rows()}));
 }
 
+TEST(PostScreen, AKeyboardOnTheOutputHandleIsLookedForThere) {
+  PostScreenRig rig(false);
+  EFI_SYSTEM_TABLE& system = SystemTable();
+  rig.core.handles().Install(system.ConIn, system.ConsoleOutHandle);
+  ASSERT_EQ(RegisterConsoleNotifies(), EFI_SUCCESS);
+  EnsurePostScreen();
+  EXPECT_EQ(system.ConsoleInHandle, system.ConsoleOutHandle);
+  EFI_SYSTEM_TABLE unsigned_table = system;
+  unsigned_table.Hdr.CRC32 = 0;
+  uint32_t crc = 0;
+  BootServices().CalculateCrc32(&unsigned_table, system.Hdr.HeaderSize, &crc);
+  EXPECT_EQ(system.Hdr.CRC32, crc);
+}
+
 TEST(PostScreen, TheTextScreenShrinksToTheConsoleInEachDirection) {
   // The console's mode 3 fills the display with cells of 8 x 19 pixels.
   const std::pair<host::Resolution, TextSize> cases[] = {{{1280, 600}, {128, 31}},

@@ -344,7 +344,10 @@ TEST_F(BootFlowTest, AUsbStickIsFoundByItsSerialNumber) {
   FakeUsbStick stick;
   stick.serial = u"SN42";
   EFI_DISK_IO_PROTOCOL disk_io{};
+  size_t images_before = 0;
   before_driver_ = [&] {
+    Keep(WatchProtocol(kPostTimeoutEndEventGuid,
+                       [&] { images_before = machine_.core().images().loaded_count(); }));
     machine_.core().handles().Install<EFI_USB_IO_PROTOCOL>(&stick, disk_.handle());
     machine_.core().handles().Install(&disk_io, disk_.handle());
     Manage(disk_.handle(), EFI_DISK_IO_PROTOCOL::kGuid);
@@ -362,6 +365,7 @@ TEST_F(BootFlowTest, AUsbStickIsFoundByItsSerialNumber) {
   add_option(4, 0x5678, u"SN42");
   disk_.AddProgram(EFI_REMOVABLE_MEDIA_FILE_NAME, [&](EFI_HANDLE) {
     log_ += std::to_string(GetNumbers(variables(), u"BootCurrent").front());
+    EXPECT_EQ(machine_.core().images().loaded_count(), images_before + 1) << "a probe stays";
     return EFI_SUCCESS;
   });
   machine_.PowerOn();

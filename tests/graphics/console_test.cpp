@@ -88,6 +88,18 @@ TEST_F(ConsoleTest, MessagesBreakWrapAndContinue) {
   EXPECT_EQ(PostConsole().cursor_row, 5u);
 }
 
+TEST_F(ConsoleTest, AMessageFromRightOfTheAreaStartsOnTheNextLine) {
+  SetTextScreenSize({128, 40});
+  PostConsole().cursor_column = 100;
+  PostConsole().cursor_row = 3;
+  WritePostMessage(u"abc", MessageMode::kLine);
+  EXPECT_EQ(std::u16string({GetScreenCell(0, 4).character, GetScreenCell(1, 4).character,
+                            GetScreenCell(2, 4).character}),
+            u"abc");
+  EXPECT_EQ(GetScreenCell(100, 3).character, u' ');
+  EXPECT_EQ(PostConsole().cursor_row, 5u);
+}
+
 TEST_F(ConsoleTest, TheAreaScrollsBelowItsReservedRows) {
   PrintNumbers(30);
   EXPECT_EQ(console_.transcript(), u"");

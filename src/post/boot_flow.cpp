@@ -27,7 +27,6 @@
 #include "uefi/console.h"
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
-#include "ui/application.h"
 
 namespace parlen {
 namespace {
@@ -258,7 +257,7 @@ EFI_STATUS PostBootFlow() {
   EFI_STATUS status;
   // Setup may be running without the flow, for another driver's forms. A program or a callback
   // inside it that calls here gets only setup: the setup around it still uses its tables.
-  if (++Flow().post_boot_flow_depth > 1 || SetupApplication()) {
+  if (++Flow().post_boot_flow_depth > 1 || SetupIsRunning()) {
     Flow().enter_setup_requested = true;
     status = RunRequestedSetup();
   } else {

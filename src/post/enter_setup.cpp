@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/hooks.h"
+#include "platform/module_state.h"
 #include "platform/post_state.h"
 #include "platform/setup_variable.h"
 #include "post/boot_flow_table.h"
@@ -23,6 +24,10 @@ namespace parlen {
 namespace {
 
 constexpr uint32_t kSetupRunningCode = 0x03050006;
+
+struct SetupRun {
+  bool running = false;  // only the outermost run releases what it built
+};
 
 // By the value of Setup::first_page. Boot comes before Security, unlike their tabs.
 constexpr uint16_t kFirstPageForms[] = {
@@ -84,6 +89,7 @@ EFI_STATUS ReenterSetup(Application& application) {
 }  // namespace
 
 EFI_STATUS EnterSetup() {
+  if (SetupIsRunning() && !SetupApplication()) return EFI_NOT_READY;
   SetPostState(PostState::kEnteringSetup);
   Flow().enter_setup_requested = false;
   StopAnimations();
@@ -92,10 +98,14 @@ EFI_STATUS EnterSetup() {
 
   const std::optional<PageKey> form = RequestedForm();
   SetTextScreenSize(kFullTextSize);
+  State<SetupRun>().running = true;
   const EFI_STATUS status = TeardownSetup(ShowSetup(form));
+  State<SetupRun>().running = false;
   ResetIfRequired();
   return status;
 }
+
+bool SetupIsRunning() { return State<SetupRun>().running; }
 
 void InitSetupStyle() {
   SetTextMode();

@@ -214,12 +214,20 @@ TEST_F(EnterSetupTest, AProgramStartedFromSetupCanEnterItAgain) {
   EXPECT_EQ(StoredSetup().double_click_time, kFast);
 }
 
-// Another driver's forms, sent before the POST flow, whose callback starts the flow.
+// Another driver's forms, sent before the POST flow, whose callback starts the flow: while they
+// open, and after a change.
 TEST_F(EnterSetupTest, AFlowStartedInsideAnotherDriversFormsOnlyRunsThem) {
   AddThreeOptions();
   AddForm({ifr::OneOf({1, text_(u"Stripe Size"), 0, kTestStore.At(0), ifr::kInteractive},
                       {ifr::Option(text_(u"Small"), 0), ifr::Option(text_(u"Large"), 1)})});
-  disk_.AddProgram(u"\\raid", [this](EFI_HANDLE) {
+  std::optional<EFI_STATUS> flow;
+  EFI_BROWSER_ACTION starting_action = EFI_BROWSER_ACTION_FORM_OPEN;
+  disk_.AddProgram(u"\\raid", [&](EFI_HANDLE) {
+    driver_->on_callback = [&](const TestFormDriver::Call& call) {
+      if (call.action == starting_action)
+        flow = LocateProtocol<PostServicesProtocol>()->PostBootFlow();
+      return EFI_SUCCESS;
+    };
     auto* browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
     const EFI_HII_HANDLE handle = text_.handle();
     return browser->SendForm(browser, &handle, 1, &kTestFormSetGuid, 0, nullptr, nullptr);
@@ -227,15 +235,17 @@ TEST_F(EnterSetupTest, AFlowStartedInsideAnotherDriversFormsOnlyRunsThem) {
   machine_.variables().Set(u"Driver0001", EFI_GLOBAL_VARIABLE,
                            LoadOption(u"RAID", disk_.PathOf(u"\\raid")));
   SetNumbers(machine_.variables(), u"DriverOrder", {1});
-  std::optional<EFI_STATUS> flow;
+
+  // There is no setup to go back into yet.
   machine_.PowerOn();
   ASSERT_TRUE(WaitForText(machine_, u"Stripe Size", std::chrono::seconds(30)));
-  driver_->on_callback = [&](const TestFormDriver::Call& call) {
-    if (call.action == EFI_BROWSER_ACTION_CHANGED)
-      flow = LocateProtocol<PostServicesProtocol>()->PostBootFlow();
-    return EFI_SUCCESS;
-  };
+  EXPECT_EQ(flow, EFI_NOT_READY);
+  EXPECT_EQ(log_, u"");
 
+  flow.reset();
+  starting_action = EFI_BROWSER_ACTION_CHANGED;
+  machine_.PowerOn();
+  ASSERT_TRUE(WaitForText(machine_, u"Stripe Size", std::chrono::seconds(30)));
   machine_.Press(u'+');
   machine_.RunFor(std::chrono::seconds(5));
   EXPECT_EQ(log_, u"");

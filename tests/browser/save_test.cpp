@@ -216,6 +216,31 @@ TEST_F(SaveTest, ExitActionsAskFirstAndDecideHowSetupEnds) {
   }
 }
 
+size_t value_changes = 0;
+void CountValueChange() { ++value_changes; }
+
+// The engine's own counters and lists change as setup runs; only the settings are the user's.
+TEST_F(SaveTest, OnlyAnEditOfASettingIsAChange) {
+  static HookTable hooks = kHooks;
+  hooks.setup_value_changed = {.built_in = CountValueChange};
+  InstallHookTable(hooks);
+  Open(NumberAt(1, kBuffer.At(0)));
+  const auto is_setting = [](VariableIndex index) {
+    return index != 4 && (index < 9 || index > 15) && (index < 17 || index > 20) && index != 22 &&
+           (index < 24 || index > 30);
+  };
+  for (VariableIndex index = 0; index <= variable_index::kFixedCount; ++index) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(GetVariableRecord(index));
+    Session().setup_changes_pending = false;
+    value_changes = 0;
+    SetVariableRegion(index, 0, BytesOf(uint8_t{0}));
+    const bool setting = index == variable_index::kFixedCount || is_setting(index);
+    EXPECT_EQ(Session().setup_changes_pending, setting);
+    EXPECT_EQ(value_changes, setting ? 1u : 0u);
+  }
+}
+
 TEST_F(SaveTest, TheLanguageIsStoredAtOnceAndADiscardGoesBackToTheSavedOne) {
   // The codes differ in length, so that a shorter one cannot keep a longer one's tail.
   SetGlobal(u"PlatformLangCodes", BytesOf("en-US;fr;de-DE"));

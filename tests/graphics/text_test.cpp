@@ -200,6 +200,23 @@ TEST_F(TextTest, BlockAlignsItsLines) {
   EXPECT_EQ(BoundsOfAllBut(picture, 0x000098), ink.Intersect(picture.bounds()));
 }
 
+TEST_F(TextTest, EveryBoxKindFillsTheCallersPictureBehindBlendedText) {
+  const Rect ink = InkOf(Rendered(u"H"));
+  for (const uint32_t kind : {kBox, kRoundedBox, kTopRoundedBox, kBottomRoundedBox}) {
+    Image picture = Filled({40, 22}, kBlack);
+    RenderTextBlock(picture, u"H", {.font = kFont, .background = 0x000098, .flags = kind});
+    EXPECT_EQ(BoundsOfColor(picture, kBlack), Rect{}) << kind;
+    EXPECT_EQ(At(picture, 0, 0), 0x000098u) << kind;
+    EXPECT_EQ(At(picture, 39, 21), 0x000098u) << kind;
+    EXPECT_EQ(BoundsOf(picture, RedOf).size(), ink.size()) << kind;
+  }
+  // Over the key colour there is no box, and the text is copied in as it was rendered.
+  Image picture = Filled({40, 22}, kBlack);
+  RenderTextBlock(picture, u"H", {.font = kFont, .flags = kRoundedBox});
+  EXPECT_EQ(At(picture, 0, 0), kBlack);
+  EXPECT_EQ(At(picture, 39, 21), kBlack);
+}
+
 TEST_F(TextTest, BackgroundWithoutABoxIsFilledAndBlended) {
   AddTextLayer({10, 10, 60, 22}, u"o", {kFont, kWhite, 0x000098});
   Compose();

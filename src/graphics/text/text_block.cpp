@@ -98,7 +98,7 @@ Size SizeWithMargin(Rect rect, const TextStyle& style) {
 }  // namespace
 
 EFI_STATUS RenderTextBlock(Surface block, std::u16string_view text, const TextStyle& style) {
-  const bool boxed = (style.flags & kBox) && HasBackground(style);
+  const bool boxed = (style.flags & kAnyBox) && HasBackground(style);
   if (boxed) FillRect(block, block.bounds(), style.background);
   const TextLines lines = Wraps(style, block.width())
                               ? WrapTextToWidth(text, style.font, block.width())

@@ -23,7 +23,13 @@ inline constexpr uint32_t kEllipsis = 0x100;  // Cut what is too wide and end it
 inline constexpr uint32_t kBlend = 0x200;     // Blend into the caller's picture instead of copying.
 inline constexpr uint32_t kLeftMargin = 0x400;
 inline constexpr uint32_t kBoxPositioned = 0x800;  // Centre text after a position escape on grey.
-inline constexpr uint32_t kBox = 0x1000;           // Fill the block with the background colour.
+// A box in the background colour behind the text. The rounded kinds have a corner radius of 0,
+// so every kind fills the whole block.
+inline constexpr uint32_t kBox = 0x1000;
+inline constexpr uint32_t kRoundedBox = 0x2000;
+inline constexpr uint32_t kTopRoundedBox = 0x4000;
+inline constexpr uint32_t kBottomRoundedBox = 0x8000;
+inline constexpr uint32_t kAnyBox = kBox | kRoundedBox | kTopRoundedBox | kBottomRoundedBox;
 }  // namespace text_block
 
 struct TextStyle {

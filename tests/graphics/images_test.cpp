@@ -7,6 +7,7 @@
 #include <numeric>
 #include <random>
 
+#include "graphics/image_files.h"
 #include "graphics/images/bmp.h"
 #include "graphics/images/gif.h"
 #include "graphics/images/image.h"
@@ -369,6 +370,30 @@ TEST(ImageFiles, ASideAbove32767IsRefused) {
         EXPECT_EQ(image.status(), format.refused) << &format - formats;
       }
     }
+  }
+}
+
+// Layers blend a picture by its alpha only when it came from a PNG file: the other formats leave
+// byte 3 as their bytes happen to give it.
+TEST(ImageFiles, OnlyAPngFromTheVolumesHasPerPixelAlpha) {
+  host::Core core;
+  const Size size{19, 17};
+  const Bytes rgb = PhotographLike(size);
+  const struct {
+    Bytes file;
+    bool per_pixel_alpha;
+  } files[] = {{EncodePng(size, rgb, {2}), true},
+               {EncodeGif(size, {{Rect::At({}, size), rgb}}), false},
+               {EncodeJpeg(size, rgb), false},
+               {MakeBmp(size, 32), false},
+               {MakePlainPcx(size), false}};
+  for (const auto& [bytes, per_pixel_alpha] : files) {
+    EFI_GUID name = Guid("6C1D5E02-3A4B-4C5D-8E6F-7A8B9C0D1E2F");
+    name.Data1 += &bytes - &files[0].file;
+    core.volume().AddResource(name, bytes);
+    const Image image = LoadImageFromFv(name);
+    EXPECT_EQ(image.size(), size) << name.Data1;
+    EXPECT_EQ(image.per_pixel_alpha, per_pixel_alpha) << name.Data1;
   }
 }
 

@@ -25,7 +25,9 @@ struct UsbKey {
 // Nothing unless the handle is a USB device with a serial number.
 std::optional<UsbKey> UsbKeyOf(EFI_HANDLE device);
 Bytes EncodeUsbKeyRecord(const UsbKey& key);
-// Those before the first damaged record.
+// Every record whose serial number is of whole characters; the others are passed over. A record
+// that is shorter than its descriptor's head, or that runs past the end of the variable, ends the
+// list: where the next one would begin cannot be trusted.
 std::vector<UsbKey> RegisteredUsbKeys();
 
 bool UsbKeyPresent();

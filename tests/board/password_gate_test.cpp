@@ -313,6 +313,10 @@ TEST_F(PasswordGateTest, OnlyTheExactUsbKeyStandsInForTheAdministrator) {
 
   Bytes second = {0x34, 0x12, 0x78, 0x56, 4, 3, 'Z', 0};
   Append(second, record);
+  Bytes after_odd = {0x34, 0x12, 0x78, 0x56, 5, 3, 'A', 0, 'B'};
+  Append(after_odd, record);
+  Bytes after_short = {0x34, 0x12, 0x78, 0x56, 1, 3};
+  Append(after_short, record);
   const struct {
     Bytes records;
     std::u16string serial;
@@ -320,6 +324,8 @@ TEST_F(PasswordGateTest, OnlyTheExactUsbKeyStandsInForTheAdministrator) {
     bool opens;
   } cases[] = {
       {second, u"AB", 0x5678, true},
+      {after_odd, u"AB", 0x5678, true},
+      {after_short, u"AB", 0x5678, false},
       {record, u"ABC", 0x5678, false},
       {record, u"A", 0x5678, false},
       {record, u"AB", 0x5679, false},

@@ -75,15 +75,19 @@ EFI_STATUS ApplyToBlock(Routing& routing, const char16_t* configuration, Buffer<
 
 }  // namespace
 
-EFI_STATUS GetBrowserData(std::u16string_view name, const EFI_GUID& guid, MutableByteView data) {
+Result<Bytes> GetBrowserData(std::u16string_view name, const EFI_GUID& guid) {
   auto* const browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
   auto* const routing = LocateProtocol<Routing>();
-  if (!browser || !routing) return EFI_NOT_FOUND;
+  if (!browser || !routing) return Error{EFI_NOT_FOUND};
   const auto response = ReadBrowserResponse(*browser, std::u16string(name), guid);
-  if (!response) return response.status();
-  size_t size = data.size();
+  if (!response) return response.error();
+  Buffer<> block;
   const char16_t* progress = nullptr;
-  return routing->ConfigToBlock(routing, response->c_str(), data.data(), &size, &progress);
+  if (const EFI_STATUS status = ApplyToBlock(*routing, response->c_str(), block, &progress);
+      Failed(status)) {
+    return Error{status};
+  }
+  return Bytes(block.begin(), block.end());
 }
 
 EFI_STATUS SetBrowserData(std::u16string_view name, const EFI_GUID& guid, ByteView data) {

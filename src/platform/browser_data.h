@@ -5,13 +5,15 @@
 #include <string_view>
 
 #include "platform/bytes.h"
+#include "platform/result.h"
 #include "uefi/hii.h"
 #include "uefi/types.h"
 
 namespace parlen {
 
 // Both work only inside a form callback. EFI_NOT_FOUND when the browser has no such variable.
-EFI_STATUS GetBrowserData(std::u16string_view name, const EFI_GUID& guid, MutableByteView data);
+// The copy is as long as the browser's, so the caller need not know its size beforehand.
+Result<Bytes> GetBrowserData(std::u16string_view name, const EFI_GUID& guid);
 EFI_STATUS SetBrowserData(std::u16string_view name, const EFI_GUID& guid, ByteView data);
 
 // These reach whichever variable the string names, so a driver must check the name before it

@@ -30,10 +30,11 @@ TEST_F(FormBrowserTest, ADriverReadsAndChangesItsWorkingCopyInACallback) {
   Set(1, 4);
   driver_.on_callback = [&](const TestFormDriver::Call& call) {
     if (call.action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
-    Bytes copy(kBuffer.size);
-    EXPECT_EQ(GetBrowserData(u"Buffer", kGuid, copy), EFI_SUCCESS);
-    copy[0] += copy[1];
-    EXPECT_EQ(SetBrowserData(u"Buffer", kGuid, copy), EFI_SUCCESS);
+    auto copy = GetBrowserData(u"Buffer", kGuid);
+    EXPECT_TRUE(copy && copy->size() == kBuffer.size);
+    if (!copy || copy->size() < 2) return EFI_SUCCESS;
+    (*copy)[0] += (*copy)[1];
+    EXPECT_EQ(SetBrowserData(u"Buffer", kGuid, *copy), EFI_SUCCESS);
 
     size_t size = 0;
     EXPECT_EQ(FormBrowserProtocol()->BrowserCallback(FormBrowserProtocol(), &size, nullptr, true,

@@ -233,12 +233,17 @@ struct FakeBrowser : EFI_FORM_BROWSER2_PROTOCOL {
 TEST_F(HiiTest, BrowserDataRoundTripsAndAnUnknownVariableIsNotFound) {
   FakeBrowser browser;
   core_.handles().Install<EFI_FORM_BROWSER2_PROTOCOL>(&browser);
-  uint16_t value = 0;
   EXPECT_EQ(SetBrowserData(u"Fan", kTestGuid, BytesOf(uint16_t{0xBEEF})), EFI_SUCCESS);
-  EXPECT_EQ(GetBrowserData(u"Fan", kTestGuid, MutableBytesOf(value)), EFI_SUCCESS);
-  EXPECT_EQ(value, 0xBEEF);
-  EXPECT_EQ(GetBrowserData(u"Other", kTestGuid, MutableBytesOf(value)), EFI_NOT_FOUND);
-  EXPECT_EQ(SetBrowserData(u"Other", kTestGuid, BytesOf(value)), EFI_NOT_FOUND);
+  const auto copy = GetBrowserData(u"Fan", kTestGuid);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(*copy, (Bytes{0xEF, 0xBE}));
+  // The caller learns the length from the browser.
+  browser.fields = u"OFFSET=0&WIDTH=2&VALUE=1234&OFFSET=6&WIDTH=2&VALUE=5678";
+  EXPECT_EQ(*GetBrowserData(u"Fan", kTestGuid), (Bytes{0x34, 0x12, 0, 0, 0, 0, 0x78, 0x56}));
+  EXPECT_EQ(GetBrowserData(u"Other", kTestGuid).status(), EFI_NOT_FOUND);
+  EXPECT_EQ(SetBrowserData(u"Other", kTestGuid, *copy), EFI_NOT_FOUND);
+  Hii().config_routing->ConfigToBlock = WantRoomWithoutSayingHowMuch;
+  EXPECT_EQ(GetBrowserData(u"Fan", kTestGuid).status(), EFI_DEVICE_ERROR);
 }
 
 }  // namespace

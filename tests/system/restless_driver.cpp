@@ -174,8 +174,9 @@ void RestlessDriver::ShowBox() {
 }
 
 void RestlessDriver::ChangeWorkingCopy() {
-  Bytes copy(kStoreSize);
-  if (Failed(GetBrowserData(u"Routed", kGuid, copy))) return;
+  auto found = GetBrowserData(u"Routed", kGuid);
+  if (!found || found->size() < kStoreSize) return;
+  Bytes& copy = *found;
   for (int i = 0; i < kMostRows; ++i) {
     const int at = dice_.Below(kStoreSize / kRowBytes) * kRowBytes + dice_.Pick({0, 0, 1, 2, 3});
     copy[at] = dice_.Pick({0, 1, 2, 0xFF});

@@ -30,6 +30,9 @@ struct GraphicsConsole {
 static_assert(offsetof(GraphicsConsole, signature) == 80 &&
               offsetof(GraphicsConsole, modes) == 104);
 constexpr uint32_t kGraphicsConsoleSignature = 0x54445348;  // "HSDT"
+// The full-HD text modes: 1920 wide, and 1080 or 1200 high.
+constexpr uint32_t kFullHdWidth = 1920;
+constexpr uint32_t kFullHdHeights[] = {1080, 1200};
 
 std::optional<size_t> FullHdTextMode(size_t mode_count) {
   const GraphicsConsole* found = nullptr;
@@ -40,7 +43,10 @@ std::optional<size_t> FullHdTextMode(size_t mode_count) {
   }
   if (!found || !found->modes) return std::nullopt;
   for (const GraphicsConsoleMode& mode : std::span(found->modes, mode_count)) {
-    if (mode.width == 1920 && (mode.height == 1080 || mode.height == 1200)) return mode.number;
+    if (mode.width == kFullHdWidth &&
+        std::ranges::find(kFullHdHeights, mode.height) != std::end(kFullHdHeights)) {
+      return mode.number;
+    }
   }
   return std::nullopt;
 }

@@ -74,33 +74,61 @@ TEST_F(SetupData, ATruncatedBlockIsRefused) {
   }
 }
 
+constexpr EFI_GUID kGlobal = EFI_GLOBAL_VARIABLE;
+constexpr EFI_GUID kSetupGuid = Guid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
+constexpr EFI_GUID kMainFormSet = Guid("7B59104A-C00D-4158-87FF-F04D6396A915");
+constexpr EFI_GUID kLegacyOrderGuid = Guid("A56074DB-65FE-45F7-BD21-2D2BDD8E9652");
+
 // The block as the build makes it, read by hand at its offsets rather than through the driver's
 // reader. The driver and the board's forms rely on each of these places.
-TEST_F(SetupData, TheBuiltBlockHoldsTheFixedTablesByteForByte) {
-  const Bytes section = BuiltSection();
-  const ByteView block = ByteView(section).subspan(sizeof(EFI_GUID));
-  const auto at = [&]<typename T = uint32_t>(size_t offset, T = {}) {
-    return Load<T>(block, offset).value();
-  };
-  ASSERT_GE(block.size(), 68u);
-  constexpr EFI_GUID kGlobal = EFI_GLOBAL_VARIABLE;
-  constexpr EFI_GUID kSetupGuid = Guid("EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
-  constexpr EFI_GUID kMainFormSet = Guid("7B59104A-C00D-4158-87FF-F04D6396A915");
-  constexpr EFI_GUID kLegacyOrderGuid = Guid("A56074DB-65FE-45F7-BD21-2D2BDD8E9652");
-  const EFI_GUID block_guid = at(20, EFI_GUID{});
-  EXPECT_NE(block_guid, kMainFormSet);
-  const uint32_t header_record = at(40), page_list = at(44), control_area = at(48),
-                 variable_list = at(52), package_lengths = at(56), special_list = at(60),
-                 page_id_list = at(64);
-  EXPECT_EQ(header_record, 68u);
-  EXPECT_GE(page_list - header_record, 14u);
+class BuiltBlock {
+ public:
+  explicit BuiltBlock(Bytes section) : section_(std::move(section)) {}
+
+  template <typename T = uint32_t>
+  T At(size_t offset) const {
+    return Load<T>(block(), offset).value();
+  }
+  ByteView block() const { return ByteView(section_).subspan(sizeof(EFI_GUID)); }
+  EFI_GUID guid() const { return At<EFI_GUID>(20); }
+  uint32_t header_record() const { return At(40); }
+  uint32_t page_list() const { return At(44); }
+  uint32_t control_area() const { return At(48); }
+  uint32_t variable_list() const { return At(52); }
+  uint32_t package_lengths() const { return At(56); }
+  uint32_t special_list() const { return At(60); }
+  uint32_t page_id_list() const { return At(64); }
+
+  uint32_t variable_count() const { return At(variable_list()); }
+  size_t Variable(uint32_t index) const {
+    return variable_list() + At(variable_list() + 4 + 4 * index);
+  }
+  std::vector<EFI_GUID> VariableGuids() const {
+    std::vector<EFI_GUID> guids;
+    for (uint32_t index = 0; index < variable_count(); ++index) {
+      guids.push_back(At<EFI_GUID>(Variable(index)));
+    }
+    return guids;
+  }
+
+ private:
+  Bytes section_;
+};
+
+TEST_F(SetupData, TheBuiltBlockHasItsHeaderPageIdsAndPagesAtTheirPlaces) {
+  const BuiltBlock built(BuiltSection());
+  ASSERT_GE(built.block().size(), 68u);
+  EXPECT_NE(built.guid(), kMainFormSet);
+  EXPECT_EQ(built.header_record(), 68u);
+  EXPECT_GE(built.page_list() - built.header_record(), 14u);
 
   // Page ids: the block's own root, then the main form set; the rows follow each other.
-  ASSERT_EQ(at(page_id_list), 2u);
-  EXPECT_EQ(std::tuple(at(page_id_list + 4), at(page_id_list + 8)), std::tuple(12u, 32u));
-  EXPECT_EQ(at(page_id_list + 12, PageIdRecord{}), (PageIdRecord{block_guid, 0, 0}));
-  EXPECT_EQ(at(page_id_list + 32, PageIdRecord{}), (PageIdRecord{kMainFormSet, 1, 0}));
-  EXPECT_EQ(at(package_lengths, uint64_t{}), 0u);
+  const uint32_t page_ids = built.page_id_list();
+  ASSERT_EQ(built.At(page_ids), 2u);
+  EXPECT_EQ(std::tuple(built.At(page_ids + 4), built.At(page_ids + 8)), std::tuple(12u, 32u));
+  EXPECT_EQ(built.At<PageIdRecord>(page_ids + 12), (PageIdRecord{built.guid(), 0, 0}));
+  EXPECT_EQ(built.At<PageIdRecord>(page_ids + 32), (PageIdRecord{kMainFormSet, 1, 0}));
+  EXPECT_EQ(built.At<uint64_t>(built.package_lengths()), 0u);
 
   // Page 0, then one page without controls for each form of the board's own form set, in the order
   // of its IFR.
@@ -115,22 +143,26 @@ TEST_F(SetupData, TheBuiltBlockHoldsTheFixedTablesByteForByte) {
   ASSERT_GT(forms.size(), 4u);
   EXPECT_EQ(std::pair(forms[3], forms[4]),
             std::pair(setup_layout::kMainForm, setup_layout::kFavoritesForm));
-  ASSERT_EQ(at(page_list), forms.size());
+  const uint32_t pages = built.page_list();
+  ASSERT_EQ(built.At(pages), forms.size());
   for (uint16_t page = 0; page < forms.size(); ++page) {
     SCOPED_TRACE(page);
-    const uint32_t record = at(page_list + 4 + 4 * page);
+    const uint32_t record = built.At(pages + 4 + 4 * page);
     if (page > 0) {
-      EXPECT_EQ(record - at(page_list + 4 * page), 40u);
+      EXPECT_EQ(record - built.At(pages + 4 * page), 40u);
     }
-    EXPECT_EQ(at(record, uint64_t{}), 0u);
-    EXPECT_EQ(std::tuple(at(record + 8, uint16_t{}), at(record + 10, uint16_t{}),
-                         at(record + 16, uint16_t{}), at(record + 18, uint16_t{})),
+    EXPECT_EQ(built.At<uint64_t>(record), 0u);
+    EXPECT_EQ(std::tuple(built.At<uint16_t>(record + 8), built.At<uint16_t>(record + 10),
+                         built.At<uint16_t>(record + 16), built.At<uint16_t>(record + 18)),
               std::tuple(page ? 1 : 0, forms[page], page, 0));
-    EXPECT_EQ(at(record + 28), 0u);
+    EXPECT_EQ(built.At(record + 28), 0u);
   }
-  EXPECT_TRUE(
-      std::ranges::all_of(block.subspan(control_area, 64), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::ranges::all_of(built.block().subspan(built.control_area(), 64),
+                                  [](uint8_t b) { return b == 0; }));
+}
 
+TEST_F(SetupData, TheBuiltBlockHasEachVariableAtItsIndex) {
+  const BuiltBlock built(BuiltSection());
   // Index, name, GUID (null: one of our own), size, attributes, flags.
   struct Row {
     uint32_t index;
@@ -160,31 +192,28 @@ TEST_F(SetupData, TheBuiltBlockHoldsTheFixedTablesByteForByte) {
       {23, u"DriverOrder", kGlobal, 0, 7, 0},
       {26, u"ExitSelector", std::nullopt, 2, 2, 0x1000},
   };
-  const uint32_t count = at(variable_list);
+  const uint32_t count = built.variable_count();
   ASSERT_GE(count, 31u);
-  std::vector<EFI_GUID> guids;
-  for (uint32_t index = 0; index < count; ++index) {
-    const size_t record = variable_list + at(variable_list + 4 + 4 * index);
-    if (index > 0) {
-      EXPECT_EQ(at(variable_list + 4 + 4 * index) - at(variable_list + 4 * index), 128u);
-    }
-    guids.push_back(at(record, EFI_GUID{}));
-  }
+  const std::vector<EFI_GUID> guids = built.VariableGuids();
   const EFI_GUID filler = guids[4];
   std::vector<EFI_GUID> own;
   for (uint32_t index = 0; index < count; ++index) {
     SCOPED_TRACE(index);
-    const size_t record = variable_list + at(variable_list + 4 + 4 * index);
+    const size_t record = built.Variable(index);
+    if (index > 0) {
+      EXPECT_EQ(record - built.Variable(index - 1), 128u);
+    }
     const auto row = std::ranges::find(fixed, index, &Row::index);
     if (row == std::end(fixed)) {
-      EXPECT_EQ(
-          std::tuple(guids[index], at(record + 96), at(record + 104), at(record + 120, uint16_t{})),
-          std::tuple(filler, 0u, 0x6u, 0));
+      EXPECT_EQ(std::tuple(guids[index], built.At(record + 96), built.At(record + 104),
+                           built.At<uint16_t>(record + 120)),
+                std::tuple(filler, 0u, 0x6u, 0));
       continue;
     }
-    EXPECT_EQ(TextFromBytes(block.subspan(record + 16, 80)), row->name);
-    EXPECT_EQ(std::tuple(at(record + 120, uint16_t{}), at(record + 96), at(record + 104)),
-              std::tuple(row->size, row->attributes, row->flags));
+    EXPECT_EQ(TextFromBytes(built.block().subspan(record + 16, 80)), row->name);
+    EXPECT_EQ(
+        std::tuple(built.At<uint16_t>(record + 120), built.At(record + 96), built.At(record + 104)),
+        std::tuple(row->size, row->attributes, row->flags));
     if (row->guid) {
       EXPECT_EQ(guids[index], *row->guid);
     } else {
@@ -197,8 +226,13 @@ TEST_F(SetupData, TheBuiltBlockHoldsTheFixedTablesByteForByte) {
     EXPECT_EQ(std::ranges::count(guids, guid), guid == filler ? count - std::size(fixed) : 1);
     for (const Row& row : fixed) EXPECT_NE(row.guid, guid);
   }
+}
 
-  // Special items: one for each GUID that names a role, never Setup's or the global one.
+TEST_F(SetupData, TheBuiltBlockActsOnEachRoleByItsGuid) {
+  const BuiltBlock built(BuiltSection());
+  const std::vector<EFI_GUID> guids = built.VariableGuids();
+  ASSERT_GE(guids.size(), 31u);
+  // One special item for each GUID that names a role, never Setup's or the global one.
   const std::pair<EFI_GUID, SpecialKind> specials[] = {
       {guids[11], SpecialKind::kBootOption},   {guids[12], SpecialKind::kBootOption},
       {guids[26], SpecialKind::kExitAction},   {kLegacyOrderGuid, SpecialKind::kLegacyGroup},
@@ -206,9 +240,10 @@ TEST_F(SetupData, TheBuiltBlockHoldsTheFixedTablesByteForByte) {
       {guids[19], SpecialKind::kHealthDriver}, {guids[20], SpecialKind::kHealthController},
       {guids[22], SpecialKind::kDriverOption},
   };
-  ASSERT_EQ(at(special_list), std::size(specials));
+  const uint32_t list = built.special_list();
+  ASSERT_EQ(built.At(list), std::size(specials));
   for (uint32_t item = 0; item < std::size(specials); ++item) {
-    const SpecialItem special = at(special_list + at(special_list + 4 + 4 * item), SpecialItem{});
+    const auto special = built.At<SpecialItem>(list + built.At(list + 4 + 4 * item));
     const auto expected =
         std::ranges::find(specials, special.guid, &std::pair<EFI_GUID, SpecialKind>::first);
     ASSERT_NE(expected, std::end(specials)) << item;

@@ -6,7 +6,7 @@ import unittest
 
 from scripts.project import ROOT
 
-LAYERS = ["uefi", "platform", "graphics", "boot", "browser", "ui", "post", "board", "driver"]
+LAYERS = ["uefi", "platform", "graphics", "boot", "browser", "ui", "post", "board", "tools", "driver"]
 
 
 def sources(*folders):

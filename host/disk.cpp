@@ -6,6 +6,7 @@
 #include "host/collation.h"
 #include "host/handles.h"
 #include "host/path_bytes.h"
+#include "platform/text.h"
 
 namespace parlen::host {
 namespace {
@@ -78,7 +79,7 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
   static Bytes Describe(const Node& node) {
     EFI_FILE_INFO info{};
     info.FileSize = info.PhysicalSize = node.content.size();
-    info.Attribute = node.is_folder ? EFI_FILE_DIRECTORY : EFI_FILE_ARCHIVE;
+    info.Attribute = (node.is_folder ? EFI_FILE_DIRECTORY : EFI_FILE_ARCHIVE) | node.attributes;
     return WithName(info, node.path.substr(node.path.rfind(u'\\') + 1));
   }
 
@@ -175,11 +176,30 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
     return CopyOut(WithName(info, disk_.label), size, buffer);
   }
 
-  // Only the size can be changed.
+  // The size, the name within the folder and the attributes but the folder bit can be changed.
   EFI_STATUS OnSetInfo(const EFI_GUID* type, size_t size, const void* buffer) {
     if (*type != EFI_FILE_INFO_ID) return EFI_UNSUPPORTED;
-    const auto info = Load<EFI_FILE_INFO>({static_cast<const uint8_t*>(buffer), size});
-    return info ? Resize(info->FileSize) : EFI_BAD_BUFFER_SIZE;
+    const ByteView bytes(static_cast<const uint8_t*>(buffer), size);
+    const auto info = Load<EFI_FILE_INFO>(bytes);
+    if (!info || info->Size < sizeof *info || info->Size > size) return EFI_BAD_BUFFER_SIZE;
+    const std::u16string name =
+        TextFromBytes(Slice(bytes, sizeof *info, info->Size - sizeof *info));
+    if ((info->Attribute & EFI_FILE_DIRECTORY) != (node_->is_folder ? EFI_FILE_DIRECTORY : 0)) {
+      return EFI_ACCESS_DENIED;
+    }
+    if (!writable_) return EFI_ACCESS_DENIED;
+    const std::u16string path = Resolve(Parent(node_->path), name);
+    if (InCapitals(path) != InCapitals(node_->path)) {
+      if (node_->path.empty() || name.empty() || disk_.nodes_.contains(InCapitals(path)) ||
+          !disk_.nodes_.contains(InCapitals(Parent(path)))) {
+        return EFI_ACCESS_DENIED;
+      }
+      disk_.Move(node_->path, path);
+    } else if (path != node_->path) {
+      node_->path = path;  // Only the case changes.
+    }
+    node_->attributes = info->Attribute & ~(EFI_FILE_DIRECTORY | EFI_FILE_ARCHIVE);
+    return node_->is_folder ? EFI_SUCCESS : Resize(info->FileSize);
   }
 
   Disk& disk_;
@@ -239,6 +259,28 @@ std::shared_ptr<Disk::Node> Disk::AddNode(const std::u16string& path, bool is_fo
 EFI_FILE_PROTOCOL* Disk::Open(std::shared_ptr<Node> node, bool writable) {
   return open_files_.emplace_back(std::make_unique<OpenFile>(*this, std::move(node), writable))
       .get();
+}
+
+void Disk::Move(const std::u16string& from, const std::u16string& to) {
+  const std::u16string key = InCapitals(from);
+  std::vector<std::shared_ptr<Node>> moved;
+  for (auto node = nodes_.begin(); node != nodes_.end();) {
+    const bool below = node->first.starts_with(key + u'\\');
+    if (node->first != key && !below) {
+      ++node;
+      continue;
+    }
+    moved.push_back(node->second);
+    node = nodes_.erase(node);
+  }
+  for (const auto& node : moved) {
+    node->path = to + node->path.substr(from.size());
+    nodes_[InCapitals(node->path)] = node;
+  }
+}
+
+void Disk::SetAttributes(std::u16string_view path, uint64_t attributes) {
+  nodes_.at(InCapitals(Resolve(u"", path)))->attributes = attributes;
 }
 
 void Disk::AddFile(std::u16string_view path, Bytes content) {

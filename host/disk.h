@@ -31,6 +31,8 @@ class Disk : public EFI_BLOCK_IO_PROTOCOL,
   void AddProgram(std::u16string_view path, Program program);
   std::optional<Bytes> FileContent(std::u16string_view path) const;
   std::vector<std::u16string> FilePaths() const;
+  // Attributes beyond the folder bit, such as hidden (2), of a file or folder that exists.
+  void SetAttributes(std::u16string_view path, uint64_t attributes);
 
   const Bytes& device_path() const { return device_path_; }
   // The device path of a file, as a boot option holds it.
@@ -58,6 +60,7 @@ class Disk : public EFI_BLOCK_IO_PROTOCOL,
     std::u16string path;
     bool is_folder = false;
     Bytes content;
+    uint64_t attributes = 0;
   };
 
   EFI_STATUS OnReadBlocks(uint32_t media_id, uint64_t block, size_t size, void* buffer);
@@ -68,6 +71,8 @@ class Disk : public EFI_BLOCK_IO_PROTOCOL,
   size_t FreeSpace() const;
   std::shared_ptr<Node> AddNode(const std::u16string& path, bool is_folder);
   EFI_FILE_PROTOCOL* Open(std::shared_ptr<Node> node, bool writable);
+  // A rename: the node and everything below it.
+  void Move(const std::u16string& from, const std::u16string& to);
 
   Bytes device_path_;
   EFI_HANDLE handle_ = nullptr;

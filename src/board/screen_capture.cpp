@@ -1,10 +1,10 @@
 #include "board/screen_capture.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "platform/device_path.h"
+#include "platform/files.h"
 #include "platform/module_state.h"
 #include "platform/print.h"
 #include "platform/usb_device.h"
@@ -12,7 +12,6 @@
 #include "post/screen_copy.h"
 #include "resources/string_ids.h"
 #include "uefi/services.h"
-#include "uefi/storage.h"
 #include "ui/dialogs/message_box.h"
 
 namespace parlen {
@@ -23,18 +22,13 @@ struct ScreenCapture {
   bool busy = false;
 };
 
-struct FileCloser {
-  void operator()(EFI_FILE_PROTOCOL* file) const { file->Close(file); }
-};
-using File = std::unique_ptr<EFI_FILE_PROTOCOL, FileCloser>;
-
 struct UsbFileSystem {
   EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* protocol;
   std::u16string disk_name;
 };
 
 struct CaptureFile {
-  File file;  // Null when it could not be created.
+  File file;  // Empty when it could not be created.
   std::u16string name;
 };
 
@@ -69,14 +63,13 @@ std::optional<UsbFileSystem> FindUsbFileSystem() {
   return std::nullopt;
 }
 
-File CreateFile(EFI_FILE_PROTOCOL* root, const std::u16string& name) {
-  constexpr uint64_t kMode = EFI_FILE_MODE_CREATE | EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE;
-  EFI_FILE_PROTOCOL* file = nullptr;
-  return File(Failed(root->Open(root, &file, name.c_str(), kMode, 0)) ? nullptr : file);
+File CreateFile(const File& root, const std::u16string& name) {
+  auto file = root.Open(name, FileMode::kCreate);
+  return file ? std::move(*file) : File();
 }
 
 // Named after the time; without year and month for a file system that takes only 8.3 names.
-CaptureFile OpenCaptureFile(EFI_FILE_PROTOCOL* root) {
+CaptureFile OpenCaptureFile(const File& root) {
   EFI_TIME now{};
   if (Failed(RuntimeServices().GetTime(&now, nullptr))) now = {};
   const std::u16string short_name =
@@ -86,27 +79,18 @@ CaptureFile OpenCaptureFile(EFI_FILE_PROTOCOL* root) {
   return {CreateFile(root, short_name), short_name};
 }
 
-bool WriteBmpFile(EFI_FILE_PROTOCOL* file, ByteView bmp) {
-  size_t size = bmp.size();
-  return !Failed(file->Write(file, &size, bmp.data())) && size == bmp.size() &&
-         !Failed(file->Flush(file));
-}
-
 // Gives the text for the status box.
 std::u16string CaptureScreenToFile() {
   const auto disk = FindUsbFileSystem();
   if (!disk) return GetOwnString(strings::kNoUsbStorage);
   const auto bmp = CaptureScreenToBmp(Rect::At({}, DisplaySize()));
-  EFI_FILE_PROTOCOL* volume = nullptr;
-  if (!bmp || Failed(disk->protocol->OpenVolume(disk->protocol, &volume))) {
-    return GetOwnString(strings::kSnapshotFailed);
-  }
-  const File root(volume);
-  auto [file, name] = OpenCaptureFile(root.get());
+  if (!bmp) return GetOwnString(strings::kSnapshotFailed);
+  const auto root = OpenVolumeRoot(disk->protocol);
+  if (!root) return GetOwnString(strings::kSnapshotFailed);
+  auto [file, name] = OpenCaptureFile(*root);
   if (!file) return UnicodeSPrint(u"%s : %s", GetOwnString(strings::kCannotCreateFile), name);
-  if (!WriteBmpFile(file.get(), bmp->bytes())) {
-    EFI_FILE_PROTOCOL* const unfinished = file.release();
-    unfinished->Delete(unfinished);  // This closes it too.
+  if (Failed(file.Write(bmp->bytes()))) {
+    (void)file.Delete();
     return GetOwnString(strings::kSnapshotFailed);
   }
   return UnicodeSPrint(u"%s [%s]:[\\%s]\n", GetOwnString(strings::kSnapshotSaved), disk->disk_name,

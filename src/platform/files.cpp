@@ -1,0 +1,269 @@
+#include "platform/files.h"
+
+#include <algorithm>
+
+#include "platform/device_name.h"
+#include "platform/print.h"
+#include "platform/text.h"
+#include "uefi/services.h"
+
+namespace parlen {
+namespace {
+
+constexpr size_t kNameLimit = 255;
+constexpr const char16_t* kTemporaryEnding = u".TMP";
+
+// A record that the firmware sizes: asked with no room first, then with the room it named.
+template <typename Call>
+Result<Buffer<>> ReadSized(Call call) {
+  size_t size = 0;
+  EFI_STATUS status = call(&size, nullptr);
+  if (status != EFI_BUFFER_TOO_SMALL) return Error{Failed(status) ? status : EFI_NOT_FOUND};
+  auto buffer = Buffer<>::Allocate(size);
+  if (!buffer) return Error{EFI_OUT_OF_RESOURCES};
+  status = call(&size, buffer->data());
+  if (Failed(status)) return Error{status};
+  if (size < buffer->size() && !buffer->Resize(size)) return Error{EFI_OUT_OF_RESOURCES};
+  return std::move(*buffer);
+}
+
+std::optional<FileInfo> ParseFileInfo(ByteView bytes) {
+  const auto record = Load<EFI_FILE_INFO>(bytes);
+  if (!record || record->Size < sizeof(EFI_FILE_INFO)) return std::nullopt;
+  const ByteView name = Slice(bytes, sizeof(EFI_FILE_INFO), record->Size - sizeof(EFI_FILE_INFO));
+  return FileInfo{*record, TextFromBytes(name)};
+}
+
+}  // namespace
+
+void File::Close() {
+  if (EFI_FILE_PROTOCOL* const file = std::exchange(file_, nullptr)) file->Close(file);
+}
+
+Result<File> File::Open(std::u16string_view name, FileMode mode, uint64_t attributes) const {
+  const std::u16string terminated(name);
+  EFI_FILE_PROTOCOL* opened = nullptr;
+  const EFI_STATUS status =
+      file_->Open(file_, &opened, terminated.c_str(), static_cast<uint64_t>(mode), attributes);
+  if (Failed(status)) return Error{status};
+  if (!opened) return Error{EFI_DEVICE_ERROR};
+  return File(opened);
+}
+
+Result<File> File::CreateFolder(std::u16string_view name) const {
+  return Open(name, FileMode::kCreate, EFI_FILE_DIRECTORY);
+}
+
+Result<Buffer<>> File::GetInfoRecord(const EFI_GUID& type) const {
+  return ReadSized(
+      [&](size_t* size, void* buffer) { return file_->GetInfo(file_, &type, size, buffer); });
+}
+
+Result<FileInfo> File::Info() const {
+  auto record = GetInfoRecord(EFI_FILE_INFO_ID);
+  if (!record) return record.error();
+  auto info = ParseFileInfo(record->bytes());
+  if (!info) return Error{EFI_VOLUME_CORRUPTED};
+  return std::move(*info);
+}
+
+bool File::IsOnReadOnlyVolume() const {
+  const auto record = GetInfoRecord(EFI_FILE_SYSTEM_INFO_ID);
+  const auto info = record ? Load<EFI_FILE_SYSTEM_INFO>(record->bytes()) : std::nullopt;
+  return !info || info->ReadOnly;
+}
+
+Result<size_t> File::Read(MutableByteView into) const {
+  size_t size = into.size();
+  const EFI_STATUS status = file_->Read(file_, &size, into.data());
+  if (Failed(status)) return Error{status};
+  return std::min(size, into.size());
+}
+
+Result<Buffer<>> File::ReadAll(size_t limit) const {
+  const auto info = Info();
+  if (!info) return info.error();
+  if (info->IsFolder()) return Error{EFI_INVALID_PARAMETER};
+  if (info->size() > limit) return Error{EFI_BAD_BUFFER_SIZE};
+  auto buffer = Buffer<>::AllocateUninitialized(info->size());
+  if (!buffer) return Error{EFI_OUT_OF_RESOURCES};
+  if (const EFI_STATUS status = SetPosition(0); Failed(status)) return Error{status};
+  size_t done = 0;
+  while (done < buffer->size()) {
+    const auto read = Read(buffer->bytes().subspan(done));
+    if (!read) return read.error();
+    if (*read == 0) return Error{EFI_END_OF_FILE};  // It shrank under us.
+    done += *read;
+  }
+  return std::move(*buffer);
+}
+
+EFI_STATUS File::Write(ByteView bytes) const {
+  size_t size = bytes.size();
+  const EFI_STATUS status = file_->Write(file_, &size, bytes.data());
+  if (Failed(status)) return status;
+  if (size != bytes.size()) return EFI_VOLUME_FULL;
+  return file_->Flush(file_);
+}
+
+EFI_STATUS File::SetPosition(uint64_t position) const {
+  return file_->SetPosition(file_, position);
+}
+
+Result<std::vector<FileInfo>> File::List() const {
+  if (const EFI_STATUS status = SetPosition(0); Failed(status)) return Error{status};
+  std::vector<FileInfo> entries;
+  for (;;) {
+    auto record = ReadSized([&](size_t* size, void* buffer) {
+      const EFI_STATUS status = file_->Read(file_, size, buffer);
+      // The end of the folder reads as nothing at all.
+      return !buffer && status == EFI_SUCCESS && *size == 0 ? EFI_END_OF_FILE : status;
+    });
+    if (record.status() == EFI_END_OF_FILE) return entries;
+    if (!record) return record.error();
+    auto info = ParseFileInfo(record->bytes());
+    if (!info) return Error{EFI_VOLUME_CORRUPTED};
+    if (info->name == u"." || info->name == u"..") continue;
+    entries.push_back(std::move(*info));
+  }
+}
+
+EFI_STATUS File::SetInfo(const FileInfo& info) const {
+  EFI_FILE_INFO record = info.record;
+  const Bytes name = TerminatedBytes(info.name);
+  record.Size = sizeof record + name.size();
+  Bytes bytes(BytesOf(record).begin(), BytesOf(record).end());
+  Append(bytes, name);
+  return file_->SetInfo(file_, &EFI_FILE_INFO_ID, bytes.size(), bytes.data());
+}
+
+EFI_STATUS File::Rename(std::u16string_view name) const {
+  auto info = Info();
+  if (!info) return info.status();
+  info->name = name;
+  return SetInfo(*info);
+}
+
+EFI_STATUS File::Resize(uint64_t size) const {
+  auto info = Info();
+  if (!info) return info.status();
+  if (info->size() == size) return EFI_SUCCESS;
+  info->record.FileSize = size;
+  return SetInfo(*info);
+}
+
+EFI_STATUS File::Delete() {
+  if (!file_) return EFI_INVALID_PARAMETER;
+  EFI_FILE_PROTOCOL* const file = std::exchange(file_, nullptr);
+  return file->Delete(file);
+}
+
+Result<Buffer<>> ReadWholeFile(const File& folder, std::u16string_view name, size_t limit) {
+  const auto file = folder.Open(name, FileMode::kRead);
+  if (!file) return file.error();
+  return file->ReadAll(limit);
+}
+
+Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name) {
+  auto file = folder.Open(std::u16string(name) + kTemporaryEnding, FileMode::kCreate);
+  if (!file) return file.error();
+  // What a power failure left behind.
+  if (const EFI_STATUS status = file->Resize(0); Failed(status)) {
+    (void)file->Delete();
+    return Error{status};
+  }
+  return file;
+}
+
+EFI_STATUS CommitTemporaryFile(const File& folder, File temporary, std::u16string_view name) {
+  if (auto old = folder.Open(name, FileMode::kReadWrite)) {
+    if (const EFI_STATUS status = old->Delete(); status != EFI_SUCCESS) {
+      (void)temporary.Delete();
+      return Failed(status) ? status : EFI_ACCESS_DENIED;
+    }
+  }
+  // The new name is taken in the temporary file's folder.
+  const EFI_STATUS status = temporary.Rename(name.substr(name.find_last_of(u'\\') + 1));
+  if (Failed(status)) (void)temporary.Delete();
+  return status;
+}
+
+EFI_STATUS WriteWholeFile(const File& folder, std::u16string_view name, ByteView bytes) {
+  auto file = CreateTemporaryFile(folder, name);
+  if (!file) return file.status();
+  if (const EFI_STATUS status = file->Write(bytes); Failed(status)) {
+    (void)file->Delete();
+    return status;
+  }
+  return CommitTemporaryFile(folder, std::move(*file), name);
+}
+
+EFI_STATUS DeleteFile(const File& folder, std::u16string_view name) {
+  auto file = folder.Open(name, FileMode::kReadWrite);
+  if (!file) return file.status();
+  return file->Delete();
+}
+
+bool FileExists(const File& folder, std::u16string_view name) {
+  return static_cast<bool>(folder.Open(name, FileMode::kRead));
+}
+
+Result<File> OpenVolumeRoot(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* file_system) {
+  EFI_FILE_PROTOCOL* root = nullptr;
+  const EFI_STATUS status = file_system->OpenVolume(file_system, &root);
+  if (Failed(status)) return Error{status};
+  if (!root) return Error{EFI_DEVICE_ERROR};
+  return File(root);
+}
+
+Result<File> Volume::OpenRoot() const { return OpenVolumeRoot(file_system); }
+
+std::u16string VolumeName(EFI_HANDLE volume, const DevicePath& path) {
+  // A partition is named after the whole disk that holds it.
+  EFI_HANDLE disk = nullptr;
+  const auto* block_io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(volume);
+  if (block_io && block_io->Media && block_io->Media->LogicalPartition) {
+    std::optional<DevicePath> parent = path;
+    while (!disk && (parent = GetParentDevicePath(*parent))) {
+      const auto found = LocateDevice(EFI_BLOCK_IO_PROTOCOL::kGuid, *parent);
+      if (!found || !found->remaining.empty()) continue;
+      const auto* parent_io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(found->handle);
+      if (parent_io && parent_io->Media && !parent_io->Media->LogicalPartition) {
+        disk = found->handle;
+      }
+    }
+  }
+  std::u16string name = GetDeviceName(disk ? disk : volume).value_or(u"");
+  name.erase(name.find_last_not_of(u' ') + 1);
+  uint32_t partition = 0;
+  for (const DevicePathNode& node : path.nodes()) {
+    if (const auto drive = node.Is(MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP)
+                               ? node.As<HARDDRIVE_DEVICE_PATH>()
+                               : std::nullopt) {
+      partition = drive->PartitionNumber;
+      break;
+    }
+  }
+  std::u16string text = UnicodeSPrint(u"%s (Partition %d)", name, partition);
+  if (text.size() > kNameLimit) text.resize(kNameLimit);
+  return text;
+}
+
+std::vector<Volume> EnumerateVolumes(bool writable_only) {
+  std::vector<Volume> volumes;
+  for (const EFI_HANDLE handle : LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid)) {
+    auto* const file_system = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
+    auto path = DevicePath::OfHandle(handle);
+    if (!file_system || !path) continue;
+    if (writable_only) {
+      const auto root = OpenVolumeRoot(file_system);
+      if (!root || root->IsOnReadOnlyVolume()) continue;
+    }
+    const bool on_usb = path->HasNode(MESSAGING_DEVICE_PATH, MSG_USB_DP);
+    std::u16string name = VolumeName(handle, *path);
+    volumes.push_back({handle, file_system, std::move(*path), std::move(name), on_usb});
+  }
+  return volumes;
+}
+
+}  // namespace parlen

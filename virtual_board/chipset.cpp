@@ -2,13 +2,17 @@
 
 #include <cpuid.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/hardware.h"
 #include "platform/module_state.h"
 #include "uefi/driver_model.h"
 #include "uefi/services.h"
 #include "uefi/vendor/board_hardware.h"
+#include "virtual_board/chips/hardware_monitor.h"
+#include "virtual_board/chips/super_io.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -59,6 +63,7 @@ struct ChipsetState {
   uint32_t smi_enable = 1;
   std::array<uint8_t, 2> interrupt_masks = {0xB8, 0xFF};
   Bytes bios_area;
+  std::vector<PortDevice*> port_devices;
 };
 
 ChipsetState& Chips() { return State<ChipsetState>(); }
@@ -104,8 +109,33 @@ ConfigAddress LatchedAddress(uint16_t port) {
           .bus = latch.bus};
 }
 
+PortDevice* DeviceAt(uint16_t port) {
+  for (PortDevice* device : Chips().port_devices) {
+    if (device->Decodes(port)) return device;
+  }
+  return nullptr;
+}
+
+// Bytes at ports that no device decodes read all ones.
+bool AccessDevices(bool write, uint16_t port, MutableByteView value) {
+  bool decoded = false;
+  for (size_t offset = 0; offset < value.size(); ++offset) {
+    const auto at = static_cast<uint16_t>(port + offset);
+    PortDevice* device = DeviceAt(at);
+    if (!device) continue;
+    decoded = true;
+    if (write) {
+      device->Write(at, value[offset]);
+    } else {
+      value[offset] = device->Read(at);
+    }
+  }
+  return decoded;
+}
+
 void AccessPort(bool write, uint16_t port, MutableByteView value) {
   ChipsetState& chips = Chips();
+  if (AccessDevices(write, port, value)) return;
   if (port == kFirstInterruptMaskPort || port == kSecondInterruptMaskPort) {
     Transfer(write, MutableBytesOf(chips.interrupt_masks[port == kSecondInterruptMaskPort]), value);
   } else if (port == kConfigAddressPort) {
@@ -156,7 +186,15 @@ constexpr BoardHardwareProtocol kHardware{Read<uint16_t, AccessPort>,
 
 }  // namespace
 
+void AttachPortDevice(PortDevice& device) {
+  auto& devices = Chips().port_devices;
+  if (std::find(devices.begin(), devices.end(), &device) == devices.end())
+    devices.push_back(&device);
+}
+
 void InstallChipset() {
+  AttachPortDevice(SuperIo());
+  AttachPortDevice(HardwareMonitor());
   EFI_HANDLE handle = nullptr;
   InstallProtocol(handle, &kHardware);
 }

@@ -1,5 +1,6 @@
 // Models of the board's chips, answering at the real board's addresses: the power-management block
-// behind the LPC bridge, the interrupt masks, PCI configuration and the BIOS area of low memory.
+// behind the LPC bridge, the interrupt masks, PCI configuration and the BIOS area of low memory,
+// and the chips of chips/ that answer at ports of their own.
 #pragma once
 
 #include "platform/bytes.h"

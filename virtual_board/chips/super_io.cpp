@@ -1,0 +1,102 @@
+#include "virtual_board/chips/super_io.h"
+
+#include "platform/module_state.h"
+
+namespace parlen::virtual_board {
+namespace {
+
+constexpr uint8_t kEnterKey = 0x87;
+constexpr uint8_t kExitKey = 0xAA;
+constexpr uint8_t kDeviceRegister = 0x07;
+constexpr uint8_t kFirstDeviceRegister = 0x30;
+constexpr uint8_t kNobodyAnswers = 0xFF;
+
+constexpr uint8_t kStrapDevice = 0x07;
+constexpr uint8_t kStrapControl = 0xE0;
+constexpr uint8_t kStrapLevels = 0xE1;
+constexpr uint8_t kStrapPin = 0x04;
+constexpr uint8_t kGpioDevice = 0x08;
+constexpr uint8_t kGpioInput = 0xF0;
+constexpr uint8_t kGpioLevel = 0xF1;
+constexpr uint8_t kDiskPowerPin = 0x01;
+
+}  // namespace
+
+SuperIoChip::SuperIoChip() {
+  // After power-on every GPIO pin is an input, pulled high.
+  devices_[kGpioDevice][kGpioInput] = 0xFF;
+  devices_[kGpioDevice][kGpioLevel] = 0xFF;
+}
+
+bool SuperIoChip::Decodes(uint16_t port) const { return port == kIndexPort || port == kDataPort; }
+
+uint8_t& SuperIoChip::Cell(uint8_t reg) {
+  return reg < kFirstDeviceRegister ? global_[reg] : devices_[device_ % kDevices][reg];
+}
+
+uint8_t SuperIoChip::ReadRegister(uint8_t reg) {
+  if (reg == kDeviceRegister) return device_;
+  const uint8_t value = Cell(reg);
+  if (device_ == kStrapDevice && reg == kStrapLevels) {
+    // The strap is sensed only while its pin is switched to be read.
+    const bool sensed = (devices_[kStrapDevice][kStrapControl] & kStrapPin) && strap_;
+    return static_cast<uint8_t>((value & ~kStrapPin) | (sensed ? kStrapPin : 0));
+  }
+  if (device_ == kGpioDevice && reg == kGpioLevel) {
+    // Input pins read their pull-ups; output pins read back what drives them.
+    return static_cast<uint8_t>(value | devices_[kGpioDevice][kGpioInput]);
+  }
+  return value;
+}
+
+uint8_t SuperIoChip::Read(uint16_t port) {
+  uint8_t value = kNobodyAnswers;
+  if (mode_ != Mode::kOpen) {
+    ++refused_;
+  } else {
+    value = port == kIndexPort ? index_ : ReadRegister(index_);
+  }
+  if (tracing_) trace_.push_back({false, port, value});
+  return value;
+}
+
+void SuperIoChip::Write(uint16_t port, uint8_t value) {
+  if (tracing_) trace_.push_back({true, port, value});
+  if (port == kIndexPort) {
+    switch (mode_) {
+      case Mode::kLocked:
+        mode_ = value == kEnterKey ? Mode::kHalfKey : Mode::kLocked;
+        break;
+      case Mode::kHalfKey:
+        mode_ = value == kEnterKey ? Mode::kOpen : Mode::kLocked;
+        break;
+      case Mode::kOpen:
+        if (value == kExitKey) {
+          mode_ = Mode::kLocked;
+        } else {
+          index_ = value;
+        }
+        break;
+    }
+  } else if (mode_ != Mode::kOpen) {
+    ++refused_;
+  } else if (index_ == kDeviceRegister) {
+    device_ = value;
+  } else {
+    Cell(index_) = value;
+  }
+}
+
+uint8_t SuperIoChip::Register(uint8_t device, uint8_t reg) const {
+  if (reg == kDeviceRegister) return device_;
+  return reg < kFirstDeviceRegister ? global_[reg] : devices_[device % kDevices][reg];
+}
+
+bool SuperIoChip::DiskPowerOn() const {
+  const auto& gpio = devices_[kGpioDevice];
+  return (gpio[kGpioInput] & kDiskPowerPin) || (gpio[kGpioLevel] & kDiskPowerPin);
+}
+
+SuperIoChip& SuperIo() { return State<SuperIoChip>(); }
+
+}  // namespace parlen::virtual_board

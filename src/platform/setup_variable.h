@@ -23,19 +23,40 @@ struct [[gnu::packed]] WakeAlarm {
   uint8_t second;
 };
 
+// The board keeps its own settings clear of the bytes that the driver's board code uses.
 struct [[gnu::packed]] Setup {
-  // The board's own settings, which the driver does not interpret.
+  // The virtual board's own settings, which the driver does not interpret.
   uint8_t legacy_bios;
   uint8_t network_boot;
   uint8_t shell_boot;
   uint8_t pointer;
   uint8_t num_lock;
   uint8_t double_click_time;  // In tenths of a second.
+  uint8_t free_for_the_board[2];
+  uint8_t platform_copy[13];  // Copied from the platform's record when defaults are loaded.
   WakeAlarm wake_alarm;
-  uint8_t free_for_the_board[38];
+  uint8_t more_for_the_board[23];
 
-  // Fan curves, memory timings and chipset options stand at fixed places in these two areas.
-  uint8_t tuning[312];
+  // Fan curves, memory timings, clocks and chipset options stand at fixed places from here on.
+  uint8_t fan_curves[55];  // 11 bytes a fan at 49, 60, 82 and 93
+  uint8_t tuning_104[54];
+  uint8_t legacy_rsdp_wipe;  // 1: a legacy boot wipes the ACPI pointer's copy
+  uint8_t tuning_159[17];
+  uint8_t option_key;  // latched by its key combination at POST
+  uint8_t tuning_177[8];
+  uint8_t memory_timings[22];
+  uint8_t tuning_207[48];
+  // A change of these in setup needs a platform reset.
+  uint8_t reset_option_255;
+  uint8_t reset_option_256;
+  uint8_t tuning_257[2];
+  uint8_t reset_option_259;
+  uint8_t tuning_260[7];
+  uint8_t reset_mode_267;  // only a change away from 12 counts
+  uint8_t tuning_268[31];
+  uint8_t reset_switch_299;  // only a change from 1 to 0 counts
+  uint8_t reset_option_300;
+  uint8_t tuning_301[60];
   uint8_t full_hd_text_mode;
   uint8_t boot_picker;
   uint8_t picker_countdown;
@@ -43,11 +64,32 @@ struct [[gnu::packed]] Setup {
   uint8_t reserved[5];
   PasswordCheck password_check;
   uint8_t first_page;
-  uint8_t more_tuning[92];
+  uint8_t tuning_372[49];
+  uint16_t clock_value;  // 0 or below 960 counts as 1000
+  uint8_t clock_setting_1;
+  uint8_t clock_setting_2;
+  uint8_t clock_mode;                // 4: follows the clock value
+  uint8_t chipset_clear_options[4];  // any at 1 clears a chipset option on save
+  uint8_t tuning_430[5];
+  uint8_t thunderbolt_support;
+  uint8_t tuning_436;
+  uint8_t thunderbolt_option;
+  uint8_t thunderbolt_location;
+  uint8_t tuning_439[9];
+  uint8_t thunderbolt_security;  // the security level plus one
+  uint8_t tuning_449[15];
 };
 static_assert(sizeof(Setup) == 464);
-static_assert(offsetof(Setup, tuning) == 49 && offsetof(Setup, full_hd_text_mode) == 361);
-static_assert(offsetof(Setup, password_check) == 370);
+static_assert(offsetof(Setup, platform_copy) == 8 && offsetof(Setup, wake_alarm) == 21);
+static_assert(offsetof(Setup, fan_curves) == 49 && offsetof(Setup, legacy_rsdp_wipe) == 158);
+static_assert(offsetof(Setup, option_key) == 176 && offsetof(Setup, memory_timings) == 185);
+static_assert(offsetof(Setup, reset_option_255) == 255 && offsetof(Setup, reset_option_259) == 259);
+static_assert(offsetof(Setup, reset_mode_267) == 267 && offsetof(Setup, reset_switch_299) == 299);
+static_assert(offsetof(Setup, full_hd_text_mode) == 361 && offsetof(Setup, password_check) == 370);
+static_assert(offsetof(Setup, clock_value) == 421 && offsetof(Setup, chipset_clear_options) == 426);
+static_assert(offsetof(Setup, thunderbolt_support) == 435);
+static_assert(offsetof(Setup, thunderbolt_location) == 438);
+static_assert(offsetof(Setup, thunderbolt_security) == 448);
 
 // Nothing when the variable is missing or too short.
 inline std::optional<Setup> ReadSetupVariable() {

@@ -1,6 +1,7 @@
 """The virtual PC as QEMU's command line. ./run and the end-to-end tests start the same machine."""
 
 import os
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -11,6 +12,11 @@ BLANK_VARIABLES = Path("/usr/share/OVMF/OVMF_VARS_4M.fd")
 DEFAULT_RESOLUTION = (1024, 768)
 SATA_PORTS = 6
 USB_STICKS = 7  # the tablet takes the eighth port
+# The board's servers in the virtual PC's network: the update information, the four download
+# servers and the driver server. The board is built with the same addresses.
+HTTP_SERVERS = {"update": "10.0.2.100", "download0": "10.0.2.101", "download1": "10.0.2.102",
+                "download2": "10.0.2.103", "download3": "10.0.2.104", "drivers": "10.0.2.110"}
+HTTP_SERVER = Path(__file__).resolve().parent.parent / "tests/qemu/http_server.py"
 
 
 def variable_store(state: Path) -> Path:
@@ -60,8 +66,10 @@ def _quoted(path):
     return str(Path(path).resolve()).replace(",", ",,")
 
 
-def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), network=True):
-    """Everything but the display. The serial console is written to serial.log in `state`."""
+def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), network=True, served=None):
+    """Everything but the display. The serial console is written to serial.log in `state`.
+
+    With a folder `served`, the board's HTTP servers answer from it (tests/qemu/http_server.py)."""
     command = ["qemu-system-x86_64", "-name", "Parlen", "-nodefaults", "-machine", "q35", "-m", "512"]
     if _kvm_runs_firmware():
         command += ["-accel", "kvm"]
@@ -83,5 +91,14 @@ def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), 
                     "-device", f"usb-storage,id=stick{index},drive=usb{index},removable=on"]
     if network:
         # "restrict" keeps the guest from the host and from every outside network.
-        command += ["-netdev", "user,id=net,restrict=on", "-device", "virtio-net-pci,netdev=net,romfile="]
+        netdev = "user,id=net,restrict=on"
+        if served:
+            netdev += "".join(_http_forward(name, address, served) for name, address in HTTP_SERVERS.items())
+        command += ["-netdev", netdev, "-device", "virtio-net-pci,netdev=net,romfile="]
     return command
+
+
+def _http_forward(name, address, folder):
+    """Each connection to the address on port 80 starts a server of its own on this machine."""
+    server = " ".join(shlex.quote(str(part)) for part in ("/usr/bin/python3", "-B", HTTP_SERVER, Path(folder).resolve(), name))
+    return f",guestfwd=tcp:{address}:80-cmd:{server.replace(',', ',,')}"

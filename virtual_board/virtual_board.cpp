@@ -20,6 +20,7 @@
 #include "virtual_board/key_codes.h"
 #include "virtual_board/legacy_bios.h"
 #include "virtual_board/monitor.h"
+#include "virtual_board/network_service.h"
 #include "virtual_board/pointer.h"
 #include "virtual_board/settings.h"
 #include "virtual_board/settings_health.h"
@@ -80,6 +81,7 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   DescribeMonitor();
   InstallDriveSecurity();
   InstallClearJumpers();
+  InstallNetworkService();
   InstallKeyCodeService(setup.num_lock);
   if (setup.pointer) InstallPointerService(setup.double_click_time);
   // The last console that the driver waits for: the logo appears here.

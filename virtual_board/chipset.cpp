@@ -8,11 +8,14 @@
 
 #include "platform/hardware.h"
 #include "platform/module_state.h"
+#include "platform/variables.h"
 #include "uefi/driver_model.h"
 #include "uefi/services.h"
 #include "uefi/vendor/board_hardware.h"
 #include "virtual_board/chips/hardware_monitor.h"
 #include "virtual_board/chips/super_io.h"
+#include "virtual_board/settings.h"
+#include "virtual_board/spi_controller.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -64,6 +67,8 @@ struct ChipsetState {
   std::array<uint8_t, 2> interrupt_masks = {0xB8, 0xFF};
   Bytes bios_area;
   std::vector<PortDevice*> port_devices;
+  // A board setting stands in for the processor's own signature, so that both kinds can be tried.
+  std::optional<uint32_t> processor_signature;
 };
 
 ChipsetState& Chips() { return State<ChipsetState>(); }
@@ -154,6 +159,8 @@ void AccessMemory(bool write, uint64_t address, MutableByteView value) {
     AccessConfig(write, *Load<ConfigAddress>(BytesOf(address - kPciExpressBase)), value);
   } else if (address - kBiosAreaBase < kBiosAreaSize) {
     Transfer(write, BiosArea().subspan(address - kBiosAreaBase), value);
+  } else if (IsSpiAddress(address)) {
+    AccessSpi(write, address, value);
   }
 }
 
@@ -173,6 +180,10 @@ void EFIAPI Write(BoardHardwareProtocol*, Address address, uint8_t width, uint32
 
 void EFIAPI Cpuid(BoardHardwareProtocol*, uint32_t leaf, uint32_t subleaf, CpuidResult* result) {
   __cpuid_count(leaf, subleaf, result->eax, result->ebx, result->ecx, result->edx);
+  constexpr uint32_t kSignatureLeaf = 1;
+  if (leaf == kSignatureLeaf && Chips().processor_signature) {
+    result->eax = *Chips().processor_signature;
+  }
 }
 
 void EFIAPI HaltProcessor(BoardHardwareProtocol*) { Halt(); }
@@ -195,6 +206,7 @@ void AttachPortDevice(PortDevice& device) {
 void InstallChipset() {
   AttachPortDevice(SuperIo());
   AttachPortDevice(HardwareMonitor());
+  Chips().processor_signature = ReadVariableAs<uint32_t>(u"CpuSignature", kVirtualBoardGuid);
   EFI_HANDLE handle = nullptr;
   InstallProtocol(handle, &kHardware);
 }

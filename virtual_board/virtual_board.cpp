@@ -16,6 +16,7 @@
 #include "virtual_board/console_control.h"
 #include "virtual_board/devices.h"
 #include "virtual_board/drive_security.h"
+#include "virtual_board/flash_file.h"
 #include "virtual_board/forms/form_driver.h"
 #include "virtual_board/key_codes.h"
 #include "virtual_board/legacy_bios.h"
@@ -77,6 +78,7 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   PublishSetupVolume();
 
   FinishPlatformStart();
+  AttachSharedFlashChips();
   ConnectAllWithConsoles();
   DescribeMonitor();
   InstallDriveSecurity();

@@ -6,6 +6,7 @@
 
 #include "platform/module_state.h"
 #include "platform/spi_flash.h"
+#include "virtual_board/chips/super_io.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -49,7 +50,6 @@ struct SpiState {
   std::array<uint8_t, kRegisterSpace> registers{};
   uint8_t top_swap = 0;
   MutableByteView chips;
-  FlashChip selected = FlashChip::kA;
   uint32_t jedec_id = kDefaultFlashPartId;
   std::array<ChipState, 2> chip_states;
   SpiStatistics statistics;
@@ -68,11 +68,13 @@ void SetRegister(uint32_t offset, T value) {
 }
 
 MutableByteView SelectedChip() {
-  const size_t index = static_cast<size_t>(Spi().selected);
+  const size_t index = static_cast<size_t>(SelectedFlashChip());
   return Slice(Spi().chips, index * kFlashChipSize, kFlashChipSize);
 }
 
-ChipState& SelectedChipState() { return Spi().chip_states[static_cast<size_t>(Spi().selected)]; }
+ChipState& SelectedChipState() {
+  return Spi().chip_states[static_cast<size_t>(SelectedFlashChip())];
+}
 
 MutableByteView Data() { return MutableByteView(Spi().registers).subspan(kFdata, kFdataSize); }
 
@@ -222,9 +224,15 @@ void AttachFlashChips(MutableByteView chips) { Spi().chips = chips; }
 
 MutableByteView FlashChips() { return Spi().chips; }
 
-void SelectFlashChip(FlashChip chip) { Spi().selected = chip; }
-
-FlashChip SelectedFlashChip() { return Spi().selected; }
+// The board's chip-select pins are the Super-I/O's GPIO pins 1 and 2: pin 2 alone high gives B.
+FlashChip SelectedFlashChip() {
+  constexpr uint8_t kGpioDevice = 0x09;
+  constexpr uint8_t kSelectRegister = 0xE5;
+  constexpr uint8_t kSelectPins = 0x06;
+  constexpr uint8_t kChipBPin = 0x04;
+  const uint8_t pins = SuperIo().Register(kGpioDevice, kSelectRegister) & kSelectPins;
+  return pins == kChipBPin ? FlashChip::kB : FlashChip::kA;
+}
 
 void SetFlashPartId(uint32_t jedec_id) { Spi().jedec_id = jedec_id; }
 

@@ -24,8 +24,7 @@ void AccessSpi(bool write, uint64_t address, MutableByteView value);
 // Chip A then chip B; fewer bytes leave the chips that do not fit absent (they read all ones).
 void AttachFlashChips(MutableByteView chips);
 MutableByteView FlashChips();
-// The chip that the window and the controller reach.
-void SelectFlashChip(FlashChip chip);
+// The chip that the window and the controller reach, as the Super-I/O's select pins choose it.
 FlashChip SelectedFlashChip();
 // What Read Identification answers; an unknown id stands for a part that no driver knows.
 void SetFlashPartId(uint32_t jedec_id);

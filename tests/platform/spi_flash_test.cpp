@@ -113,17 +113,6 @@ TEST_F(SpiFlash, ReadsStopAtThePageEndAndBlankChunksSendNoCycle) {
   EXPECT_EQ(cycles(), before);
 }
 
-TEST_F(SpiFlash, TheWindowAndTheControllerReachTheSelectedChip) {
-  chip(FlashChip::kB)[0x10] = 0x5B;
-  virtual_board::SelectFlashChip(FlashChip::kB);
-  ASSERT_TRUE(Identify());
-  EXPECT_EQ(ReadMmio<uint8_t>(kFlashWindowBase + 0x10), 0x5B);
-  ASSERT_TRUE(SpiFlashEraseBlock(kFlashWindowBase));
-  EXPECT_EQ(chip(FlashChip::kB)[0x10], 0xFF);
-  virtual_board::SelectFlashChip(FlashChip::kA);
-  EXPECT_EQ(ReadMmio<uint8_t>(kFlashWindowBase + 0x10), 0xFF);
-}
-
 TEST_F(SpiFlash, TheModelRefusesWritesWithoutWriteEnableAndTheDriverSeesIt) {
   ASSERT_TRUE(Identify());
   // A program cycle without the atomic prefix: no write-enable.

@@ -10,8 +10,12 @@ inline constexpr EFI_GUID kVirtualBoardGuid = Guid("6E0B4D27-95C1-4A38-B7F2-1D84
 
 inline constexpr uint16_t kDefaultTimeout = 5;
 
+// Every fan runs the Standard curve and follows the processor; this is its own curve for Customize.
+inline constexpr FanSetupBlock kDefaultFan{2, 0, {40, 50, 60, 70, 80}, {30, 45, 60, 80}};
+
 constexpr Setup DefaultSetup() {
   Setup setup{};
+  setup.cpu_fan = setup.chassis_fan_1 = setup.chassis_fan_2 = setup.chassis_fan_3 = kDefaultFan;
   setup.network_boot = true;
   setup.shell_boot = true;
   setup.pointer = true;

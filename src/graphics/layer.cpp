@@ -107,6 +107,13 @@ void ShowLayerOnTop(Layer& layer) {
   MoveLayerToTop(layer);
 }
 
+EFI_STATUS CreateLayerAt(Layer& layer, Rect area) {
+  layer.Unlink();
+  const EFI_STATUS status = layer.Allocate(area);
+  if (status == EFI_SUCCESS) ShowLayerOnTop(layer);
+  return status;
+}
+
 void AddOneShotLayer(LayerPtr layer) {
   if (layer && Screen().live()) Screen().layers.Adopt(std::move(layer));
 }

@@ -103,6 +103,9 @@ void AddLayer(Layer& layer);
 void ShowLayer(Layer& layer);
 // MoveLayerToTop, and marks it pending.
 void ShowLayerOnTop(Layer& layer);
+// A drawing surface of a tool screen: transparent pixels at `area`, on top of every layer present.
+// Left unlisted when memory is short.
+EFI_STATUS CreateLayerAt(Layer& layer, Rect area);
 
 // Lists a layer on top until the next compose has shown it. Null is ignored.
 void AddOneShotLayer(LayerPtr layer);

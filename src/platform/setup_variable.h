@@ -23,6 +23,17 @@ struct [[gnu::packed]] WakeAlarm {
   uint8_t second;
 };
 
+// How one fan follows temperature. The firmware's fan control applies it; the fan-curve screen
+// edits it. Which bytes count depends on the mode: see board/fan_curve/fan_model.h.
+struct [[gnu::packed]] FanSetupBlock {
+  uint8_t mode;
+  uint8_t monitor;
+  uint8_t temperatures[5];  // Of the points P1 to P5, in degrees Celsius.
+  uint8_t pwms[4];          // Of P1 to P4, in percent; P5 is always 100.
+  bool operator==(const FanSetupBlock&) const = default;
+};
+static_assert(sizeof(FanSetupBlock) == 11);
+
 // The board keeps its own settings clear of the bytes that the driver's board code uses.
 struct [[gnu::packed]] Setup {
   // The virtual board's own settings, which the driver does not interpret.
@@ -38,7 +49,11 @@ struct [[gnu::packed]] Setup {
   uint8_t more_for_the_board[23];
 
   // Fan curves, memory timings, clocks and chipset options stand at fixed places from here on.
-  uint8_t fan_curves[55];  // 11 bytes a fan at 49, 60, 82 and 93
+  FanSetupBlock cpu_fan;
+  FanSetupBlock chassis_fan_1;
+  uint8_t between_fans[11];
+  FanSetupBlock chassis_fan_2;
+  FanSetupBlock chassis_fan_3;
   uint8_t tuning_104[54];
   uint8_t legacy_rsdp_wipe;  // 1: a legacy boot wipes the ACPI pointer's copy
   uint8_t tuning_159[17];
@@ -81,7 +96,9 @@ struct [[gnu::packed]] Setup {
 };
 static_assert(sizeof(Setup) == 464);
 static_assert(offsetof(Setup, platform_copy) == 8 && offsetof(Setup, wake_alarm) == 21);
-static_assert(offsetof(Setup, fan_curves) == 49 && offsetof(Setup, legacy_rsdp_wipe) == 158);
+static_assert(offsetof(Setup, cpu_fan) == 49 && offsetof(Setup, chassis_fan_1) == 60);
+static_assert(offsetof(Setup, chassis_fan_2) == 82 && offsetof(Setup, chassis_fan_3) == 93);
+static_assert(offsetof(Setup, tuning_104) == 104 && offsetof(Setup, legacy_rsdp_wipe) == 158);
 static_assert(offsetof(Setup, option_key) == 176 && offsetof(Setup, memory_timings) == 185);
 static_assert(offsetof(Setup, reset_option_255) == 255 && offsetof(Setup, reset_option_259) == 259);
 static_assert(offsetof(Setup, reset_mode_267) == 267 && offsetof(Setup, reset_switch_299) == 299);

@@ -63,6 +63,21 @@ TEST_F(ScreenTest, SendsOnlyPendingLayersThatChangeSomething) {
   EXPECT_EQ(Shown(722, 244), kBlue);
 }
 
+TEST_F(ScreenTest, ALayerCreatedAtARectShowsNothingUntilDrawnAndLiesOnTop) {
+  Layer first;
+  Layer second;
+  ASSERT_EQ(CreateLayerAt(first, {100, 100, 40, 40}), EFI_SUCCESS);
+  ASSERT_EQ(CreateLayerAt(second, {120, 120, 40, 40}), EFI_SUCCESS);
+  EXPECT_EQ(Compose(), Rects{});
+  ClearSurface(first.image, kRed);
+  ClearSurface(second.image, kBlue);
+  first.pending = second.pending = true;
+  Compose();
+  EXPECT_EQ(Shown(130, 130), kBlue);
+  EXPECT_EQ(Shown(110, 110), kRed);
+  EXPECT_EQ(Screen().layers.top(), &second);
+}
+
 TEST_F(ScreenTest, FlushesUpwardOnlyWhenTheLayerCountChanged) {
   Layer large({0, 0}, Filled({100, 100}, kRed));
   Layer small({10, 10}, Filled({5, 5}, kBlue));

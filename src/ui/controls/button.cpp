@@ -107,4 +107,12 @@ EFI_STATUS Button::Press(ActionRecord& action) {
   return EFI_SUCCESS;
 }
 
+std::unique_ptr<Button> CreateButtonAt(Point at, Button::Callback on_press, std::u16string text) {
+  auto button = std::make_unique<Button>();
+  button->SetCallback(std::move(on_press));
+  button->SetPosition(at);
+  button->SetText(std::move(text));
+  return button;
+}
+
 }  // namespace parlen

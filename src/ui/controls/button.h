@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "graphics/layer.h"
@@ -76,5 +77,10 @@ class Button final : public ControlBase {
   Layer layer_;
   bool picture_is_current_ = false;
 };
+
+// A push button of a tool screen at `at`, which calls `on_press` when pressed. The caller sets its
+// size, faces and colours.
+std::unique_ptr<Button> CreateButtonAt(Point at, Button::Callback on_press,
+                                       std::u16string text = {});
 
 }  // namespace parlen

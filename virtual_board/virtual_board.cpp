@@ -22,6 +22,7 @@
 #include "virtual_board/legacy_bios.h"
 #include "virtual_board/monitor.h"
 #include "virtual_board/network_service.h"
+#include "virtual_board/pci_slots.h"
 #include "virtual_board/pointer.h"
 #include "virtual_board/settings.h"
 #include "virtual_board/settings_health.h"
@@ -84,6 +85,7 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   InstallDriveSecurity();
   InstallClearJumpers();
   InstallNetworkService();
+  InstallPciSlotMap();
   InstallKeyCodeService(setup.num_lock);
   if (setup.pointer) InstallPointerService(setup.double_click_time);
   // The last console that the driver waits for: the logo appears here.

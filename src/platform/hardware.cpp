@@ -116,6 +116,10 @@ uint16_t ReadPciConfig16(uint8_t bus, uint8_t device, uint8_t function, uint16_t
   return ReadPciConfig<uint16_t>(bus, device, function, reg);
 }
 
+uint32_t ReadPciConfig32(uint8_t bus, uint8_t device, uint8_t function, uint16_t reg) {
+  return ReadPciConfig<uint32_t>(bus, device, function, reg);
+}
+
 void EnableAcpiIo() {
   constexpr uint64_t kControl = PciExpressAddress(0, kLpcDevice, 0, kLpcAcpiControl);
   const uint8_t control = ReadMmio<uint8_t>(kControl);

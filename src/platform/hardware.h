@@ -26,6 +26,7 @@ inline constexpr uint64_t kPciExpressBase = 0x60000000;
 
 uint8_t ReadPciConfig8(uint8_t bus, uint8_t device, uint8_t function, uint16_t reg);
 uint16_t ReadPciConfig16(uint8_t bus, uint8_t device, uint8_t function, uint16_t reg);
+uint32_t ReadPciConfig32(uint8_t bus, uint8_t device, uint8_t function, uint16_t reg);
 
 // Makes the chipset decode the ACPI registers at kAcpiIoBase, unless it already decodes them.
 void EnableAcpiIo();

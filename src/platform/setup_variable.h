@@ -108,6 +108,32 @@ static_assert(offsetof(Setup, thunderbolt_support) == 435);
 static_assert(offsetof(Setup, thunderbolt_location) == 438);
 static_assert(offsetof(Setup, thunderbolt_security) == 448);
 
+// The chipset's settings, of the board's chipset forms.
+inline constexpr std::u16string_view kChipsetSetupName = u"ChipsetSetup";
+struct [[gnu::packed]] ChipsetSetup {
+  uint8_t head[223];
+  uint8_t usb_legacy_option;  // cleared on save when a USB or clock option asks for it
+  uint8_t chipset_224[76];
+  uint8_t sata_hot_plug;  // with `sata_aggressive_link`: the disk power saver may probe
+  uint8_t chipset_301[62];
+  uint8_t sata_aggressive_link;
+  uint8_t chipset_364[4521];
+  uint8_t engine_menu_mode;  // 3: no engine-menu hot key
+  uint8_t chipset_4886[1202];
+};
+static_assert(sizeof(ChipsetSetup) == 6088);
+static_assert(offsetof(ChipsetSetup, usb_legacy_option) == 223);
+static_assert(offsetof(ChipsetSetup, sata_hot_plug) == 300);
+static_assert(offsetof(ChipsetSetup, sata_aggressive_link) == 363);
+static_assert(offsetof(ChipsetSetup, engine_menu_mode) == 4885);
+
+inline constexpr std::u16string_view kUsbSupportName = u"UsbSupport";
+struct [[gnu::packed]] UsbSupport {
+  uint8_t head[33];
+  uint8_t clear_options[2];  // either at 1 clears a chipset option on save
+};
+static_assert(sizeof(UsbSupport) == 35);
+
 // Nothing when the variable is missing or too short.
 inline std::optional<Setup> ReadSetupVariable() {
   const auto variable = ReadVariable(kSetupVariableName, kSetupVariableGuid);

@@ -56,6 +56,20 @@ struct EFI_ACPI_TABLE_PROTOCOL {
   EFI_STATUS(EFIAPI* UninstallAcpiTable)(EFI_ACPI_TABLE_PROTOCOL* This, size_t TableKey);
 };
 
+// The framework's older service for the same tables, which boards still publish for their own.
+struct EFI_ACPI_SUPPORT_PROTOCOL {
+  static constexpr EFI_GUID kGuid = Guid("DBFF9D55-89B7-46DA-BDDF-677D3DC0241D");
+  static constexpr uint32_t kVersions1bTo4 = 0x1E;  // ACPI 1.0b, 2.0, 3.0 and 4.0
+
+  // The table is a pool buffer of the caller.
+  EFI_STATUS(EFIAPI* GetAcpiTable)(EFI_ACPI_SUPPORT_PROTOCOL* This, intptr_t Index, void** Table,
+                                   uint32_t* Version, size_t* Handle);
+  // A null table withdraws the one of the handle; a handle of 0 adds a table.
+  EFI_STATUS(EFIAPI* SetAcpiTable)(EFI_ACPI_SUPPORT_PROTOCOL* This, const void* Table,
+                                   bool Checksum, uint32_t Version, size_t* Handle);
+  EFI_STATUS(EFIAPI* PublishTables)(EFI_ACPI_SUPPORT_PROTOCOL* This, uint32_t Versions);
+};
+
 struct EFI_BDS_ARCH_PROTOCOL {
   static constexpr EFI_GUID kGuid = Guid("665E3FF6-46CC-11D4-9A38-0090273FC14D");
 

@@ -1,0 +1,105 @@
+#include "board/board_support.h"
+
+#include <gtest/gtest.h>
+
+#include "host/core.h"
+#include "platform/setup_variable.h"
+#include "uefi/services.h"
+#include "uefi/vendor/pci_slots.h"
+#include "virtual_board/chipset.h"
+#include "virtual_board/pci_slots.h"
+
+namespace parlen {
+namespace {
+
+Bytes Section(size_t before_tag, std::initializer_list<uint8_t> slot_codes) {
+  Bytes section(before_tag, 0x24);
+  for (const uint8_t code : slot_codes) {
+    Bytes row(345);
+    if (section.size() == before_tag) std::memcpy(row.data(), "$PCIDATA", 8);
+    row[40] = code;
+    Append(section, row);
+  }
+  return section;
+}
+
+TEST(BoardPciData, FindsTheTagOnlyWithRoomAfterItAndReadsOnlyWholeRows) {
+  const Bytes section = Section(3, {33, 42});
+  const auto data = BoardPciData::Find(section);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->SlotCodeOfRow(0), 33);
+  EXPECT_EQ(data->SlotCodeOfRow(1), 42);
+  EXPECT_FALSE(data->SlotCodeOfRow(2));
+  EXPECT_FALSE(data->SlotCodeOfRow(0xFFFFFFFF));
+
+  const Bytes cut(section.begin(), section.end() - 1);
+  EXPECT_FALSE(BoardPciData::Find(cut)->SlotCodeOfRow(1));
+  EXPECT_FALSE(BoardPciData::Find(Bytes{'$', 'P', 'C', 'I', 'D', 'A', 'T', 'A'}));
+  Bytes at_the_end(5);
+  Append(at_the_end, Bytes{'$', 'P', 'C', 'I', 'D', 'A', 'T', 'A'});
+  EXPECT_FALSE(BoardPciData::Find(at_the_end));
+}
+
+TEST(RootPortBus, SlotZeroIsTheRootBusAndAMissingSlotIsAbsent) {
+  host::Core core;
+  const auto root = GetRootPortBus(0);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(*root, 0);
+  // Without a slot map the board's private records are not read.
+  EXPECT_EQ(GetRootPortBus(33).status(), EFI_NOT_FOUND);
+  virtual_board::InstallChipset();
+  virtual_board::InstallPciSlotMap();
+  EXPECT_EQ(GetRootPortBus(42).status(), EFI_NOT_FOUND);  // no bridge on the host
+}
+
+Bytes Table(std::initializer_list<Bytes> entries) {
+  Bytes table(36);
+  std::memcpy(table.data(), "HLFT", 4);
+  for (const Bytes& entry : entries) Append(table, entry);
+  const auto length = static_cast<uint32_t>(table.size());
+  std::memcpy(table.data() + 4, &length, 4);
+  return table;
+}
+
+TEST(AcpiEntries, WalksTheChainAndStopsWhereItBreaks) {
+  Bytes entry20(229);
+  entry20[0] = 20;
+  entry20[1] = 229;
+  const Bytes short_entry = {3, 4, 0, 0};
+  const Bytes long_entry = {17, 6, 0, 0, 0, 9};
+  EXPECT_EQ(FindAcpiEntry(Table({short_entry, long_entry, entry20}), 20, 229), 46u);
+  EXPECT_FALSE(FindAcpiEntry(Table({short_entry, long_entry}), 20, 229));
+  EXPECT_FALSE(FindAcpiEntry(Table({Bytes{3, 0, 0, 0}, entry20}), 20, 229));  // length 0
+  EXPECT_FALSE(FindAcpiEntry(Table({Bytes{3, 200, 0, 0}}), 20, 229));         // past the end
+  Bytes cut_entry = {20, 100, 0, 0, 0};
+  cut_entry.resize(100);
+  EXPECT_FALSE(FindAcpiEntry(Table({cut_entry}), 20, 229));  // too short to fill
+}
+
+TEST(AcpiEntries, TheEntryIsEnabledOnlyWithTheBlockAndTheOptionAndItsTextsEnd) {
+  host::Core core;
+  IdlevaultDataBlock block{};
+  block.enable = 1;
+  block.disks[0].ahci_port = 2;
+  IdlevaultAcpiEntry entry;
+  std::memset(&entry, 0x77, sizeof entry);
+  FillIdlevaultAcpiEntry(&block, entry);
+  EXPECT_EQ(entry.enable, 0);  // the option is off while its variable is missing
+  EXPECT_EQ(entry.disks[0].ahci_port, 0x77);
+  EXPECT_STREQ(entry.power_rail, "SATA_PWR_1");
+  EXPECT_STREQ(entry.power_on, "SIO GPIO10=High");
+  EXPECT_STREQ(entry.power_off, "SIO GPIO10=Low");
+  EXPECT_EQ(entry.disk_count, 2);
+  EXPECT_EQ(entry.length, 229u);
+
+  const uint8_t on[2] = {1, 0};
+  WriteVariable(u"IdlevaultSetupData", kBoardVariableGuid, kStoredBootVariable, on);
+  FillIdlevaultAcpiEntry(&block, entry);
+  EXPECT_EQ(entry.enable, 1);
+  EXPECT_EQ(entry.disks[0].ahci_port, 2);
+  FillIdlevaultAcpiEntry(nullptr, entry);
+  EXPECT_EQ(entry.enable, 0);
+}
+
+}  // namespace
+}  // namespace parlen

@@ -161,6 +161,8 @@ void RestoreBlurredScreen() {
   layers.backdrop.Unlink();
 }
 
+void CountOpaquePopup() { ++UiState<DecorationLayers>().popup_nesting_count; }
+
 void EndPopupBlur() {
   int& count = UiState<DecorationLayers>().popup_nesting_count;
   count = std::max(count - 1, 0);

@@ -20,7 +20,9 @@ void EraseToBackground(Rect area);
 // texts, and returns true: that popup calls RestoreBlurredScreen when it closes.
 bool BlurScreenForPopup();
 void RestoreBlurredScreen();
-// Undoes the count.
+// Counts one more open popup that covers the screen with a picture of its own, and blurs nothing.
+void CountOpaquePopup();
+// Undoes either count.
 void EndPopupBlur();
 int PopupNestingCount();
 

@@ -167,6 +167,30 @@ TEST_F(TextTest, Wraps) {
   }
 }
 
+// Text from an update server may hold words longer than the room that an indent leaves.
+TEST_F(TextTest, LinesThatGoOnAfterABlankAreIndentedWithinTheWidth) {
+  EXPECT_EQ(WrapTextToWidth(u"0 000000000000", kFont, Width(u"    00000000"), 4),
+            (TextLines{u"0", u"    0000000", u"00000"}));
+  const std::u16string text = u"000 0 00000 00 0000000000000 0 00";
+  for (const size_t indent : {1, 3, 12}) {
+    for (int cells = 1; cells < 12; ++cells) {
+      const int width = Width(std::u16string(cells, u'0'));
+      std::u16string joined;
+      for (const std::u16string& line : WrapTextToWidth(text, kFont, width, indent)) {
+        const size_t start = line.find_first_not_of(u' ');
+        if (start == line.npos) continue;
+        EXPECT_TRUE(Width(line) <= width || line.size() - start == 1)
+            << testing::PrintToString(line);
+        joined += line.substr(start);
+        std::erase(joined, u' ');
+      }
+      std::u16string without_blanks = text;
+      std::erase(without_blanks, u' ');
+      EXPECT_EQ(joined, without_blanks);
+    }
+  }
+}
+
 TEST_F(TextTest, EllipsisKeepsFourFewerThanFit) {
   EXPECT_EQ(CutWithEllipsis(u"0123456", kFont, Width(u"0000000")), u"0123456");
   EXPECT_EQ(CutWithEllipsis(u"0123456", kFont, Width(u"0000000") - 1), u"01...");

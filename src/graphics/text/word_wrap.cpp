@@ -42,22 +42,31 @@ Break ChooseBreak(std::u16string_view fitting) {
   return {fitting.size() - 1, false};
 }
 
-void WrapParagraph(std::u16string_view text, FontSize font, int max_width, TextLines& lines) {
+void WrapParagraph(std::u16string_view text, FontSize font, int max_width, size_t indent,
+                   TextLines& lines) {
   const VisibleText visible(text);
   const std::u16string_view characters = visible.characters;
   const std::vector<int> offsets = MeasureChars(characters, font);
+  const std::u16string blanks(indent, u' ');
+  const int indent_width = indent ? MeasureChars(blanks, font).back() : 0;
+  bool indented = false;  // The line continues the paragraph after a break at a blank.
+  const auto add_line = [&](std::u16string_view line) {
+    lines.push_back(indented ? blanks + std::u16string(line) : std::u16string(line));
+  };
   size_t line_start = 0;  // In `text`, while `first` counts visible characters.
   for (size_t first = 0; first + 1 < characters.size();) {
+    const int room = max_width - (indented ? indent_width : 0);
     size_t end = first;
-    while (end < characters.size() && offsets[end + 1] - offsets[first] <= max_width) ++end;
+    while (end < characters.size() && offsets[end + 1] - offsets[first] <= room) ++end;
     if (end == characters.size()) break;
     const Break cut = ChooseBreak(characters.substr(first, end - first));
     first += cut.taken;
     const size_t next_start = visible.indexes[first - 1] + 1;
-    lines.emplace_back(text.substr(line_start, next_start - line_start - (cut.at_blank ? 1 : 0)));
+    add_line(text.substr(line_start, next_start - line_start - (cut.at_blank ? 1 : 0)));
     line_start = next_start;
+    indented = cut.at_blank && indent > 0;
   }
-  lines.emplace_back(text.substr(line_start));
+  add_line(text.substr(line_start));
 }
 
 }  // namespace
@@ -77,10 +86,10 @@ TextLines SplitTextLines(std::u16string_view text) {
   return lines;
 }
 
-TextLines WrapTextToWidth(std::u16string_view text, FontSize font, int max_width) {
+TextLines WrapTextToWidth(std::u16string_view text, FontSize font, int max_width, size_t indent) {
   TextLines lines;
   for (const std::u16string& paragraph : SplitTextLines(text)) {
-    WrapParagraph(paragraph, font, max_width, lines);
+    WrapParagraph(paragraph, font, max_width, indent, lines);
   }
   return lines;
 }

@@ -17,10 +17,6 @@ constexpr int kPictureDrop = 19;
 constexpr int kMinScrollingLines = 4;  // A shorter scroll bar would be all arrows.
 constexpr std::u16string_view kSeparatorText = u"STR_LINE";
 
-int CountLines(std::u16string_view text, int width) {
-  return static_cast<int>(WrapTextToWidth(text, Screen().font, width).size());
-}
-
 }  // namespace
 
 EFI_STATUS MemoControl::Initialize(const ControlInfo& info) {
@@ -47,16 +43,20 @@ bool MemoControl::IsSubtitleRow() const {
   return frame_type() == FrameType::kMain && info().opcode.Is(EFI_IFR_SUBTITLE_OP);
 }
 
-int MemoControl::VisibleLines() const {
-  return std::max(rect().height / Screen().line_height(), 1);
+FontSize MemoControl::Font() const { return font_.value_or(Screen().font); }
+
+int MemoControl::CountLines(std::u16string_view text, int width) const {
+  return static_cast<int>(WrapTextToWidth(text, Font(), width, indent_).size());
 }
+
+int MemoControl::VisibleLines() const { return std::max(rect().height / Font().line_height(), 1); }
 
 bool MemoControl::scroll_bar_shown() const {
   return std::ssize(lines_) > VisibleLines() && VisibleLines() >= kMinScrollingLines;
 }
 
 int MemoControl::GetMemoHeight(int width) const {
-  return CountLines(Text(), width) * Screen().line_height();
+  return CountLines(Text(), width) * Font().line_height();
 }
 
 void MemoControl::SetDimensions(Size size) {
@@ -92,7 +92,7 @@ EFI_STATUS MemoControl::Draw() {
 
   if (!IsSubtitleRow()) return DrawLines(TextColor(state));
   return DrawFormattedText(rect(), text,
-                           {.font = Screen().font,
+                           {.font = Font(),
                             .color = TextColor(state),
                             .flags = text_block::kWrap | text_block::kEllipsis});
 }
@@ -101,10 +101,10 @@ void MemoControl::WrapMemoText(std::u16string text) {
   if (text == wrapped_text_) return;
   wrapped_text_ = std::move(text);
   const size_t previous_count = lines_.size();
-  lines_ = WrapTextToWidth(wrapped_text_, Screen().font, rect().width);
+  lines_ = WrapTextToWidth(wrapped_text_, Font(), rect().width, indent_);
   if (scroll_bar_shown()) {
     const int width = rect().width - Layout().scroll_bar_width;
-    lines_ = WrapTextToWidth(wrapped_text_, Screen().font, width);
+    lines_ = WrapTextToWidth(wrapped_text_, Font(), width, indent_);
   } else {
     pointer_active_ = false;
   }
@@ -127,8 +127,7 @@ EFI_STATUS MemoControl::DrawLines(Color color) {
   }
   lines = lines.subspan(first_line_, std::min<size_t>(lines.size(), VisibleLines()));
   return DrawFormattedText(
-      area, lines,
-      {.font = Screen().font, .color = color, .flags = text_block::kWrap | text_block::kTop});
+      area, lines, {.font = Font(), .color = color, .flags = text_block::kWrap | text_block::kTop});
 }
 
 void MemoControl::ScrollTo(int line) {

@@ -20,6 +20,11 @@ class MemoControl final : public ControlBase {
   void SetText(std::u16string text);
   // Instead of the colours of its state.
   void SetTextColor(Color color) { text_color_ = color; }
+  // Instead of the screen's font.
+  void SetFont(FontSize font) { font_ = font; }
+  // Lines that go on after a break at a blank begin with that many blanks.
+  void SetIndent(size_t blanks) { indent_ = blanks; }
+  int line_count() const { return static_cast<int>(lines_.size()); }
 
   // The height of the text when wrapped at that width.
   int GetMemoHeight(int width) const;
@@ -37,6 +42,8 @@ class MemoControl final : public ControlBase {
 
  private:
   std::u16string Text() const;
+  FontSize Font() const;
+  int CountLines(std::u16string_view text, int width) const;
   Color TextColor(ControlState state) const;
   bool IsSubtitleRow() const;
   int VisibleLines() const;
@@ -50,6 +57,8 @@ class MemoControl final : public ControlBase {
   EFI_STRING_ID text_id_ = 0;
   std::u16string literal_text_;
   std::optional<Color> text_color_;
+  std::optional<FontSize> font_;
+  size_t indent_ = 0;
 
   std::u16string wrapped_text_;  // What `lines_` were made from.
   TextLines lines_;

@@ -1,0 +1,94 @@
+#include "ui/dialogs/message_dialog.h"
+
+#include "tests/support/screen_text.h"
+#include "tests/ui/toolkit_test.h"
+#include "ui/decorations.h"
+#include "ui/dialogs/dialog_window.h"
+
+namespace parlen {
+namespace {
+
+using MessageDialogTest = ToolkitTest;
+
+std::u16string Lines(int count) {
+  std::u16string text;
+  for (int i = 0; i < count; ++i) text += Numbered(u"Line ", i) + u"\r\n";
+  return text;
+}
+
+TEST_F(MessageDialogTest, KeysChooseTheResultAndTheScreenComesBack) {
+  using enum DialogButtonSet;
+  const struct {
+    uint32_t buttons;
+    std::vector<host::Key> keys;
+    uint16_t result;
+  } cases[] = {
+      {3, {keys::kEnter}, 0},
+      {3, {keys::kLeft, keys::kEnter}, 1},
+      {3, {keys::kLeft, keys::kTab, keys::kEnter}, 0},
+      {2, {keys::kTab, keys::kEnter}, 1},
+      {4, {keys::kLeft, keys::kRight, keys::kEnter}, 0},
+      {4, {keys::kLeft, keys::kEscape}, 0},
+      {0x13, {keys::kLeft, keys::kEnter}, 1},
+      {1, {keys::kEnter}, 1},
+      {1, {keys::kRight, keys::kEnter}, 1},
+      {1, {keys::kEscape}, 0},
+      {0, {keys::kDown, keys::kEnter}, 0},
+  };
+  const auto before = Pixels();
+  const size_t layers = Screen().layers.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    rig.Then([&] { rig.Screenshot("message_dialog_" + std::to_string(c.buttons)); });
+    rig.ThenPress(c.keys);
+    const auto result = ShowMessageDialog(
+        {.title = u"Flash", .message = u"Do you want to update UEFI?", .heading = u"Version 3.10"},
+        c.buttons);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, c.result);
+    EXPECT_TRUE(Pixels() == before);
+    EXPECT_EQ(Screen().layers.size(), layers);
+    EXPECT_EQ(PopupNestingCount(), 0);
+  }
+}
+
+TEST_F(MessageDialogTest, AnswersBeforeItsFirstDrawAndShowsItsTexts) {
+  MessageDialog early({.message = u"Early"}, 2);
+  ActionRecord enter = KeyAction(keys::kEnter);
+  EXPECT_EQ(Dispatch(early, enter), EFI_ABORTED);
+  EXPECT_TRUE(early.done());
+  EXPECT_EQ(early.result(), 0);
+
+  MessageDialog dialog({.title = u"Update", .message = u"BIOS 3.10", .heading = u"New firmware"},
+                       4);
+  ASSERT_EQ(DrawAndCompose(dialog), EFI_SUCCESS);
+  for (const char16_t* text :
+       {u"Update", u"BIOS 3.10", u"New firmware", u"Update Item(s) :", u"Cancel"}) {
+    EXPECT_TRUE(test::Shows(rig.display(), text)) << testing::PrintToString(std::u16string(text));
+  }
+}
+
+TEST_F(MessageDialogTest, ALongMessageScrollsWithinItsLines) {
+  const auto open = [](int lines) {
+    auto dialog = std::make_unique<MessageDialog>(MessageDialogText{.message = Lines(lines)}, 2);
+    DrawAndCompose(*dialog);
+    return dialog;
+  };
+  const int visible = open(1)->message().rect().height / 22;
+  EXPECT_FALSE(open(visible)->message().scroll_bar_shown());
+  auto dialog = open(visible + 1);
+  EXPECT_TRUE(dialog->message().scroll_bar_shown());
+  rig.Screenshot("message_dialog_scrolls");
+
+  dialog = open(40);
+  ActionRecord key = KeyAction(keys::kUp);
+  EXPECT_TRUE(Offer(*dialog, key));
+  EXPECT_EQ(dialog->message().first_visible_line(), 0);
+  for (int i = 0; i < 100; ++i) Offer(*dialog, KeyAction(keys::kDown)), DrawAndCompose(*dialog);
+  EXPECT_EQ(dialog->message().first_visible_line(), 40 - visible);
+  EXPECT_TRUE(test::Shows(rig.display(), u"Line 39"));
+  EXPECT_FALSE(dialog->done());
+}
+
+}  // namespace
+}  // namespace parlen

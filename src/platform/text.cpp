@@ -13,6 +13,13 @@ std::u16string AsciiToUnicode(std::string_view text) {
   return wide;
 }
 
+std::u16string Latin1ToUnicode(std::string_view text) {
+  std::u16string wide(text.size(), u'\0');
+  std::transform(text.begin(), text.end(), wide.begin(),
+                 [](char c) { return static_cast<char16_t>(static_cast<uint8_t>(c)); });
+  return wide;
+}
+
 std::string UnicodeToAscii(std::u16string_view text) {
   std::string narrow(text.size(), '\0');
   std::transform(text.begin(), text.end(), narrow.begin(),

@@ -13,6 +13,8 @@ namespace parlen {
 
 // Each byte is widened as a signed value, so 0x80 becomes U+FF80.
 std::u16string AsciiToUnicode(std::string_view text);
+// For 8-bit text from outside, such as a server's: each byte is the character of that number.
+std::u16string Latin1ToUnicode(std::string_view text);
 // Keeps the low byte of each character.
 std::string UnicodeToAscii(std::u16string_view text);
 

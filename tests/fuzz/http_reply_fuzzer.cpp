@@ -3,37 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "virtual_board/http_exchange.h"
+#include "tests/support/fake_network.h"
 
 using namespace parlen;
 using namespace parlen::virtual_board;
-
-namespace {
-
-class FuzzStream final : public ByteStream {
- public:
-  FuzzStream(ByteView served, size_t piece) : served_(served), piece_(piece) {}
-  EFI_STATUS Send(ByteView) override { return EFI_SUCCESS; }
-  Result<size_t> Receive(MutableByteView buffer) override {
-    const size_t count = std::min({buffer.size(), piece_, served_.size()});
-    std::copy_n(served_.begin(), count, buffer.begin());
-    served_ = served_.subspan(count);
-    return count;
-  }
-  bool HasMore() override { return !served_.empty(); }
-
- private:
-  ByteView served_;
-  size_t piece_;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const size_t piece = size_t{data[0]} * 61 + 1;
   for (const HttpMethod method : {HttpMethod::kGet, HttpMethod::kHead}) {
-    FuzzStream stream(ByteView(data + 1, size - 1), piece);
+    test::PieceStream stream(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), piece);
     HttpTransferRecord record{};
     size_t handed = 0;
     const EFI_STATUS status =

@@ -4,31 +4,12 @@
 
 #include <string>
 
+#include "tests/support/fake_network.h"
+
 namespace parlen::virtual_board {
 namespace {
 
-// Hands out a server's bytes in pieces of one size, and keeps what the client sent.
-class ServedStream final : public ByteStream {
- public:
-  ServedStream(std::string served, size_t piece) : served_(std::move(served)), piece_(piece) {}
-  EFI_STATUS Send(ByteView data) override {
-    sent.append(data.begin(), data.end());
-    return EFI_SUCCESS;
-  }
-  Result<size_t> Receive(MutableByteView buffer) override {
-    const size_t count = std::min({buffer.size(), piece_, served_.size() - at_});
-    std::copy_n(served_.begin() + at_, count, buffer.begin());
-    at_ += count;
-    return count;
-  }
-  bool HasMore() override { return at_ < served_.size(); }
-  std::string sent;
-
- private:
-  std::string served_;
-  size_t piece_;
-  size_t at_ = 0;
-};
+using test::PieceStream;
 
 struct Outcome {
   EFI_STATUS status;
@@ -39,7 +20,7 @@ struct Outcome {
 };
 
 Outcome Exchange(const std::string& reply, size_t piece, HttpMethod method = HttpMethod::kGet) {
-  ServedStream stream(reply, piece);
+  PieceStream stream(reply, piece);
   Outcome outcome{};
   outcome.status = ExchangeHttp(
       stream, "GET / HTTP/1.1\r\n\r\n", method, outcome.record, [&] { ++outcome.progress; },

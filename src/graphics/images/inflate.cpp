@@ -86,9 +86,13 @@ Result<Inflater> Inflater::Open(ByteView stream) {
   constexpr int kDeflate = 8;
   const auto header = Load<Header>(stream);
   if (!header || header->method != kDeflate || header->preset_dictionary) return Error{EFI_ABORTED};
+  return OpenRaw(stream.subspan(sizeof(Header)));
+}
+
+Result<Inflater> Inflater::OpenRaw(ByteView deflate) {
   auto window = Buffer<>::AllocateUninitialized(kFillLimit + kLongestMatch + kMatchSlack);
   if (!window) return Error{EFI_OUT_OF_RESOURCES};
-  return Inflater(stream.subspan(sizeof(Header)), std::move(*window));
+  return Inflater(deflate, std::move(*window));
 }
 
 bool Inflater::Read(MutableByteView out) {

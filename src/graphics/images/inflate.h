@@ -1,4 +1,5 @@
-// Unpacks a zlib stream (RFC 1950 and 1951) piece by piece, holding only its window.
+// Unpacks a zlib stream (RFC 1950 and 1951), or bare deflate data, piece by piece, holding only
+// its window.
 #pragma once
 
 #include "graphics/images/decoding.h"
@@ -44,6 +45,8 @@ class Inflater {
  public:
   // EFI_ABORTED for a header that is not deflate's, or that asks for a preset dictionary.
   static Result<Inflater> Open(ByteView stream);
+  // Bare deflate data without the zlib header, as a ZIP archive holds it.
+  static Result<Inflater> OpenRaw(ByteView deflate);
 
   // False when the stream is damaged, or ends before `out` is full.
   bool Read(MutableByteView out);

@@ -9,6 +9,7 @@
 #include "browser/setup_session.h"
 #include "browser/setup_tables.h"
 #include "browser/variable_cache.h"
+#include "browser/variable_storage.h"
 #include "platform/events.h"
 #include "platform/hii_strings.h"
 #include "resources/string_ids.h"
@@ -24,8 +25,12 @@ EFI_STATUS SaveVariable(VariableIndex index) {
   if (variable.value.empty()) return EFI_SUCCESS;
   // An unreadable Setup shows the defaults, so loading them changes nothing; yet it must mend it.
   const bool wanted = variable.edited() || (index == kSetup && variable.assigned);
+  // A form driver may act on any write of its store (one adds a boot option each time), so
+  // another driver hears only of the stores in which a value changed.
+  const VariableRecord& record = *GetVariableRecord(index);
+  const bool behind_driver = index >= kFixedCount && !IsNvramVariable(index, record);
   // Our copy is out of date, or was never a true one, and nobody asked for it to be written.
-  if (!wanted && !variable.storage_untouched) {
+  if (!wanted && (!variable.storage_untouched || behind_driver)) {
     RefreshCacheEntry(index);
     return EFI_SUCCESS;
   }

@@ -30,6 +30,23 @@ TEST_F(SaveTest, ABufferStoreGoesThroughConfigStrings) {
   EXPECT_FALSE(Session().setup_changes_pending);
 }
 
+TEST_F(SaveTest, AnotherDriverHearsOnlyOfTheStoresInWhichAValueChanged) {
+  Open(NumberAt(1, kBuffer.At(0)));
+  for (int save = 0; save < 3; ++save) EXPECT_TRUE(Save());
+  EXPECT_TRUE(driver_.routed.empty());
+
+  Set(1, 5);
+  Set(1, 0);
+  EXPECT_TRUE(Save());
+  EXPECT_TRUE(driver_.routed.empty()) << "the value went back to what it was";
+
+  Set(1, 5);
+  EXPECT_TRUE(Save());
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(driver_.routed.size(), 1u);
+  EXPECT_EQ(driver_.storage[0], 5);
+}
+
 TEST_F(SaveTest, ANameValueStoreGoesByName) {
   constexpr ifr::Store kNamed{.id = 7, .guid = Guid("11111111-2222-3333-4444-555555555555")};
   driver_.answer = u"&Speed=0102";

@@ -1,9 +1,12 @@
 """The form engine against forms and config routing that other people wrote."""
 
 import re
+import uuid
 
 from tests.qemu.disks import DEFAULT_LOADER
 from tests.qemu.machine import MachineTest, app
+from tests.qemu.nvram import GLOBAL_GUID
+from tests.qemu.setup_screen import EXIT, go_to_tab, power_on_into_setup, step
 
 
 class StockFormsTest(MachineTest):
@@ -26,3 +29,20 @@ class StockFormsTest(MachineTest):
         self.assertEqual(set(stores), {"EFI_SUCCESS, same"})
         # One stock driver answers only to another name than the one that its own form declares.
         self.assertLessEqual(log.count("unread store"), 1)
+
+    def test_saves_that_change_nothing_leave_the_boot_options_as_they_were(self):
+        pc = self.machine(network=True)
+        power_on_into_setup(pc)
+        before = boot_options(pc)
+        self.assertTrue(before["BootOrder"])
+
+        go_to_tab(pc, EXIT)
+        step(pc, "down", "down")  # to "Save Changes"
+        for _ in range(10):
+            step(pc, "enter", "enter")  # and yes
+        self.assertEqual(boot_options(pc), before)
+
+
+def boot_options(pc):
+    return {v.name: v.data for v in pc.nvram.variables()
+            if v.guid == uuid.UUID(GLOBAL_GUID) and re.fullmatch(r"Boot([0-9A-F]{4}|Order)", v.name)}

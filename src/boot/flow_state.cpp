@@ -38,9 +38,7 @@ void WriteBootFlowVariable(BootFlow flow) {
 
 BootFlow ReadTpmBootFlowVariable() {
   const auto variable = ReadVariable(u"TPMBootFlow", kTpmBootFlowVariableGuid);
-  const bool trusted =
-      variable && (variable->attributes & kStoredRuntimeVariable) != kStoredRuntimeVariable;
-  return trusted ? FlowIn(*variable) : BootFlow::kNormal;
+  return variable ? FlowIn(*variable) : BootFlow::kNormal;
 }
 
 }  // namespace parlen

@@ -35,20 +35,25 @@ EFI_STATUS ShowBootFlowImage() {
   size_t x = 0;
   size_t y = 0;
   const uint8_t* image = nullptr;
-  const EFI_STATUS status = service->GetImage(service, &x, &y, &image);
+  size_t buffer_size = 0;
+  const EFI_STATUS status = service->GetImage(service, &x, &y, &image, &buffer_size);
   if (Failed(status)) return status;
-  if (image && IsBmp({image, sizeof BmpHeader::kSignature})) {
-    const size_t size = Load<BmpHeader>({image, sizeof(BmpHeader)})->file_size;
-    (void)DrawImage({image, size},
+  const ByteView buffer = image ? ByteView(image, buffer_size) : ByteView();
+  if (const auto header = Load<BmpHeader>(buffer); header && IsBmp(buffer)) {
+    // The header's own length may claim more than the driver gave.
+    (void)DrawImage(buffer.first(std::min<size_t>(header->file_size, buffer.size())),
                     {Placement::kTopLeft, static_cast<int64_t>(x), static_cast<int64_t>(y)},
                     ImageFit::kKeepMode);
   }
   return service->Run(service);
 }
 
+// What the launched image answered is its own affair: the flow goes on with the boot.
 EFI_STATUS BootHotKeyOption() {
   const auto number = Flow().hot_key_option;
-  return number ? BootOptionByNumber(*number) : EFI_NOT_FOUND;
+  if (!number) return EFI_NOT_FOUND;
+  BootOptionByNumber(*number);
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS RunBoardHotKey() {
@@ -73,10 +78,13 @@ struct BootFlowRow {
 
 constexpr BootFlowRow kBootFlowTable[] = {
     {.flow = BootFlow::kNormal},
-    {.flow = BootFlow::kSetupOnly, .page = {0xF00C, 0, 1}, .boot_allowed = false},
-    {.flow = BootFlow::kSecuritySetup, .page = {0x40, 0, 1}},
-    {.flow = BootFlow::kPlatformSetup, .page = {0x79, 0, 1}},
-    {.flow = BootFlow::kFirmwareUi, .page = {1, 0, 0x2833}},
+    {.flow = BootFlow::kSetupOnly,
+     .page = {0xF00C, 0, 1},
+     .boot_allowed = false,
+     .default_paths_on_failure = true},
+    {.flow = BootFlow::kSecuritySetup, .page = {0x40, 0, 1}, .default_paths_on_failure = true},
+    {.flow = BootFlow::kPlatformSetup, .page = {0x79, 0, 1}, .default_paths_on_failure = true},
+    {.flow = BootFlow::kFirmwareUi, .page = {1, 0, 0x2833}, .default_paths_on_failure = true},
     {.flow = BootFlow::kImage, .handler = ShowBootFlowImage},
     {.flow = BootFlow::kHotKeyOption, .handler = BootHotKeyOption},
     {.flow = BootFlow::kBootMenu, .handler = BootMenuHotKey},
@@ -105,21 +113,21 @@ FlowVerdict ProcessBootFlow() {
   // Such a handler may boot, long before the flow's own check.
   if (row.handler && row.flow != BootFlow::kFirstOptionOnly)
     FlowHost().check_password(/*force=*/false);
-  if (row.handler) row.handler();  // However that ends, only the row says how the flow goes on.
+  EFI_STATUS status = row.handler ? row.handler() : EFI_SUCCESS;
+  if (!row.boot_allowed) status = EFI_UNSUPPORTED;
   if (row.page.form_set_class != 0) RequestSetupPage(row.page);
   if (row.skip_wait) {
     Flow().enter_setup_requested = false;
-    return FlowVerdict::kSkipWait;
+    status = EFI_NOT_STARTED;
   }
-  return row.boot_allowed ? FlowVerdict::kGoOn : FlowVerdict::kSetupInsteadOfBoot;
+  if (status == EFI_UNSUPPORTED) return FlowVerdict::kSetupInsteadOfBoot;
+  return status == EFI_NOT_STARTED ? FlowVerdict::kSkipWait : FlowVerdict::kGoOn;
 }
 
 bool ProcessBootFlowOnFailure() {
   const BootFlowRow& row = CurrentRow();
-  if (row.page.form_set_class != 0) {
-    RequestSetupPage(row.page);
-    return true;
-  }
+  // A page that this build does not have is no page: the options would be tried for ever.
+  if (row.page.form_set_class != 0 && RequestSetupPage(row.page)) return true;
   if (row.default_paths_on_failure) {
     BootFileOnAnyVolume(EFI_REMOVABLE_MEDIA_FILE_NAME);
     SignalProtocolEvent(kBootFlowShellFallbackEventGuid);
@@ -128,16 +136,17 @@ bool ProcessBootFlowOnFailure() {
   return row.keep_waiting_on_failure;
 }
 
-void RequestSetupPage(const SetupPageRequest& request) {
+bool RequestSetupPage(const SetupPageRequest& request) {
   for (const PageRecord& page : Tables().pages) {
     const PageIdRecord id = GetPageId(page);
     if (id.form_set_class == request.form_set_class && id.subclass == request.subclass &&
         page.form_id == request.form_id) {
       Flow().enter_setup_requested = true;
       Flow().page_to_open = page.number;
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void SetBoardHotKeyHandler(BootFlowHandler handler) {

@@ -21,8 +21,8 @@ FlowVerdict ProcessBootFlow();
 // True when the flow wants the options tried again, false when setup comes next.
 bool ProcessBootFlowOnFailure();
 
-// Asks for setup on that page, if there is one.
-void RequestSetupPage(const SetupPageRequest& request);
+// Asks for setup on that page, if there is one; false when there is none.
+bool RequestSetupPage(const SetupPageRequest& request);
 // What BootFlow::kBoardHotKey runs.
 void SetBoardHotKeyHandler(BootFlowHandler handler);
 

@@ -31,6 +31,16 @@ struct ShellWatch {
   std::vector<ProtocolWatch> watches;
 };
 
+// The optional data of images that stayed resident after their start: they may read their
+// LoadOptions at any time.
+struct ResidentLoadOptions {
+  std::vector<std::pair<EFI_HANDLE, Bytes>> kept;
+};
+
+bool IsLoaded(EFI_HANDLE image) {
+  return HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image) != nullptr;
+}
+
 void ShowCursor(bool visible) {
   if (auto* output = SystemTable().ConOut) output->EnableCursor(output, visible);
 }
@@ -91,12 +101,17 @@ EFI_STATUS BootLegacyDevice(const DevicePath& path) {
 
 EFI_STATUS StartBootImage(EFI_HANDLE image, ByteView load_options) {
   ShowCursor(false);
+  auto& resident = State<ResidentLoadOptions>().kept;
+  std::erase_if(resident, [](const auto& entry) { return !IsLoaded(entry.first); });
+  // The caller's copy goes when the launch returns.
+  Bytes options(load_options.begin(), load_options.end());
   if (auto* loaded = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image)) {
-    loaded->LoadOptions = load_options.empty() ? nullptr : load_options.data();
-    loaded->LoadOptionsSize = static_cast<uint32_t>(load_options.size());
+    loaded->LoadOptions = options.empty() ? nullptr : options.data();
+    loaded->LoadOptionsSize = static_cast<uint32_t>(options.size());
   }
   PrepareImageStart();
   const EFI_STATUS status = BootServices().StartImage(image, nullptr, nullptr);
+  if (!options.empty() && IsLoaded(image)) resident.emplace_back(image, std::move(options));
   CloseShellWatch();
   HookAfterImageBoot();
   SignalProtocolEvent(kAfterBootReturnEventGuid);

@@ -7,6 +7,7 @@
 #include "boot/legacy_order.h"
 #include "browser/browser_view.h"
 #include "browser/setup_tables.h"
+#include "host/images.h"
 #include "host/machine.h"
 #include "platform/events.h"
 #include "platform/module_state.h"
@@ -19,6 +20,7 @@
 #include "uefi/driver_model.h"
 #include "uefi/firmware_services.h"
 #include "uefi/services.h"
+#include "uefi/storage.h"
 #include "uefi/vendor/boot_flow.h"
 #include "virtual_board/settings.h"
 
@@ -221,8 +223,8 @@ TEST_F(BootFlowTest, TheOperatingSystemCanAskForSetup) {
 TEST_F(BootFlowTest, TheSecurityChipsFlowWinsAndSetupOnlyNeverBoots) {
   AddOption(1);
   StoreFlow(BootFlow::kNoWait);
-  variables().Set(u"TPMBootFlow", kTpmBootFlowVariableGuid, BytesOf(BootFlow::kSetupOnly),
-                  kStoredBootVariable);
+  // As the security chip's driver may store it, with runtime access too.
+  variables().Set(u"TPMBootFlow", kTpmBootFlowVariableGuid, BytesOf(BootFlow::kSetupOnly));
   machine_.PowerOn();
   machine_.Press(keys::kDelete);
   LeaveSetup();
@@ -238,7 +240,6 @@ TEST_F(BootFlowTest, NamesakesThatAnOperatingSystemStoredNeitherSteerNorBlockThe
     SetNumbers(variables(), u"BootCurrent", {9});
     SetNumbers(variables(), u"BootNowCount", {9}, kBootNowCountVariableGuid);
     variables().Set(u"BootFlow", kBootFlowVariableGuid, BytesOf(BootFlow::kFirstOptionOnly));
-    variables().Set(u"TPMBootFlow", kTpmBootFlowVariableGuid, BytesOf(BootFlow::kSetupOnly));
     if (!deletable) variables().RefuseWritesTo(u"BootFlow", EFI_SECURITY_VIOLATION);
     log_.clear();
     machine_.PowerOn();
@@ -246,6 +247,37 @@ TEST_F(BootFlowTest, NamesakesThatAnOperatingSystemStoredNeitherSteerNorBlockThe
     EXPECT_EQ(variables().Find(u"BootFlow", kBootFlowVariableGuid)->non_volatile(), !deletable);
     EXPECT_EQ(GetNumbers(variables(), u"BootNowCount", kBootNowCountVariableGuid), Numbers{2});
   }
+}
+
+TEST_F(BootFlowTest, AFlowWhosePageIsMissingTriesTheDefaultPathsOnceThenRunsSetup) {
+  AddOption(1, LOAD_OPTION_ACTIVE, [] { return EFI_LOAD_ERROR; });
+  for (const BootFlow flow : {BootFlow::kSecuritySetup, BootFlow::kPlatformSetup}) {
+    before_driver_ = [&] {
+      WriteBootFlowVariable(flow);
+      Keep(WatchProtocol(kBootFlowShellFallbackEventGuid, [&] { log_ += "-"; }));
+    };
+    log_.clear();
+    machine_.PowerOn();
+    RunUntilLog("1-S");
+  }
+}
+
+TEST_F(BootFlowTest, AnImageThatStaysResidentCanStillReadItsLoadOptions) {
+  ByteView options;
+  const host::Program resident = [&](EFI_HANDLE image) {
+    const auto* loaded = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(image);
+    options = {static_cast<const uint8_t*>(loaded->LoadOptions), loaded->LoadOptionsSize};
+    log_ += "1";
+    return EFI_SUCCESS;
+  };
+  disk_.AddFile(u"\\resident", host::ProgramFile(resident, /*is_driver=*/true));
+  SetBootOption(
+      variables(), 1,
+      LoadOption(u"Resident", disk_.PathOf(u"\\resident"), LOAD_OPTION_ACTIVE, Bytes{0xAB, 0xCD}));
+  SetNumbers(variables(), u"BootOrder", {1});
+  machine_.PowerOn();
+  RunUntilLog("1S");
+  EXPECT_EQ(Bytes(options.begin(), options.end()), (Bytes{0xAB, 0xCD}));
 }
 
 TEST_F(BootFlowTest, TheNoWaitFlowSaysThatNothingBootsAndWaitsForKeys) {
@@ -449,21 +481,22 @@ TEST_F(BootFlowTest, ALoaderKeepsTheScreenButAShellGetsItClearedOnce) {
   RunUntilLog("1S");
 }
 
-TEST_F(BootFlowTest, AnotherDriversPictureShowsWhileItsCodeRuns) {
+TEST_F(BootFlowTest, AnotherDriversPictureShowsWhileItsCodeRunsWhichDecidesOnTheBoot) {
   // A BMP file of one pixel.
-  static constexpr uint8_t kPicture[] = {
-      'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40,   0,    0,    0, 1, 0,
-      0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,    0,    0,    0, 0, 0,
-      0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0x56, 0x34, 0x12, 0};
+  const Bytes picture = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40,   0,    0,    0, 1, 0,
+                         0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,    0,    0,    0, 0, 0,
+                         0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0x56, 0x34, 0x12, 0};
   struct Service : BootFlowImageProtocol {
-    EFI_STATUS OnGetImage(size_t* x, size_t* y, const uint8_t** image) {
-      *x = 30, *y = 20, *image = kPicture;
+    EFI_STATUS OnGetImage(size_t* x, size_t* y, const uint8_t** image, size_t* size) {
+      *x = 30, *y = 20, *image = picture.data(), *size = picture.size();
       return EFI_SUCCESS;
     }
     EFI_STATUS OnRun() {
       seen = host::Core::Instance().display().Pixel(30, 20);
-      return EFI_UNSUPPORTED;
+      return answer;
     }
+    Bytes picture;
+    EFI_STATUS answer = EFI_SUCCESS;
     uint32_t seen = 0;
   } service;
   host::BindMethod<&Service::OnGetImage>(service.GetImage);
@@ -473,9 +506,35 @@ TEST_F(BootFlowTest, AnotherDriversPictureShowsWhileItsCodeRuns) {
     machine_.core().handles().Install(&service);
   };
   AddOption(1);
-  machine_.PowerOn();
-  RunUntilLog("1S");
-  EXPECT_EQ(service.seen, 0x123456u);
+
+  // Its answer counts as the row's: EFI_UNSUPPORTED allows no boot, but only setup.
+  struct Case {
+    Bytes picture;
+    EFI_STATUS answer;
+    uint32_t seen;
+    std::string_view log;
+  };
+  Bytes claims_more = picture;
+  claims_more[2] = 0xF0;   // a file of 240 bytes,
+  claims_more[10] = 0x80;  // whose pixels lie past the 58 that the driver gave
+  for (const Case& test :
+       {Case{picture, EFI_SUCCESS, 0x123456, "1S"}, Case{picture, EFI_UNSUPPORTED, 0x123456, "SS"},
+        Case{claims_more, EFI_SUCCESS, 0, "1S"}}) {
+    service.picture = test.picture;
+    service.answer = test.answer;
+    service.seen = 0;
+    log_.clear();
+    machine_.PowerOn();
+    if (test.answer == EFI_UNSUPPORTED) {
+      machine_.RunFor(20s);
+      EXPECT_EQ(log_, "") << "the POST waits for a key";
+      machine_.Press(keys::kDelete);
+      RunUntilLog("S");
+      LeaveSetup();
+    }
+    RunUntilLog(test.log);
+    EXPECT_EQ(service.seen, test.seen);
+  }
 }
 
 TEST_F(BootFlowTest, TheBoardsLegacyBiosGetsTheUsersDeviceOrderAndTheBootGoesOn) {

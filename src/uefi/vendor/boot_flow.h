@@ -5,13 +5,14 @@
 
 namespace parlen {
 
-// A picture to show, and what to run while it shows.
+// A picture to show, and what to run while it shows. `ImageSize` is the length of the buffer
+// at `Image`, which is all that may be read of it.
 struct BootFlowImageProtocol {
   static constexpr EFI_GUID kGuid = Guid("8FE545E5-A9DC-4D52-BFCD-8F13E717015F");
 
   EFI_STATUS(EFIAPI* Run)(BootFlowImageProtocol* This);
   EFI_STATUS(EFIAPI* GetImage)(BootFlowImageProtocol* This, size_t* X, size_t* Y,
-                               const uint8_t** Image);
+                               const uint8_t** Image, size_t* ImageSize);
 };
 
 // Does the booting when only the first option is to be tried.

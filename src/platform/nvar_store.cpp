@@ -75,7 +75,13 @@ std::optional<std::u16string> ReadName(ByteReader& in, const NvarHeader& header)
   return std::u16string(ascii->begin(), ascii->end());
 }
 
-std::optional<NvarRecord> ReadRecord(ByteView store, size_t offset) {
+// The record's frame: what it holds may still be unreadable.
+struct SoundRecord {
+  NvarHeader header;
+  ByteView body;  // between the header and the extension
+};
+
+std::optional<SoundRecord> ReadSoundRecord(ByteView store, size_t offset) {
   const auto header = ReadHeader(store, offset);
   if (!header || header->signature != kSignature || header->attributes == kErasedAttributes) {
     return std::nullopt;
@@ -87,12 +93,19 @@ std::optional<NvarRecord> ReadRecord(ByteView store, size_t offset) {
   const auto body =
       WithoutExtension(*header, store.subspan(offset, header->size).subspan(sizeof(NvarHeader)));
   if (!body) return std::nullopt;
+  return SoundRecord{*header, *body};
+}
 
-  NvarRecord record{*header};
-  ByteReader in(*body);
-  if (!(header->attributes & kDataOnly)) {
-    const auto guid = ReadGuid(in, *header, store);
-    auto name = ReadName(in, *header);
+std::optional<NvarRecord> ReadRecord(ByteView store, size_t offset) {
+  const auto sound = ReadSoundRecord(store, offset);
+  if (!sound) return std::nullopt;
+  const auto& [header, body] = *sound;
+
+  NvarRecord record{header};
+  ByteReader in(body);
+  if (!(header.attributes & kDataOnly)) {
+    const auto guid = ReadGuid(in, header, store);
+    auto name = ReadName(in, header);
     if (!guid || !name) return std::nullopt;
     record.guid = *guid;
     record.name = std::move(*name);
@@ -115,8 +128,9 @@ ByteView NewestData(ByteView store, size_t offset, NvarRecord record) {
 
 std::optional<ByteView> GetNvarVariable(ByteView store, std::u16string_view name,
                                         const EFI_GUID& guid) {
-  // Damaged records are stepped over, but an image that begins with one is not a store.
-  if (!ReadRecord(store, 0)) return std::nullopt;
+  // Damaged records are stepped over, but an image that does not begin with a record's frame is
+  // not a store.
+  if (!ReadSoundRecord(store, 0)) return std::nullopt;
   size_t offset = 0;
   while (const auto header = ReadHeader(store, offset)) {
     if ((header->attributes & (kLive | kDataOnly)) == kLive) {

@@ -60,6 +60,8 @@ TEST(NvarStore, DamageCostsOnlyWhatItTouches) {
       {"size, which ends the walk", 44, 0x7F, "333--"},
       {"not live", 68, 0x02, "333b-"},
       {"GUID index", 69, 200, "333b-"},
+      {"GUID index of the first record", 10, 200, "-bc"},
+      {"name terminator of the first record", 12, 'x', "-bc"},
       {"name terminator", 71, 'x', "333b-"},
   };
   for (const auto& [what, offset, byte, expected] : cases) {

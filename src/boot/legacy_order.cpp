@@ -125,6 +125,11 @@ std::optional<uint16_t> GetLegacyOrderNeighbour(ByteView order, size_t offset, b
 std::optional<Bytes> SetLegacyOrderEntry(ByteView order, size_t offset, uint16_t value) {
   auto selected = FindSelectedEntry(order, offset);
   if (!selected) return std::nullopt;
+  // A value that is none of the option's devices would take a device's place.
+  const auto& devices = SelectedLegacyOption()->devices;
+  const bool member = std::any_of(devices.begin(), devices.end(),
+                                  [&](const auto& device) { return device.bbs_index == value; });
+  if (!member && value != BootOptions().marker) return Bytes(order.begin(), order.end());
   EditOrder(selected->group.entries, selected->position, value, BootOptions().marker);
   Bytes edited(order.begin(), order.end());
   StoreEntries(edited, selected->group_offset, selected->group);

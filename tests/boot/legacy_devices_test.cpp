@@ -137,6 +137,13 @@ TEST_F(LegacyDevicesTest, EditsStayInsideTheSelectedGroup) {
   EXPECT_EQ(GetLegacyOrderNeighbour(edited, 8, false), 3);
   EXPECT_EQ(GetLegacyOrderNeighbour(edited, 8, true), 2);
   EXPECT_EQ(GetLegacyOrderNeighbour(edited, 10, true), kMarker);
+
+  for (const size_t place : {6, 10}) {
+    EXPECT_EQ(SetLegacyOrderEntry(edited, place, 7), edited) << "7 is no device of the group";
+    EXPECT_EQ(SetLegacyOrderEntry(edited, place, 4), edited) << "4 is of another group";
+  }
+  EXPECT_EQ(LoadArray<uint16_t>(SetLegacyOrderEntry(edited, 10, 1).value()),
+            (Numbers{2, 0, 8, 2, 3, 1, 5, 0, 4, 4}));
 }
 
 TEST_F(LegacyDevicesTest, ADeviceWithoutDescriptionIsNamedFromItsPath) {

@@ -19,6 +19,7 @@
 #include "uefi/services.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/popup_edit_box.h"
+#include "ui/draw_pass.h"
 #include "ui/graphical_ui.h"
 
 namespace parlen {
@@ -39,6 +40,19 @@ struct HddArrivals {
   bool being_handled = false;
   bool waiting = false;
 };
+
+[[noreturn]] void StopSystem() {
+  CloseHotKeyPollTimer();
+  DropToApplicationPriority();
+  // Keys are still read, so that the keyboard's driver sees Ctrl+Alt+Del.
+  while (auto* input = SystemTable().ConIn) {
+    size_t index = 0;
+    EFI_INPUT_KEY key;
+    BootServices().WaitForEvent(1, &input->WaitForKey, &index);
+    input->ReadKeyStroke(input, &key);
+  }
+  HaltMachine();
+}
 
 // Has the keyboard and the screen for its lifetime, even inside a notification.
 class Prompt {
@@ -79,6 +93,14 @@ class Prompt {
 
   void Tell(EFI_STRING_ID title, EFI_STRING_ID text, MessageBoxType type = MessageBoxType::kOk) {
     ShowMessageBoxByIds(title, text, type);
+  }
+
+  // The box stays on the screen while the machine stops: nothing may close it.
+  [[noreturn]] void TellAndStop(EFI_STRING_ID title, EFI_STRING_ID text) {
+    MessageBox box(GetOwnString(title), GetOwnString(text), MessageBoxType::kNoButtons);
+    box.SetStyle({.close_button = false});
+    DrawAndCompose(box);
+    StopSystem();
   }
 
  private:
@@ -152,22 +174,9 @@ void HddSecurityInitNotify() {
   arrivals.being_handled = false;
 }
 
-[[noreturn]] void StopSystem() {
-  CloseHotKeyPollTimer();
-  DropToApplicationPriority();
-  // Keys are still read, so that the keyboard's driver sees Ctrl+Alt+Del.
-  while (auto* input = SystemTable().ConIn) {
-    size_t index = 0;
-    EFI_INPUT_KEY key;
-    BootServices().WaitForEvent(1, &input->WaitForKey, &index);
-    input->ReadKeyStroke(input, &key);
-  }
-  HaltMachine();
-}
-
 }  // namespace
 
-AccessLevel AskSetupPassword(EmptyEntry empty_entry) {
+void RequireSetupPassword(EmptyEntry empty_entry) {
   SignalProtocolEvent(kPasswordPromptStartEventGuid);
   ReportStatusCode(StatusCodeType::kProgress, kPasswordPromptCode);
   SetTextScreenSize(kFullTextSize);
@@ -183,17 +192,13 @@ AccessLevel AskSetupPassword(EmptyEntry empty_entry) {
     SetSystemAccess(level);
     SignalProtocolEvent(level == AccessLevel::kUser ? kUserPasswordEnteredEventGuid
                                                     : kAdminPasswordEnteredEventGuid);
-  } else {
-    SignalProtocolEvent(kPasswordInvalidEventGuid);
-    ReportStatusCode(StatusCodeType::kError, kInvalidPasswordCode);
-    prompt.Tell(strings::kInvalidPassword, strings::kSystemStop, MessageBoxType::kNoButtons);
+    SignalProtocolEvent(kPasswordPromptEndEventGuid);
+    return;
   }
+  SignalProtocolEvent(kPasswordInvalidEventGuid);
+  ReportStatusCode(StatusCodeType::kError, kInvalidPasswordCode);
   SignalProtocolEvent(kPasswordPromptEndEventGuid);
-  return level;
-}
-
-void RequireSetupPassword(EmptyEntry empty_entry) {
-  if (AskSetupPassword(empty_entry) == AccessLevel::kUndecided) StopSystem();
+  prompt.TellAndStop(strings::kInvalidPassword, strings::kSystemStop);
 }
 
 void PostPasswordCheck() {

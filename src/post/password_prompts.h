@@ -8,9 +8,7 @@ namespace parlen {
 // Whether an empty entry gives the user level, when there is no user password.
 enum class EmptyEntry { kRefused, kGrantsUser };
 
-// Gives three tries, sets the access level and returns it. kUndecided is a refusal.
-AccessLevel AskSetupPassword(EmptyEntry empty_entry);
-// The same, but a refusal stops the machine for good.
+// Gives three tries and sets the access level; a refusal stops the machine for good.
 void RequireSetupPassword(EmptyEntry empty_entry);
 
 // The built-in body of the hook at setup's entry: asks when there is an administrator password.

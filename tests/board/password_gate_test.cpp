@@ -231,6 +231,7 @@ TEST_F(PasswordGateTest, ThreeWrongEntriesOrEscapeStopTheMachine) {
     Enter(u"admin");
     machine_.RunFor(20s);
     EXPECT_FALSE(booted_ || OpenedSetupOrMenu());
+    EXPECT_TRUE(Shows(u"System stop!")) << "the box stays while the machine stops";
   }
 }
 

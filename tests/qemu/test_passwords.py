@@ -13,6 +13,8 @@ from tests.qemu.setup_screen import (MAIN, SECURITY, SIZE, enter_setup, go_to_ta
 TITLE, FIELD = (430, 338, 590, 366), (400, 388, 550, 408)
 # The title of a message box, which lies above any entry box.
 MESSAGE_TITLE = (430, 310, 590, 330)
+# The box that stops the machine, and where a close button would be on it.
+STOP_BOX, STOP_BOX_CORNER = (352, 332, 672, 436), (651, 349)
 
 
 def has_entry_box(screen):
@@ -75,6 +77,21 @@ class PasswordsTest(MachineTest):
                                      b"Parlen virtual board", 10000, 16)
         self.assertEqual(pc.nvram.get("VyxParlenSetup")[:32], bytes(16) + stored)
 
+        pc.press_until("f2", lambda: has_entry_box(pc.screen()))
+        for _ in range(2):
+            enter(pc, "abd")
+            acknowledge(pc)
+        enter(pc, "abd")
+        # "System stop!" stays, whatever is pressed or clicked.
+        pc.wait_for_screen(lambda now: now.getpixel((STOP_BOX[0] + 20, STOP_BOX[1] + 12))[2] < 60, "the stop box")
+        stop = pc.wait_until_still(STOP_BOX)
+        pc.press("esc")
+        pc.press("enter")
+        pc.click(*STOP_BOX_CORNER)
+        pc.move_pointer(0, 0)
+        self.assertFalse(differs(stop, pc.wait_until_still(), STOP_BOX))
+
+        pc.reset()
         pc.press_until("f2", lambda: has_entry_box(pc.screen()))
         enter(pc, "abd")
         acknowledge(pc)

@@ -4,7 +4,8 @@
 
 namespace parlen {
 
-ListModel::ListModel(int count) : count_(count), visible_rows_(std::min(count, kMaxVisibleRows)) {}
+ListModel::ListModel(int count, int max_visible_rows)
+    : count_(count), visible_rows_(std::max(std::min(count, max_visible_rows), 0)) {}
 
 void ListModel::Select(int row) {
   if (count_ == 0) return;

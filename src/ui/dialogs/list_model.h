@@ -9,7 +9,7 @@ class ListModel {
  public:
   static constexpr int kMaxVisibleRows = 15;
 
-  explicit ListModel(int count = 0);
+  explicit ListModel(int count = 0, int max_visible_rows = kMaxVisibleRows);
 
   int count() const { return count_; }
   int selected() const { return selected_; }

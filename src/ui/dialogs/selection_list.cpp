@@ -13,7 +13,6 @@
 namespace parlen {
 namespace {
 
-constexpr Color kHighlightBar = 0xFFC600;
 constexpr int kRowTextInset = 4;
 constexpr int kScrollBarReach = 28;  // From the right end of the rows to that of the bar.
 constexpr int kMinQuestionUnits = 45;
@@ -46,7 +45,7 @@ EFI_STATUS SelectionList::Initialize(const ControlInfo& question) {
 
 void SelectionList::SetItems(std::vector<ListItem> items) {
   items_ = std::move(items);
-  model_ = ListModel(static_cast<int>(items_.size()));
+  model_ = ListModel(static_cast<int>(items_.size()), max_visible_rows_);
 }
 
 int SelectionList::WidestItem() const {
@@ -113,11 +112,17 @@ EFI_STATUS SelectionList::Draw() {
 void SelectionList::DrawRow(int row) const {
   const Rect area = RowRect(row);
   const bool highlighted = focused() && row == model_.selected();
-  if (highlighted) AddStyledBoxLayer(area, {.flags = box_style::kSolid, .border = kHighlightBar});
-  DrawFormattedText({area.x + kRowTextInset, area.y, area.width - 2 * kRowTextInset, area.height},
+  const ListRowStyle& style = row_style_;
+  if (highlighted) AddStyledBoxLayer(area, {.flags = box_style::kSolid, .border = style.bar});
+  const int text_x = area.x + style.icon_width + kRowTextInset;
+  if (const Image* icon = items_[row].icon; icon && !icon->empty()) {
+    const Rect cell{area.x, area.y, style.icon_width, area.height};
+    AddOneShotLayer(std::make_unique<Layer>(cell.Centred(icon->size()).origin(), icon->Clone()));
+  }
+  DrawFormattedText({text_x, area.y, area.right() - kRowTextInset - text_x, area.height},
                     items_[row].text,
-                    {.font = Screen().font,
-                     .color = highlighted ? kBlack : kWhite,
+                    {.font = style.font.value_or(Screen().font),
+                     .color = highlighted ? style.selected_text : style.text,
                      .flags = text_block::kEllipsis});
 }
 

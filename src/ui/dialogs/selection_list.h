@@ -15,7 +15,17 @@ namespace parlen {
 
 struct ListItem {
   std::u16string text;
-  size_t id = 0;  // What the owner knows it by.
+  size_t id = 0;                // What the owner knows it by.
+  const Image* icon = nullptr;  // Centred in the row's icon cell; the owner keeps it.
+};
+
+// How the rows look: by default those of a popup list.
+struct ListRowStyle {
+  std::optional<FontSize> font;  // The screen's without it.
+  Color text = kWhite;
+  Color selected_text = kBlack;
+  Color bar = 0xFFC600;  // Behind the selected row while the list has the focus.
+  int icon_width = 0;    // A cell before the text of each row.
 };
 
 // A scroll bar, when there is one, takes kScrollBarRoom to the right of the rows.
@@ -39,6 +49,9 @@ class SelectionList : public PopupWindow {
   // their indexes in GetQuestionOptions. EFI_NOT_FOUND when there is none.
   EFI_STATUS Initialize(const ControlInfo& question) override;
   void SetItems(std::vector<ListItem> items);
+  // At most that many rows are in view; 15 unless set before SetItems.
+  void SetVisibleRows(int rows) { max_visible_rows_ = rows; }
+  void SetRowStyle(const ListRowStyle& style) { row_style_ = style; }
   void SetGeometry(const ListGeometry& geometry);
   // Does nothing when no item has the id.
   void Select(size_t id);
@@ -69,6 +82,8 @@ class SelectionList : public PopupWindow {
   EFI_STATUS Report(bool accepted);
 
   Callback on_close_;
+  ListRowStyle row_style_;
+  int max_visible_rows_ = ListModel::kMaxVisibleRows;
   std::vector<ListItem> items_;
   ListModel model_;
   Rect first_row_;

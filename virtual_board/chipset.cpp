@@ -13,6 +13,7 @@
 #include "uefi/services.h"
 #include "uefi/vendor/board_hardware.h"
 #include "virtual_board/chips/hardware_monitor.h"
+#include "virtual_board/chips/memory_controller.h"
 #include "virtual_board/chips/super_io.h"
 #include "virtual_board/settings.h"
 #include "virtual_board/spi_controller.h"
@@ -97,6 +98,7 @@ void AccessConfig(bool write, ConfigAddress at, MutableByteView value) {
     const auto kept = Slice(MutableBytesOf(Chips().acpi), at.reg - AcpiDecoder::kFirstRegister);
     if (!kept.empty()) return Transfer(write, kept, value);
   }
+  if (AccessMemoryController(write, at.bus, at.device, at.function, at.reg, value)) return;
   auto* bridge = LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>();
   if (!bridge) return;
   const uint64_t address =

@@ -34,6 +34,25 @@ struct [[gnu::packed]] FanSetupBlock {
 };
 static_assert(sizeof(FanSetupBlock) == 11);
 
+// What the board's memory training takes instead of its own choice. Zero is its own choice.
+struct [[gnu::packed]] MemoryTimings {
+  uint8_t frequency;  // A frequency code: a stock rate, or the ratio under a raised base clock.
+  uint8_t reserved_186;
+  uint8_t cas_latency;
+  uint8_t ras_to_cas_delay;
+  uint8_t row_precharge;
+  uint8_t active_to_precharge;
+  uint8_t reserved_191;
+  uint16_t refresh_cycle;
+  uint8_t row_to_row_short;
+  uint8_t row_to_row_long;
+  uint8_t reserved_196[3];
+  uint8_t four_activate_window;
+  uint8_t reserved_200[6];
+  uint8_t cas_to_cas_long;
+};
+static_assert(sizeof(MemoryTimings) == 22);
+
 // The board keeps its own settings clear of the bytes that the driver's board code uses.
 struct [[gnu::packed]] Setup {
   // The virtual board's own settings, which the driver does not interpret.
@@ -59,7 +78,7 @@ struct [[gnu::packed]] Setup {
   uint8_t tuning_159[17];
   uint8_t option_key;  // latched by its key combination at POST
   uint8_t tuning_177[8];
-  uint8_t memory_timings[22];
+  MemoryTimings memory_timings;
   uint8_t tuning_207[48];
   // A change of these in setup needs a platform reset.
   uint8_t reset_option_255;
@@ -71,7 +90,8 @@ struct [[gnu::packed]] Setup {
   uint8_t tuning_268[31];
   uint8_t reset_switch_299;  // only a change from 1 to 0 counts
   uint8_t reset_option_300;
-  uint8_t tuning_301[60];
+  uint8_t memory_frequency_source;  // cleared whenever a memory frequency is chosen
+  uint8_t tuning_302[59];
   uint8_t full_hd_text_mode;
   uint8_t boot_picker;
   uint8_t picker_countdown;
@@ -79,8 +99,10 @@ struct [[gnu::packed]] Setup {
   uint8_t reserved[5];
   PasswordCheck password_check;
   uint8_t first_page;
-  uint8_t tuning_372[49];
-  uint16_t clock_value;  // 0 or below 960 counts as 1000
+  uint16_t memory_millivolts;
+  uint16_t memory_voltage_offset;
+  uint8_t tuning_376[45];
+  uint16_t clock_value;  // the base clock in 0.1 MHz; 0 or below 960 counts as 1000
   uint8_t clock_setting_1;
   uint8_t clock_setting_2;
   uint8_t clock_mode;                // 4: follows the clock value
@@ -102,6 +124,8 @@ static_assert(offsetof(Setup, tuning_104) == 104 && offsetof(Setup, legacy_rsdp_
 static_assert(offsetof(Setup, option_key) == 176 && offsetof(Setup, memory_timings) == 185);
 static_assert(offsetof(Setup, reset_option_255) == 255 && offsetof(Setup, reset_option_259) == 259);
 static_assert(offsetof(Setup, reset_mode_267) == 267 && offsetof(Setup, reset_switch_299) == 299);
+static_assert(offsetof(Setup, memory_frequency_source) == 301);
+static_assert(offsetof(Setup, memory_millivolts) == 372);
 static_assert(offsetof(Setup, full_hd_text_mode) == 361 && offsetof(Setup, password_check) == 370);
 static_assert(offsetof(Setup, clock_value) == 421 && offsetof(Setup, chipset_clear_options) == 426);
 static_assert(offsetof(Setup, thunderbolt_support) == 435);

@@ -49,6 +49,9 @@ class Button final : public ControlBase {
   void SetBlurred(bool on) { Change(look_.blurred, on); }
   bool highlighted() const { return highlighted_; }
 
+  // Off the screen until drawn again; what lies beneath must be drawn again to show it.
+  void Hide() { layer_.Unlink(); }
+
   EFI_STATUS SetFocus(bool focus) override;
   EFI_STATUS Draw() override;
   EFI_STATUS HandleAction(ActionRecord& action) override;

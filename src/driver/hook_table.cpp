@@ -1,6 +1,7 @@
 #include "driver/hook_table.h"
 
 #include "board/board_logo.h"
+#include "board/fan_curve/fan_curve_screen.h"
 #include "board/favorites.h"
 #include "board/password_gate.h"
 #include "boot/password_encoding.h"
@@ -27,8 +28,8 @@ constexpr HookTable kHookTable = {
     .after_logo = {.handlers = {ClearPasswordsOnRequest, ShowMultiGpuWarning,
                                 RegisterHddSecurityNotify}},
     .process_enter_setup = {.built_in = PostPasswordCheck,
-                            .handlers = {RestrictSetupHotKeys, AttachBootSlotProtocol,
-                                         InitFavorites}},
+                            .handlers = {RestrictSetupHotKeys, fan_curve::InstallFanScreenProtocol,
+                                         AttachBootSlotProtocol, InitFavorites}},
     .before_boot_order = {.handlers = {PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

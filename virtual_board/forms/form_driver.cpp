@@ -9,6 +9,7 @@
 #include "resources/setup_layout.h"
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
+#include "uefi/vendor/fan_screen.h"
 #include "virtual_board/default_stores.h"
 #include "virtual_board/forms/boot_slot_table.h"
 #include "virtual_board/forms/favorites_list.h"
@@ -78,6 +79,9 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
   switch (id) {
     case question::kReadAgain:
       RefreshFacts();
+      return EFI_SUCCESS;
+    case question::kFanScreen:
+      if (auto* fans = LocateProtocol<FanScreenProtocol>()) fans->ShowFanScreen();
       return EFI_SUCCESS;
     case question::kRegisterUsbKeys:
     case question::kForgetUsbKeys:

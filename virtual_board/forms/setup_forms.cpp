@@ -248,15 +248,18 @@ class Pages {
   }
 
   Ifr Tools() {
-    return Form(layout::kToolsForm, text::kToolsTab,
-                {
-                    Subtitle(text::kDiagnosticsHeading),
-                    ForAdministrator(Link(text::kDriverHealth, text::kDriverHealthHelp,
-                                          layout::kDriverHealthForm)),
-                    Section(text::kStorageHeading),
-                    Text(text::kDrives, text::kDrivesHelp, text::kDrivesValue),
-                    Text(text::kVolumes, text::kVolumesHelp, text::kVolumesValue),
-                });
+    return Form(
+        layout::kToolsForm, text::kToolsTab,
+        {
+            Subtitle(text::kDiagnosticsHeading),
+            Ref({question::kFanScreen, text::kFanScreen, text::kFanScreenHelp, {}, kInteractive},
+                {layout::kToolsForm}),
+            ForAdministrator(
+                Link(text::kDriverHealth, text::kDriverHealthHelp, layout::kDriverHealthForm)),
+            Section(text::kStorageHeading),
+            Text(text::kDrives, text::kDrivesHelp, text::kDrivesValue),
+            Text(text::kVolumes, text::kVolumesHelp, text::kVolumesValue),
+        });
   }
 
   Ifr DriverHealth() {

@@ -29,6 +29,7 @@ enum : EFI_QUESTION_ID {
   kDriveShowsMaster,
   kRegisterUsbKeys,
   kForgetUsbKeys,
+  kFanScreen,
   kFirstBootSlot = 0x80,
   kFirstUnnamed = 0x100,
 };

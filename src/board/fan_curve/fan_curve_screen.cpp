@@ -15,10 +15,10 @@
 #include "platform/hii_strings.h"
 #include "platform/print.h"
 #include "resources/string_ids.h"
-#include "ui/dialogs/message_box.h"
-#include "ui/modal_loop.h"
 #include "uefi/services.h"
 #include "uefi/vendor/fan_screen.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/modal_loop.h"
 
 namespace parlen::fan_curve {
 namespace {
@@ -107,13 +107,30 @@ std::array<Image, 3> FanCurveScreen::PanelFaces(Rect area) const {
   static constexpr uint8_t kShadows[] = {180, 80, 30, 10};
   static constexpr uint8_t kGlow[] = {230, 120, 50, 20, 10, 5};
   const std::array<PanelStyle, 3> styles = {{
-      {.raised = true, .highlight_alphas = kHighlights, .shadow_alphas = kShadows,
-       .outline = kYellow, .highlight = kYellow, .fill = kYellow, .shadow = kBlack},
-      {.filled = true, .glowing = true, .highlight_alphas = kHighlights,
-       .shadow_alphas = kShadows, .glow_alphas = kGlow, .outline = kWhiteText,
-       .highlight = 0x7F7F7F, .fill = 0x7F7F7F, .shadow = kBlack, .glow = 0xFFC600},
-      {.filled = true, .raised = true, .highlight_alphas = kHighlights,
-       .shadow_alphas = kShadows, .outline = kYellow, .highlight = 0xFFC600, .fill = 0xFFC600,
+      {.raised = true,
+       .highlight_alphas = kHighlights,
+       .shadow_alphas = kShadows,
+       .outline = kYellow,
+       .highlight = kYellow,
+       .fill = kYellow,
+       .shadow = kBlack},
+      {.filled = true,
+       .glowing = true,
+       .highlight_alphas = kHighlights,
+       .shadow_alphas = kShadows,
+       .glow_alphas = kGlow,
+       .outline = kWhiteText,
+       .highlight = 0x7F7F7F,
+       .fill = 0x7F7F7F,
+       .shadow = kBlack,
+       .glow = 0xFFC600},
+      {.filled = true,
+       .raised = true,
+       .highlight_alphas = kHighlights,
+       .shadow_alphas = kShadows,
+       .outline = kYellow,
+       .highlight = 0xFFC600,
+       .fill = 0xFFC600,
        .shadow = kBlack},
   }};
   std::array<Image, 3> faces;
@@ -148,7 +165,8 @@ EFI_STATUS FanCurveScreen::BuildStaticParts() {
     // The top half is the gradient upside down, so the two halves mirror each other.
     for (int y = 0; y < half.height; ++y) {
       const auto row = gradient->surface().Row(y);
-      std::copy(row.begin(), row.end(), tab_column_.image.surface().Row(half.height - 1 - y).begin());
+      std::copy(row.begin(), row.end(),
+                tab_column_.image.surface().Row(half.height - 1 - y).begin());
       std::copy(row.begin(), row.end(), tab_column_.image.surface().Row(half.height + y).begin());
     }
   }
@@ -230,14 +248,14 @@ void FanCurveScreen::BuildFrame() {
   CreateLayerAt(frame_, area);
   const Size box{layout_.plot.width + 2 * layout_.plot_margin,
                  layout_.plot.height + 2 * layout_.plot_margin};
-  DrawStyledBox(frame_.image, layout_.y_label_width, box,
-                {.flags = box_style::kRectangle | box_style::kInnerBorder |
-                          box_style::kVerticalGradient,
-                 .border = 0xEFE000,
-                 .inner_border = 0x595926,
-                 .start = 0x3A3A3A,
-                 .end = 0x1F1F1F,
-                 .band = {0, 20}});
+  DrawStyledBox(
+      frame_.image, layout_.y_label_width, box,
+      {.flags = box_style::kRectangle | box_style::kInnerBorder | box_style::kVerticalGradient,
+       .border = 0xEFE000,
+       .inner_border = 0x595926,
+       .start = 0x3A3A3A,
+       .end = 0x1F1F1F,
+       .band = {0, 20}});
   const PlotScale scale = graph_.scale();
   const Surface plot = frame_.image.surface().Crop(
       {layout_.y_label_width, 0, layout_.plot.width + 2, layout_.plot.height + 2});
@@ -268,41 +286,40 @@ void FanCurveScreen::PlaceMarkers() {
 
 void FanCurveScreen::BuildCards() {
   const FontSize font = layout_.card_font;
-  const std::u16string samples[] = {
-      UnicodeSPrint(u"%s 999%s", GetOwnString(strings::kFanTempLabel),
-             GetOwnString(strings::kFanCelsiusSign)),
-      UnicodeSPrint(u"%s  999%s", GetOwnString(strings::kFanPwmLabel),
-             GetOwnString(strings::kFanPercentSign))};
+  const std::u16string samples[] = {UnicodeSPrint(u"%s 999%s", GetOwnString(strings::kFanTempLabel),
+                                                  GetOwnString(strings::kFanCelsiusSign)),
+                                    UnicodeSPrint(u"%s  999%s", GetOwnString(strings::kFanPwmLabel),
+                                                  GetOwnString(strings::kFanPercentSign))};
   card_size_ = {16 + WidestText(samples, font), 3 * (font.height + 4) + 8};
   const Rect strip{4, 4, card_size_.width - 8, font.height + 4};
   if (auto image = Image::Allocate(card_size_, kKeyColor)) {
-    DrawBoxStyleIntoImage(*image, {.flags = box_style::kRectangle | box_style::kInnerBorder |
-                                            box_style::kFill,
-                                   .border = kYellow,
-                                   .inner_border = 0x0B1934,
-                                   .fill = 0x0B1934});
+    DrawBoxStyleIntoImage(
+        *image, {.flags = box_style::kRectangle | box_style::kInnerBorder | box_style::kFill,
+                 .border = kYellow,
+                 .inner_border = 0x0B1934,
+                 .fill = 0x0B1934});
     FillRect(*image, strip, 0x7C7803);
     card_image_ = std::move(*image);
   }
   if (auto image = Image::Allocate(card_size_, kKeyColor)) {
-    DrawBoxStyleIntoImage(*image, {.flags = box_style::kRectangle | box_style::kInnerBorder |
-                                            box_style::kFill,
-                                   .border = kWhiteText,
-                                   .inner_border = kYellow,
-                                   .fill = kYellow});
+    DrawBoxStyleIntoImage(
+        *image, {.flags = box_style::kRectangle | box_style::kInnerBorder | box_style::kFill,
+                 .border = kWhiteText,
+                 .inner_border = kYellow,
+                 .fill = kYellow});
     chosen_card_image_ = std::move(*image);
   }
-  const Rect panel{graph_layer_.position.x, layout_.card_panel_y,
-                   5 * card_size_.width + 52, card_size_.height + 20};
+  const Rect panel{graph_layer_.position.x, layout_.card_panel_y, 5 * card_size_.width + 52,
+                   card_size_.height + 20};
   card_panel_.image = BodyUnder(panel);
   card_panel_.position = panel.origin();
   card_panel_.blend.key_transparent = false;
   if (auto box = Image::Allocate({panel.width, card_size_.height + 12}, kKeyColor)) {
-    DrawBoxStyleIntoImage(*box, {.flags = box_style::kRectangle | box_style::kInnerBorder |
-                                          box_style::kFill,
-                                 .border = kYellow,
-                                 .inner_border = 0x0B1934,
-                                 .fill = 0x0B1934});
+    DrawBoxStyleIntoImage(
+        *box, {.flags = box_style::kRectangle | box_style::kInnerBorder | box_style::kFill,
+               .border = kYellow,
+               .inner_border = 0x0B1934,
+               .fill = 0x0B1934});
     BlitAlphaImage(card_panel_.image, {0, 8}, *box, false, {.global_alpha = 204});
   }
 }
@@ -316,14 +333,14 @@ void FanCurveScreen::BuildKeyHint() {
                   3 * gap + 2 * layout_.card_font.height};
   auto image = Image::Allocate(size, kKeyColor);
   if (!image) return;
-  DrawStyledBox(*image, 0, size,
-                {.flags = box_style::kRectangle | box_style::kInnerBorder |
-                          box_style::kVerticalGradient,
-                 .border = 0xD1CC8A,
-                 .inner_border = 0xBCB336,
-                 .start = 0xD1CC8A,
-                 .end = 0xD3C93D,
-                 .band = {0, 0}});
+  DrawStyledBox(
+      *image, 0, size,
+      {.flags = box_style::kRectangle | box_style::kInnerBorder | box_style::kVerticalGradient,
+       .border = 0xD1CC8A,
+       .inner_border = 0xBCB336,
+       .start = 0xD1CC8A,
+       .end = 0xD3C93D,
+       .band = {0, 0}});
   BlendText(*image, {layout_.card_font.width / 2, gap}, lines[0], font, 0x1E1E1E);
   BlendText(*image, {layout_.card_font.width / 2, 2 * gap + layout_.card_font.height}, lines[1],
             font, 0x1E1E1E);
@@ -392,9 +409,9 @@ void FanCurveScreen::BuildModes() {
     // The chosen mode glows under its label.
     static constexpr uint8_t kGlow[] = {50, 230, 120, 50, 20, 10, 5};
     const int n = static_cast<int>(std::size(kGlow));
-    const int row = std::min((layout_.mode_height - mode_font_.height) / 2 + mode_font_.height +
-                                 n + 3,
-                             layout_.mode_height - 1);
+    const int row =
+        std::min((layout_.mode_height - mode_font_.height) / 2 + mode_font_.height + n + 3,
+                 layout_.mode_height - 1);
     for (int i = 0; i < n; ++i) {
       TintRect(pressed,
                {layout_.mode_glow_inset, row - i,
@@ -413,8 +430,8 @@ void FanCurveScreen::BuildModes() {
 }
 
 void FanCurveScreen::BuildMonitors() {
-  const int room = (layout_.plot.width - layout_.monitor_gap - 10) / 2 -
-                   2 * layout_.tab_pad.width - layout_.monitor_gap;
+  const int room = (layout_.plot.width - layout_.monitor_gap - 10) / 2 - 2 * layout_.tab_pad.width -
+                   layout_.monitor_gap;
   monitor_font_chosen_ = FitFont(monitor_texts_, layout_.tab_font, room);
   const FontSize context = Screen().font;
   monitor_font_ = {monitor_font_chosen_.width + context.width - layout_.tab_font.width,
@@ -449,8 +466,8 @@ void FanCurveScreen::BuildActions() {
   };
   discard_ = make(strings::kFanDiscard, layout_.action.x, [this](ActionRecord&) { Discard(); });
   const int d = discard_->rect().width;
-  apply_ = make(strings::kFanApply, layout_.action.x + d + d / 4,
-                [this](ActionRecord&) { Apply(); });
+  apply_ =
+      make(strings::kFanApply, layout_.action.x + d + d / 4, [this](ActionRecord&) { Apply(); });
   exit_ = make(strings::kFanExit, layout_.action.x + 2 * (d + d / 4), [this](ActionRecord&) {
     if (Exit() == EFI_ABORTED) done_ = true;
   });
@@ -506,8 +523,8 @@ void FanCurveScreen::DrawCurve(const Polyline& curve, Color color) {
 }
 
 void FanCurveScreen::DrawGraph() {
-  CopyRectFromBuffer(frame_.image, {layout_.y_label_width + layout_.plot_margin,
-                                    layout_.plot_margin},
+  CopyRectFromBuffer(frame_.image,
+                     {layout_.y_label_width + layout_.plot_margin, layout_.plot_margin},
                      graph_layer_.image);
   const FanMode mode = current_ == kAllFans ? ShownMode(fan().mode) : fan().mode;
   if (mode == FanMode::kCustomize) {
@@ -530,7 +547,7 @@ void FanCurveScreen::DrawDragZones() {
     for (int x = 0; x < surface.width(); ++x) {
       const bool clear = std::any_of(zones.begin(), zones.end(),
                                      [&](const Rect& zone) { return IsPointInRect(zone, {x, y}); });
-      if (!clear) row[x] = AlphaBlendPixel(row[x], 0x141414, 204);
+      if (!clear) row[x] = AlphaBlendPixel(0x141414, row[x], 204);
     }
   }
   for (const Rect& zone : zones) DrawRect(surface, zone, kZoneOutline);
@@ -579,10 +596,9 @@ void FanCurveScreen::DrawCards() {
     Image image = (chosen ? chosen_card_image_ : card_image_).Clone();
     if (chosen) FillRect(image, {4, 4, card_size_.width - 8, font.height + 4}, kPointColors[i]);
     const Color title_color = chosen && (i == 1 || i == 2) ? 0x5A5A5A : kWhiteText;
-    RenderTextBlock(image.surface().Crop({0, 4, card_size_.width, font.height + 4}),
-                    GetOwnString(strings::kFanPoint1 + i),
-                    {.font = font, .color = title_color, .flags = text_block::kCentre |
-                                                                  text_block::kBlend});
+    const auto title = GetOwnString(strings::kFanPoint1 + i);
+    BlendText(image, {(card_size_.width - GetTextWidth(title, font)) / 2, 6}, title, font,
+              title_color);
     const Vertex& vertex = fan().curve[PointVertex(i)];
     const Color value_color = chosen ? kBlack : kCardText;
     BlendText(image, {8, 2 + font.height + 8},
@@ -590,8 +606,7 @@ void FanCurveScreen::DrawCards() {
               value_color);
     if (i < kPointCount - 1) {
       BlendText(image, {8, 2 + 2 * (font.height + 4) + 4},
-                UnicodeSPrint(u"%s  %d%s", pwm, vertex.pwm, percent), value_font,
-                value_color);
+                UnicodeSPrint(u"%s  %d%s", pwm, vertex.pwm, percent), value_font, value_color);
     }
     cards_[i].image = std::move(image);
     cards_[i].position = at;
@@ -629,7 +644,8 @@ void FanCurveScreen::DrawModes() {
     button.SetPalette(TextPalette(current ? kWhiteText : kYellow, kWhiteText));
     const FontSize font = lit ? mode_font_chosen_ : mode_font_;
     button.SetFont(font);
-    const int text_y = (layout_.mode_height - layout_.mode_font_small.height - 6) / 2 - (lit ? 3 : 0);
+    const int text_y =
+        (layout_.mode_height - layout_.mode_font_small.height - 6) / 2 - (lit ? 3 : 0);
     const int text_x = (button.rect().width - layout_.mode_separator_width -
                         GetTextWidth(mode_texts_[mode], font)) /
                            2 +
@@ -915,7 +931,8 @@ void FanCurveScreen::UpIntoUpperArea() {
     mode_highlight_[current_] = static_cast<int>(FanMode::kPerformance);
   } else {
     focus_ = FanFocus::kMonitors;
-    monitor_highlight_[current_] = fan().monitor == FanMonitor::kNone ? 1 : static_cast<int>(fan().monitor);
+    monitor_highlight_[current_] =
+        fan().monitor == FanMonitor::kNone ? 1 : static_cast<int>(fan().monitor);
   }
 }
 
@@ -936,7 +953,8 @@ void FanCurveScreen::DownFromModes() {
     DownToButtons();
   } else {
     focus_ = FanFocus::kMonitors;
-    monitor_highlight_[current_] = fan().monitor == FanMonitor::kNone ? 1 : static_cast<int>(fan().monitor);
+    monitor_highlight_[current_] =
+        fan().monitor == FanMonitor::kNone ? 1 : static_cast<int>(fan().monitor);
   }
 }
 
@@ -1001,7 +1019,8 @@ EFI_STATUS FanCurveScreen::Navigate(UiAction key) {
     case FanFocus::kPoints:
       if (key == UiAction::kLeft && point_highlight_ > 0) {
         point_highlight_ = *point_highlight_ - 1;
-      } else if (key == UiAction::kRight && point_highlight_ && point_highlight_ < kPointCount - 1) {
+      } else if (key == UiAction::kRight && point_highlight_ &&
+                 point_highlight_ < kPointCount - 1) {
         point_highlight_ = *point_highlight_ + 1;
       } else if (key == UiAction::kUp) {
         point_highlight_.reset();
@@ -1111,10 +1130,12 @@ void FanCurveScreen::WarpPointer() {
   if (!MouseInterface()) return;
   switch (focus_) {
     case FanFocus::kTabs:
-      if (tab_highlight_ >= 0 && tab_highlight_ < kEntryCount) place(tabs_[tab_highlight_].get(), {0, -8});
+      if (tab_highlight_ >= 0 && tab_highlight_ < kEntryCount)
+        place(tabs_[tab_highlight_].get(), {0, -8});
       break;
     case FanFocus::kModes:
-      if (const int mode = mode_highlight_[current_]; mode >= 0) place(modes_[mode].get(), {0, -16});
+      if (const int mode = mode_highlight_[current_]; mode >= 0)
+        place(modes_[mode].get(), {0, -16});
       break;
     case FanFocus::kMonitors:
       if (const int monitor = monitor_highlight_[current_]; monitor >= 0) {

@@ -1,0 +1,100 @@
+#include "board/fan_curve/fan_curve_screen.h"
+
+#include <cstdlib>
+
+#include "platform/post_state.h"
+#include "tests/support/setup_machine.h"
+#include "virtual_board/settings.h"
+
+namespace parlen::test {
+namespace {
+
+using fan_curve::FanCurveScreen;
+
+class FanCurveScreenTest : public SetupMachine {
+ protected:
+  void OpenFanScreen() {
+    EnterSetup();
+    GoToTab(u"Tools");
+    Open(u"Ventora");
+    ASSERT_TRUE(Shows(u"All Fans Setting"));
+  }
+
+  // For a person to look at: PARLEN_SCREENSHOTS names a folder.
+  void Snapshot(const std::string& name) {
+    if (const char* folder = std::getenv("PARLEN_SCREENSHOTS")) {
+      machine_.display().SavePng(std::string(folder) + "/" + name + ".png");
+    }
+  }
+
+  void Keys(std::initializer_list<host::Key> keys) {
+    for (const auto& key : keys) machine_.Press(key);
+  }
+
+  std::vector<size_t> ChangedSetupBytes(const Setup& before) {
+    const Setup after = StoredSetup();
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < sizeof(Setup); ++i) {
+      if (BytesOf(before)[i] != BytesOf(after)[i]) changed.push_back(i);
+    }
+    return changed;
+  }
+};
+
+TEST_F(FanCurveScreenTest, PerformanceForAllFansChangesOnlyTheModeBytesWithoutAQuestion) {
+  const Setup before = virtual_board::DefaultSetup();
+  OpenFanScreen();
+  Snapshot("fan-all-1024");
+  // Right to Silent, on to Performance, choose it; down to the monitors, choose CPU; down to the
+  // buttons, right to Apply, Enter; Enter on Exit.
+  Keys({keys::kRight, keys::kRight, keys::kRight, keys::kEnter, keys::kDown, keys::kLeft,
+        keys::kEnter, keys::kDown, keys::kRight, keys::kEnter});
+  EXPECT_TRUE(Shows(u"Apply"));
+  machine_.Press(keys::kEnter);
+  EXPECT_FALSE(Shows(u"Discard change and exit ?"));
+  EXPECT_FALSE(Shows(u"All Fans Setting"));
+  SaveAndReset();
+  EXPECT_EQ(ChangedSetupBytes(before), (std::vector<size_t>{49, 60, 82, 93}));
+  EXPECT_EQ(StoredSetup().chassis_fan_2.mode, 3);
+}
+
+TEST_F(FanCurveScreenTest, AChassisFanInCustomizeKeepsItsRaisedPointAfterApply) {
+  const Setup before = virtual_board::DefaultSetup();
+  OpenFanScreen();
+  // Tab 2 is Chassis Fan 1; in the modes go right to the last, Customize.
+  Keys({keys::kDown, keys::kDown, keys::kEnter, keys::kRight, keys::kRight, keys::kRight,
+        keys::kRight, keys::kRight, keys::kEnter});
+  // Down to the monitors, down to the points (P3 first), Enter to move it, five steps up.
+  Keys({keys::kDown, keys::kDown, keys::kEnter, keys::kUp, keys::kUp, keys::kUp, keys::kUp,
+        keys::kUp});
+  Snapshot("fan-moving-1024");
+  Keys({keys::kEnter, keys::kDown, keys::kRight, keys::kEnter, keys::kEnter});
+  SaveAndReset();
+  const Setup after = StoredSetup();
+  // Mode 0, monitor 0, the default curve with P3's PWM 60 + 5.
+  const FanSetupBlock expected{0, 0, {40, 50, 60, 70, 80}, {30, 45, 65, 80}};
+  EXPECT_EQ(after.chassis_fan_1, expected);
+  EXPECT_EQ(ChangedSetupBytes(before), (std::vector<size_t>{60, 69}));
+}
+
+TEST_F(FanCurveScreenTest, LeavingAChangedFanAsksAndNoKeepsTheScreenOpen) {
+  OpenFanScreen();
+  Keys({keys::kDown, keys::kDown, keys::kEnter, keys::kRight,
+        keys::kEnter});  // Chassis Fan 1: Silent.
+  machine_.Press(keys::kEscape);
+  EXPECT_TRUE(Shows(u"Discard change and exit ?"));
+  machine_.Press(keys::kRight);
+  machine_.Press(keys::kEnter);  // No.
+  EXPECT_TRUE(Shows(u"Chassis Fan 1"));
+  EXPECT_FALSE(Shows(u"Discard change and exit ?"));
+}
+
+TEST_F(FanCurveScreenTest, OutsideAFormCallbackTheScreenDoesNotOpen) {
+  EnterSetup();
+  EFI_STATUS status = EFI_SUCCESS;
+  machine_.Run([&] { status = fan_curve::ShowFanScreen(); });
+  EXPECT_EQ(status, EFI_NOT_READY);
+}
+
+}  // namespace
+}  // namespace parlen::test

@@ -295,7 +295,8 @@ EFI_STATUS SetVariableRegion(VariableIndex index, size_t offset, ByteView data) 
   } else {
     status = CopyVariableRegion(index, offset, data);
   }
-  if (IsSettingVariable(index)) {
+  // A write that failed changed nothing.
+  if (!Failed(status) && IsSettingVariable(index)) {
     HookSetupValueChanged();
     Session().NoteChange();
   }

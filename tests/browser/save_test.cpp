@@ -256,6 +256,13 @@ TEST_F(SaveTest, OnlyAnEditOfASettingIsAChange) {
     EXPECT_EQ(Session().setup_changes_pending, setting);
     EXPECT_EQ(value_changes, setting ? 1u : 0u);
   }
+
+  Session().setup_changes_pending = false;
+  value_changes = 0;
+  EXPECT_NE(SetVariableRegion(variable_index::kLanguage, 0, BytesOf(uint16_t{0xFFFF})), EFI_SUCCESS)
+      << "there is no such language";
+  EXPECT_FALSE(Session().setup_changes_pending);
+  EXPECT_EQ(value_changes, 0u);
 }
 
 TEST_F(SaveTest, TheLanguageIsStoredAtOnceAndADiscardGoesBackToTheSavedOne) {

@@ -68,7 +68,7 @@ UiAction MouseEventToAction(const PointerState& pointer) {
   if (pointer.moved) return UiAction::kPointerMoved;
   if (event == PointerEvent::kLeftRepeat) return UiAction::kPointerEvent21;
   if (event == PointerEvent::kRightRelease) return UiAction::kPointerEvent22;
-  return static_cast<UiAction>(event);
+  return UiAction::kNone;  // Event 13 is no Escape, nor 25 a Delete.
 }
 
 }  // namespace parlen

@@ -29,8 +29,9 @@ TEST(ActionMapTest, ButtonsOutrankMovementWhichOutranksTheOtherEvents) {
     uint32_t event;
     bool moved;
     uint32_t action;
-  } kCases[] = {{1, true, 13},  {2, true, 20},   {4, false, 9},   {6, true, 21}, {9, true, 22},
-                {21, true, 26}, {21, false, 27}, {22, false, 28}, {0, false, 0}, {5, false, 5}};
+  } kCases[] = {{1, true, 13}, {2, true, 20},  {4, false, 9},   {6, true, 21},
+                {9, true, 22}, {21, true, 26}, {21, false, 27}, {22, false, 28},
+                {0, false, 0}, {5, false, 0},  {13, false, 0},  {25, false, 0}};
   for (const auto& test : kCases) {
     EXPECT_EQ(MouseEventToAction({.moved = test.moved, .button_event = test.event}),
               UiAction{test.action});

@@ -86,8 +86,10 @@ void Page::LeaveToParent() {
 }
 
 void Page::ShowControlHelp() {
-  const ControlBase* control = main_frame().current();
-  if (control && control->focused() && control->info().help != 0) {
+  // The clock's frame is drawn after this one, and takes the focus only then.
+  const bool on_clock = CurrentFocusArea() == FocusArea::kDateTime;
+  const ControlBase* control = (on_clock ? frame(FrameType::kDateTime) : main_frame()).current();
+  if (control && (on_clock || control->focused()) && control->info().help != 0) {
     help_memo().SetText(control->info().handle, control->info().help);
   } else {
     help_memo().SetText(u"");

@@ -6,6 +6,7 @@
 #include "platform/variables.h"
 #include "tests/support/setup_machine.h"
 #include "ui/application.h"
+#include "ui/graphical_ui.h"
 
 namespace parlen::test {
 namespace {
@@ -39,6 +40,16 @@ TEST_F(ClockAndLanguageTest, TheClockRunsOnUnderADialogAndKeepsItsTextWhenItFail
   machine_.clock().broken = true;
   machine_.Press(keys::kEscape);
   EXPECT_TRUE(Shows(u"Thu 02/29/2024"));
+}
+
+TEST_F(ClockAndLanguageTest, TheClockHasItsHelpWhenTheKeyboardReachesIt) {
+  EnterSetup();
+  EXPECT_FALSE(Shows(u"Enter to change system date and time"));
+  for (int tab = 0; tab < 4 && CurrentFocusArea() != FocusArea::kDateTime; ++tab) {
+    machine_.Press(keys::kTab);
+  }
+  ASSERT_EQ(CurrentFocusArea(), FocusArea::kDateTime);
+  EXPECT_TRUE(Shows(u"Enter to change system date and time"));
 }
 
 TEST_F(ClockAndLanguageTest, TheMouseSetsTheDateAndTheTime) {

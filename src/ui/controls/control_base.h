@@ -50,6 +50,8 @@ class ControlBase : public ObjectBase {
   void SetPaddedDimensions(Size size);
 
   void set_popup_open(bool open) { popup_open_ = open; }
+  // For a control that stands for no statement, yet has a prompt and a help text.
+  void set_info(const ControlInfo& info) { info_ = info; }
   // False without a popup. One that cannot be drawn is closed: nobody is to answer it unseen.
   bool DrawPopup(ObjectBase* popup);
   // Counts a tick. True each time that the form's refresh interval has passed.

@@ -13,6 +13,8 @@ std::u16string FormatTimeOfDay(int hour, int minute, int second) {
 }
 
 DateTimeItem::DateTimeItem(Use use) : use_(use) {
+  set_info(
+      {.handle = OwnPackage(), .prompt = strings::kDateTimeTitle, .help = strings::kDateTimeHelp});
   SetRect(Layout().frame_rect(FrameType::kDateTime));
   button_.SetFaces(Layout().date_time_button_images, rect().size());
   button_.SetCallback([this](ActionRecord&) { Open(); });

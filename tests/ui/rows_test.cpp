@@ -120,6 +120,14 @@ TEST_F(OrderedListTest, MovesAndStores) {
   EXPECT_FALSE(row->popup_open());
 }
 
+TEST_F(OrderedListTest, TheListOpensAgainOnTheEntryLastChosen) {
+  CopyBytes(driver.storage, Bytes{1, 2, 3});
+  Open<OrderedListControl>(ifr::OrderedList(Ask(), 3, Fruit()));
+  Press({kEnter, kDown, kEnter});
+  Press({kEnter, u'+', kEnter});
+  EXPECT_EQ(Value(), (Bytes{2, 1, 3}));
+}
+
 TEST_F(OrderedListTest, TheBootOrderGetsAWordForEachEntryAndNoMore) {
   constexpr ifr::Store kOrder = ifr::StoreOf(setup_layout::kBootOrder);
   Open<OrderedListControl>(ifr::OrderedList({1, 1, 0, kOrder.At(0)}, 10, Fruit()),

@@ -80,6 +80,7 @@ void OrderedListControl::Open() {
     if (!text.empty()) items.push_back({std::move(text), place});
   }
   list->SetItems(std::move(items));
+  list->Select(last_place_ < order_.size() ? last_place_ : 0);
   ShowList(std::move(list));
 }
 
@@ -106,7 +107,8 @@ void OrderedListControl::MoveEntry(bool up) {
   list()->MoveSelectedText(neighbour);
 }
 
-void OrderedListControl::OnOptionListClosed(std::optional<size_t>) {
+void OrderedListControl::OnOptionListClosed(std::optional<size_t> id) {
+  if (id) last_place_ = *id;
   CommitQuestionValue(info(), BytesOfOrder(order_));
 }
 

@@ -28,6 +28,7 @@ class OrderedListControl final : public OptionControl {
   void MoveEntry(bool up);
 
   std::vector<QuestionOption> order_;  // While the list is open. An item's id is its place here.
+  size_t last_place_ = 0;              // Where the list was left, for the next time it opens.
 };
 
 }  // namespace parlen

@@ -1,6 +1,7 @@
 #include "virtual_board/settings.h"
 
 #include "boot/access.h"
+#include "platform/network_settings.h"
 #include "uefi/system_table.h"
 
 namespace parlen::virtual_board {
@@ -30,6 +31,10 @@ void SeedVariables() {
   engine.quiet_boot = true;
   WriteIfMissing(kSetupEngineVariableName, kSetupEngineVariableGuid, kStoredBootVariable,
                  BytesOf(engine));
+  WriteIfMissing(kNetConfigVariableName, kBoardVariableGuid, kStoredBootVariable,
+                 BytesOf(NetConfigData{}));
+  WriteIfMissing(kAutoSkyfetchVariableName, kBoardVariableGuid, kStoredBootVariable,
+                 BytesOf(AutoSkyfetch{}));
 }
 
 Setup CurrentSetup() { return ReadSetupVariable().value_or(DefaultSetup()); }

@@ -1,15 +1,18 @@
 #include "virtual_board/forms/form_driver.h"
 
+#include "platform/browser_data.h"
 #include "platform/config_strings.h"
 #include "platform/device_path.h"
 #include "platform/events.h"
 #include "platform/hii_strings.h"
 #include "platform/module_state.h"
+#include "platform/network_settings.h"
 #include "platform/text.h"
 #include "resources/setup_layout.h"
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
 #include "uefi/vendor/fan_screen.h"
+#include "uefi/vendor/skyburn.h"
 #include "virtual_board/default_stores.h"
 #include "virtual_board/forms/boot_slot_table.h"
 #include "virtual_board/forms/favorites_list.h"
@@ -36,16 +39,27 @@ void RefreshFacts() {
   }
 }
 
-bool NamesSetup(const char16_t* config) {
-  const std::u16string header = u"GUID=" + EncodeConfigBytes(BytesOf(kSetupVariableGuid)) +
-                                u"&NAME=" + EncodeConfigName(kSetupVariableName) + u"&";
+bool NamesVariable(const char16_t* config, const EFI_GUID& guid, std::u16string_view name) {
+  const std::u16string header =
+      u"GUID=" + EncodeConfigBytes(BytesOf(guid)) + u"&NAME=" + EncodeConfigName(name) + u"&";
   return ToUpperAscii(TextOrEmpty(config)).starts_with(ToUpperAscii(header));
+}
+
+bool NamesSetup(const char16_t* config) {
+  return NamesVariable(config, kSetupVariableGuid, kSetupVariableName);
+}
+
+// The network settings are plain variables of their own.
+bool NamesNetworkSettings(const char16_t* config) {
+  return NamesVariable(config, kBoardVariableGuid, kNetConfigVariableName) ||
+         NamesVariable(config, kBoardVariableGuid, kAutoSkyfetchVariableName);
 }
 
 EFI_STATUS EFIAPI ExtractConfig(EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* request,
                                 const char16_t** progress, char16_t** results) {
   if (!progress || !results) return EFI_INVALID_PARAMETER;
   *progress = request;
+  if (NamesNetworkSettings(request)) return NvramExtractConfig(request, progress, results);
   if (!NamesSetup(request)) return EFI_NOT_FOUND;
   const Setup setup = CurrentSetup();
   auto* routing = Hii().config_routing;
@@ -57,6 +71,7 @@ EFI_STATUS EFIAPI RouteConfig(EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* c
                               const char16_t** progress) {
   if (!configuration || !progress) return EFI_INVALID_PARAMETER;
   *progress = configuration;
+  if (NamesNetworkSettings(configuration)) return NvramRouteConfig(configuration, progress);
   if (!NamesSetup(configuration)) return EFI_NOT_FOUND;
   Setup setup = CurrentSetup();
   size_t size = sizeof setup;
@@ -77,6 +92,11 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
     return EFI_SUCCESS;
   }
   switch (id) {
+    case question::kUpdateFromInternet:
+      if (const auto* skyburn = LocateProtocol<SkyburnProtocol>()) {
+        skyburn->RunSkyburn(State<FormDriver>().package, 1);
+      }
+      return EFI_SUCCESS;
     case question::kReadAgain:
       RefreshFacts();
       return EFI_SUCCESS;

@@ -3,6 +3,7 @@
 #include "boot/access.h"
 #include "boot/hdd_security.h"
 #include "browser/setup_actions.h"
+#include "platform/network_settings.h"
 #include "resources/setup_layout.h"
 #include "virtual_board/clear_jumpers.h"
 #include "virtual_board/settings.h"
@@ -30,6 +31,14 @@ constexpr Store kJumpers{.id = 0x100,
                          .name = kClearJumpersName,
                          .size = sizeof(ClearJumpers),
                          .attributes = kStoredBootVariable};
+
+// The network settings, which the update from the internet reads.
+constexpr Store kNetConfig{.id = 0x101,
+                           .guid = kBoardVariableGuid,
+                           .name = "NetConfigData",
+                           .size = sizeof(NetConfigData)};
+constexpr Store kSchedule{
+    .id = 0x102, .guid = kBoardVariableGuid, .name = "AutoSkyfetch", .size = sizeof(AutoSkyfetch)};
 
 Field Word(const layout::Variable& variable) { return StoreOf(variable).At(0, sizeof(uint16_t)); }
 
@@ -59,7 +68,7 @@ Ifr Variables() {
         layout::kExitSelector}) {
     stores += EfiVarStore(StoreOf(variable));
   }
-  return {stores, EfiVarStore(kJumpers)};
+  return {stores, EfiVarStore(kJumpers), VarStore(kNetConfig), VarStore(kSchedule)};
 }
 
 // Conditions can reach a variable only through a question.
@@ -110,7 +119,8 @@ class Pages {
             DriverHealth(),
             ControllerHealth(),
             BootPicker(),
-            DriveSecurity()};
+            DriveSecurity(),
+            Network()};
   }
 
  private:
@@ -259,7 +269,35 @@ class Pages {
             Section(text::kStorageHeading),
             Text(text::kDrives, text::kDrivesHelp, text::kDrivesValue),
             Text(text::kVolumes, text::kVolumesHelp, text::kVolumesValue),
+            Section(text::kFirmwareUpdateHeading),
+            ForAdministrator(Ref({question::kUpdateFromInternet,
+                                  text::kUpdateFromInternet,
+                                  text::kUpdateFromInternetHelp,
+                                  {},
+                                  kInteractive},
+                                 {layout::kToolsForm})),
+            ForAdministrator(
+                Link(text::kNetworkPage, text::kNetworkPageHelp, layout::kNetworkForm)),
         });
+  }
+
+  Ifr Network() {
+    const Field server = kNetConfig.At(offsetof(NetConfigData, download_server));
+    const Field mode = kSchedule.At(offsetof(AutoSkyfetch, mode));
+    return Form(layout::kNetworkForm, text::kNetworkPage,
+                {
+                    Subtitle(text::kNetworkPage),
+                    OneOf(Ask(text::kDownloadServer, text::kDownloadServerHelp, server),
+                          {Option(text::kDownloadServer1, 0), Option(text::kDownloadServer2, 1),
+                           Option(text::kDownloadServer3, 2), Option(text::kDownloadServer4, 3),
+                           Option(text::kAutomaticServer, kAutomaticDownloadServer), Default(0)}),
+                    OneOf(Ask(text::kUpdateSchedule, text::kUpdateScheduleHelp, mode),
+                          {Option(text::kScheduleOff, uint8_t(AutoSkyfetchMode::kOff)),
+                           Option(text::kScheduleMonthly, uint8_t(AutoSkyfetchMode::kMonthly)),
+                           Option(text::kScheduleWeekly, uint8_t(AutoSkyfetchMode::kWeekly)),
+                           Option(text::kScheduleEveryBoot, uint8_t(AutoSkyfetchMode::kEveryBoot)),
+                           Default(0)}),
+                });
   }
 
   Ifr DriverHealth() {

@@ -30,6 +30,7 @@ enum : EFI_QUESTION_ID {
   kRegisterUsbKeys,
   kForgetUsbKeys,
   kFanScreen,
+  kUpdateFromInternet,
   kFirstBootSlot = 0x80,
   kFirstUnnamed = 0x100,
 };

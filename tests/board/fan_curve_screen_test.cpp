@@ -1,6 +1,7 @@
 #include "board/fan_curve/fan_curve_screen.h"
 
 #include <cstdlib>
+#include <random>
 
 #include "platform/post_state.h"
 #include "tests/support/setup_machine.h"
@@ -87,6 +88,48 @@ TEST_F(FanCurveScreenTest, LeavingAChangedFanAsksAndNoKeepsTheScreenOpen) {
   machine_.Press(keys::kEnter);  // No.
   EXPECT_TRUE(Shows(u"Chassis Fan 1"));
   EXPECT_FALSE(Shows(u"Discard change and exit ?"));
+}
+
+// Stored bytes that no screen wrote, other canvas sizes, and whatever the user does: the screen
+// neither crashes nor hangs, and leaves when asked.
+TEST_F(FanCurveScreenTest, ASetupFullOfOnesAndRandomInputAtOtherSizesRunClean) {
+  for (const host::Resolution mode : {host::Resolution{1280, 800}, {1920, 1080}}) {
+    machine_.options().modes = {mode};
+    machine_.variables().Set(kSetupVariableName, kSetupVariableGuid, Bytes(sizeof(Setup), 0xFF));
+    OpenFanScreen();
+    Snapshot("fan-all-" + std::to_string(mode.width));
+    std::mt19937 random(mode.width);
+    const host::Key keys[] = {keys::kLeft, keys::kRight, keys::kUp, keys::kDown, keys::kEnter};
+    for (int step = 0; step < 40; ++step) {
+      const int x = static_cast<int>(random() % mode.width);
+      const int y = static_cast<int>(random() % mode.height);
+      switch (random() % 4) {
+        case 0:
+          machine_.Drag(x, y, x + static_cast<int>(random() % 61) - 30, y + 20);
+          break;
+        case 1:
+          machine_.MoveMouse(x, y);
+          break;
+        default:
+          machine_.Press(keys[random() % std::size(keys)]);
+      }
+      // A question answered No leaves the screen open; one answered Yes closes it.
+      if (Shows(u"Save change ?") || Shows(u"Discard change and exit ?")) {
+        machine_.Press(keys::kRight);
+        machine_.Press(keys::kEnter);
+      }
+      if (!Shows(u"All Fans Setting")) Open(u"Ventora");
+    }
+    // Into the Customize mode of the CPU fan, to look at it.
+    if (Shows(u"Discard change and exit ?")) machine_.Press(keys::kEnter);
+    machine_.Press(keys::kEscape);
+    if (Shows(u"Discard change and exit ?")) machine_.Press(keys::kEnter);
+    EXPECT_FALSE(Shows(u"All Fans Setting"));
+    Open(u"Ventora");
+    Keys({keys::kDown, keys::kEnter, keys::kRight, keys::kLeft, keys::kLeft, keys::kLeft,
+          keys::kLeft, keys::kLeft});
+    Snapshot("fan-cpu-" + std::to_string(mode.width));
+  }
 }
 
 TEST_F(FanCurveScreenTest, OutsideAFormCallbackTheScreenDoesNotOpen) {

@@ -30,6 +30,7 @@ constexpr Color kWorkingCurve = 0x72FF00;
 constexpr Color kPresetCurve = 0x5EC4FF;
 constexpr Color kZoneOutline = 0x2BAAFF;
 constexpr Color kCardText = 0xFFAE00;
+constexpr Color kAxisText = 0xD0D0D0;
 constexpr std::array<Color, kPointCount> kPointColors = {0x002AFF, 0xFFC600, 0x00FFFB, 0xA800FF,
                                                          0xFF0000};
 constexpr int kCardLift = 14;
@@ -41,10 +42,6 @@ constexpr std::array<FanMode, kModeCount> kModeOrder = {FanMode::kSilent, FanMod
 constexpr std::array<EFI_STRING_ID, kModeCount> kModeLabels = {
     strings::kFanModeCustomize, strings::kFanModeSilent, strings::kFanModeStandard,
     strings::kFanModePerformance, strings::kFanModeFullSpeed};
-
-constexpr Rect DialogRect(const FanLayout& layout) {
-  return layout.canvas.width == 1920 ? Rect{0, 65, 1920, 960} : Rect{0, 50, 1024, 680};
-}
 
 // The largest font, from `largest` down to one pixel, at which the widest text fits.
 FontSize FitFont(std::span<const std::u16string> texts, FontSize largest, int room) {
@@ -85,8 +82,9 @@ FanCurveScreen::FanCurveScreen(FanModel model, const FanLayout& layout)
     : model_(std::move(model)), layout_(layout), graph_(layout.geometry()) {
   mode_highlight_.fill(-1);
   monitor_highlight_.fill(-1);
-  SetRect(DialogRect(layout));
   SetTitle(GetOwnString(strings::kFanScreenTitle));
+  // Darker than the tools' usual body, so that the yellow labels stand out from it.
+  SetColors(0x4A4008, 0x141302, 0);
   title_ = GetOwnString(strings::kFanScreenTitle);
   for (int i = 0; i < kEntryCount; ++i) names_[i] = GetOwnString(model_.entry(i).name);
   for (int i = 0; i < kModeCount; ++i) mode_texts_[i] = GetOwnString(kModeLabels[i]);
@@ -97,7 +95,7 @@ FanCurveScreen::FanCurveScreen(FanModel model, const FanLayout& layout)
 Image FanCurveScreen::BodyUnder(Rect area) const {
   auto image = Image::Allocate(area.size(), kKeyColor);
   if (!image) return {};
-  CopyRectFromBuffer(Screen().shown, area.origin(), *image);
+  CopyRectFromBuffer(body_pixels(), area.origin() - rect().origin(), *image);
   return std::move(*image);
 }
 
@@ -142,8 +140,6 @@ std::array<Image, 3> FanCurveScreen::PanelFaces(Rect area) const {
 }
 
 EFI_STATUS FanCurveScreen::BuildStaticParts() {
-  // The parts take their backgrounds from the body, so it must be on the screen first.
-  ComposeScreen();
   BuildAxes();
   BuildFrame();
   const Rect plot{graph_.origin.x, layout_.graph.y + layout_.plot_margin, layout_.plot.width,
@@ -161,7 +157,7 @@ EFI_STATUS FanCurveScreen::BuildStaticParts() {
                   {.flags = box_style::kVerticalGradient | box_style::kGradientOverWholeBox,
                    .start = 0x262304,
                    .end = 0xF7BD00,
-                   .band = {0, layout_.tab_column_gradient}});
+                   .band = {layout_.tab_column_gradient, 0}});
     // The top half is the gradient upside down, so the two halves mirror each other.
     for (int y = 0; y < half.height; ++y) {
       const auto row = gradient->surface().Row(y);
@@ -210,7 +206,7 @@ void FanCurveScreen::BuildAxes() {
   const auto celsius = GetOwnString(strings::kFanCelsiusSign);
   const int top = layout_.graph.y - area.y + layout_.plot_margin;  // Of the plot, in the layer.
   const int right_edge = layout_.y_label_width - 6;
-  BlendText(surface, {right_edge - GetTextWidth(percent, font), 0}, percent, font, kBlack);
+  BlendText(surface, {right_edge - GetTextWidth(percent, font), 0}, percent, font, kAxisText);
   const struct {
     EFI_STRING_ID text;
     int pwm;
@@ -221,7 +217,7 @@ void FanCurveScreen::BuildAxes() {
   for (const auto& label : pwm_labels) {
     const auto text = GetOwnString(label.text);
     const int y = top + layout_.plot.height - label.pwm * sy - font.height / 2;
-    BlendText(surface, {right_edge - GetTextWidth(text, font), y}, text, font, kBlack);
+    BlendText(surface, {right_edge - GetTextWidth(text, font), y}, text, font, kAxisText);
   }
   const int x0 = layout_.y_label_width + layout_.plot_margin;
   const int label_y = top + layout_.plot.height + layout_.plot_margin + 8;
@@ -235,9 +231,9 @@ void FanCurveScreen::BuildAxes() {
   for (const auto& label : degree_labels) {
     const auto text = GetOwnString(label.text);
     const int x = x0 + label.degrees * graph_.scale().x - GetTextWidth(text, font) / 2;
-    BlendText(surface, {x, label_y}, text, font, kBlack);
+    BlendText(surface, {x, label_y}, text, font, kAxisText);
   }
-  BlendText(surface, {x0 + layout_.plot.width + 10, label_y}, celsius, font, kBlack);
+  BlendText(surface, {x0 + layout_.plot.width + 10, label_y}, celsius, font, kAxisText);
   AddLayer(axes_);
 }
 
@@ -475,7 +471,7 @@ void FanCurveScreen::BuildActions() {
 
 EFI_STATUS FanCurveScreen::Draw() {
   if (!stale_ && built_) return EFI_SUCCESS;
-  if (const EFI_STATUS status = PopupWindow::Draw(); Failed(status)) return status;
+  if (const EFI_STATUS status = DialogWindow::Draw(); Failed(status)) return status;
   if (!built_) {
     if (const EFI_STATUS status = BuildStaticParts(); Failed(status)) return status;
   }
@@ -696,7 +692,7 @@ void FanCurveScreen::DrawActions() {
 
 EFI_STATUS FanCurveScreen::HandleAction(ActionRecord& action) {
   model_.UpdateDirty(current_);
-  switch (const EFI_STATUS status = PopupWindow::HandleAction(action)) {
+  switch (const EFI_STATUS status = DialogWindow::HandleAction(action)) {
     case EFI_SUCCESS:
       stale_ = true;
       return status;

@@ -12,7 +12,7 @@
 #include "board/fan_curve/fan_layout.h"
 #include "board/fan_curve/fan_model.h"
 #include "ui/controls/button.h"
-#include "ui/dialogs/popup_window.h"
+#include "ui/dialogs/dialog_window.h"
 
 namespace parlen::fan_curve {
 
@@ -27,7 +27,7 @@ enum class FanFocus : uint8_t {
   kExit = 13,
 };
 
-class FanCurveScreen final : public PopupWindow {
+class FanCurveScreen final : public DialogWindow {
  public:
   FanCurveScreen(FanModel model, const FanLayout& layout);
 

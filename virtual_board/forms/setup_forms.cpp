@@ -262,10 +262,10 @@ class Pages {
         layout::kToolsForm, text::kToolsTab,
         {
             Subtitle(text::kDiagnosticsHeading),
-            Ref({question::kFanScreen, text::kFanScreen, text::kFanScreenHelp, {}, kInteractive},
-                {layout::kToolsForm}),
             ForAdministrator(
                 Link(text::kDriverHealth, text::kDriverHealthHelp, layout::kDriverHealthForm)),
+            Ref({question::kFanScreen, text::kFanScreen, text::kFanScreenHelp, {}, kInteractive},
+                {layout::kToolsForm}),
             Section(text::kStorageHeading),
             Text(text::kDrives, text::kDrivesHelp, text::kDrivesValue),
             Text(text::kVolumes, text::kVolumesHelp, text::kVolumesValue),

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const size_t piece = size_t{data[0]} * 61 + 1;
   for (const HttpMethod method : {HttpMethod::kGet, HttpMethod::kHead}) {
-    test::PieceStream stream(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), piece);
+    test::PieceStream stream(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+                             piece);
     HttpTransferRecord record{};
     size_t handed = 0;
     const EFI_STATUS status =

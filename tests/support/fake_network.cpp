@@ -8,8 +8,7 @@
 
 namespace parlen::test {
 
-PieceStream::PieceStream(std::string served, size_t piece)
-    : served_(std::move(served)), piece_(piece) {}
+PieceStream::PieceStream(std::string_view served, size_t piece) : served_(served), piece_(piece) {}
 
 EFI_STATUS PieceStream::Send(ByteView data) {
   sent.append(data.begin(), data.end());
@@ -85,9 +84,10 @@ std::string ReplyTarget(std::string_view request) {
   return std::string(request.substr(start, request.find(' ', start) - start));
 }
 
-std::string ReplyFor(const std::map<std::string, std::string>& replies, std::string_view request) {
+std::string_view ReplyFor(const std::map<std::string, std::string>& replies,
+                          std::string_view request) {
   const auto found = replies.find(ReplyTarget(request));
-  return found != replies.end() ? found->second
+  return found != replies.end() ? std::string_view(found->second)
                                 : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 }
 
@@ -117,8 +117,8 @@ EFI_STATUS FakeNetwork::OnHead(void*, void*, const char* request, HttpTransferRe
   if (!connected_) return EFI_NOT_STARTED;
   requests.emplace_back(request);
   const bool own = head_replies.contains(ReplyTarget(request));
-  std::string reply = ReplyFor(own ? head_replies : replies, request);
-  reply.resize(reply.find("\r\n\r\n") + 4);
+  std::string_view reply = ReplyFor(own ? head_replies : replies, request);
+  reply = reply.substr(0, reply.find("\r\n\r\n") + 4);
   PieceStream stream(reply, piece);
   return ExchangeHttp(stream, request, HttpMethod::kHead, *record, {},
                       [](const HttpTransferRecord&, ByteView) { return EFI_SUCCESS; });

@@ -12,10 +12,11 @@
 
 namespace parlen::test {
 
-// A server's bytes in pieces of one size; keeps what the client sent.
+// A server's bytes in pieces of one size; keeps what the client sent. The bytes stay the
+// caller's.
 class PieceStream final : public virtual_board::ByteStream {
  public:
-  PieceStream(std::string served, size_t piece);
+  PieceStream(std::string_view served, size_t piece);
   EFI_STATUS Send(ByteView data) override;
   Result<size_t> Receive(MutableByteView buffer) override;
   bool HasMore() override { return at_ < served_.size(); }
@@ -23,7 +24,7 @@ class PieceStream final : public virtual_board::ByteStream {
   std::string sent;
 
  private:
-  std::string served_;
+  std::string_view served_;
   size_t piece_;
   size_t at_ = 0;
 };

@@ -108,6 +108,13 @@ Result<LatestFirmware> QueryLatestFirmware(const NetworkConnection& network, std
 
 Result<Buffer<>> DownloadFirmware(const NetworkConnection& network, std::string_view host,
                                   std::string_view path, const PercentShown& shown) {
+  const auto archive = DownloadArchive(network, host, path, shown);
+  if (!archive) return archive.error();
+  return UnzipFirstMember(archive->bytes());
+}
+
+Result<Buffer<>> DownloadArchive(const NetworkConnection& network, std::string_view host,
+                                 std::string_view path, const PercentShown& shown) {
   const auto head = MakeFileRequest("HEAD", path, host);
   const auto get = MakeFileRequest("GET", path, host);
   if (!head || !get) return Error{EFI_ABORTED};
@@ -133,7 +140,7 @@ Result<Buffer<>> DownloadFirmware(const NetworkConnection& network, std::string_
       record.body_received != announced || state.filled != announced) {
     return Error{EFI_ABORTED};
   }
-  return UnzipFirstMember(state.archive.bytes());
+  return std::move(state.archive);
 }
 
 Result<Buffer<>> UnzipFirstMember(ByteView archive) {

@@ -40,6 +40,10 @@ Result<LatestFirmware> QueryLatestFirmware(const NetworkConnection& network, std
 Result<Buffer<>> DownloadFirmware(const NetworkConnection& network, std::string_view host,
                                   std::string_view path, const PercentShown& shown);
 
+// The archive itself, as DownloadFirmware fetches it.
+Result<Buffer<>> DownloadArchive(const NetworkConnection& network, std::string_view host,
+                                 std::string_view path, const PercentShown& shown);
+
 // The first member of a ZIP archive, which must be raw deflate data that ends exactly where
 // the local header says. The checksum is not looked at: the image's signature covers it.
 Result<Buffer<>> UnzipFirstMember(ByteView archive);

@@ -1,0 +1,17 @@
+// The setup options as a support request reports them: one line a choice or number, in English,
+// marked with "***" where it differs from its standard default.
+#pragma once
+
+#include <string>
+
+#include "browser/records.h"
+
+namespace parlen {
+
+// The line of one question, or nothing for a question that the report leaves out.
+std::optional<std::u16string> ReportSetupItem(const ControlInfo& control);
+
+// Every page of the setup tables, in page order, and every question shown on it.
+std::u16string BuildSetupItemReport();
+
+}  // namespace parlen

@@ -17,6 +17,9 @@ USB_STICKS = 7  # the tablet takes the eighth port
 HTTP_SERVERS = {"update": "10.0.2.100", "download0": "10.0.2.101", "download1": "10.0.2.102",
                 "download2": "10.0.2.103", "download3": "10.0.2.104", "drivers": "10.0.2.110"}
 HTTP_SERVER = Path(__file__).resolve().parent.parent / "tests/qemu/http_server.py"
+# The board's mail relay, and our SMTP server that stands in for it.
+MAIL_RELAY = "10.0.2.120"
+SMTP_SINK = Path(__file__).resolve().parent.parent / "tests/qemu/smtp_sink.py"
 
 
 def variable_store(state: Path) -> Path:
@@ -66,10 +69,12 @@ def _quoted(path):
     return str(Path(path).resolve()).replace(",", ",,")
 
 
-def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), network=True, served=None):
+def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), network=True, served=None,
+                 mailbox=None):
     """Everything but the display. The serial console is written to serial.log in `state`.
 
-    With a folder `served`, the board's HTTP servers answer from it (tests/qemu/http_server.py)."""
+    With a folder `served`, the board's HTTP servers answer from it (tests/qemu/http_server.py).
+    With a folder `mailbox`, the board's mail relay stores the mails there (tests/qemu/smtp_sink.py)."""
     command = ["qemu-system-x86_64", "-name", "Parlen", "-nodefaults", "-machine", "q35", "-m", "512"]
     if _kvm_runs_firmware():
         command += ["-accel", "kvm"]
@@ -94,11 +99,17 @@ def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), 
         netdev = "user,id=net,restrict=on"
         if served:
             netdev += "".join(_http_forward(name, address, served) for name, address in HTTP_SERVERS.items())
+        if mailbox:
+            netdev += _forward(MAIL_RELAY, 25, (SMTP_SINK, Path(mailbox).resolve()))
         command += ["-netdev", netdev, "-device", "virtio-net-pci,netdev=net,romfile="]
     return command
 
 
 def _http_forward(name, address, folder):
-    """Each connection to the address on port 80 starts a server of its own on this machine."""
-    server = " ".join(shlex.quote(str(part)) for part in ("/usr/bin/python3", "-B", HTTP_SERVER, Path(folder).resolve(), name))
-    return f",guestfwd=tcp:{address}:80-cmd:{server.replace(',', ',,')}"
+    return _forward(address, 80, (HTTP_SERVER, Path(folder).resolve(), name))
+
+
+def _forward(address, port, server):
+    """Each connection to the address and port starts a server of its own on this machine."""
+    command = " ".join(shlex.quote(str(part)) for part in ("/usr/bin/python3", "-B", *server))
+    return f",guestfwd=tcp:{address}:{port}-cmd:{command.replace(',', ',,')}"

@@ -20,6 +20,7 @@
 #include "virtual_board/forms/form_driver.h"
 #include "virtual_board/key_codes.h"
 #include "virtual_board/legacy_bios.h"
+#include "virtual_board/mail_service.h"
 #include "virtual_board/memory_info.h"
 #include "virtual_board/monitor.h"
 #include "virtual_board/network_service.h"
@@ -88,6 +89,7 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   InstallNetworkService();
   InstallPciSlotMap();
   InstallMemoryInfo();
+  InstallMailService();
   InstallKeyCodeService(setup.num_lock);
   if (setup.pointer) InstallPointerService(setup.double_click_time);
   // The last console that the driver waits for: the logo appears here.

@@ -68,14 +68,14 @@ class Machine:
     """
 
     def __init__(self, state=None, resolution=virtual_pc.DEFAULT_RESOLUTION, disks=(), usb=(),
-                 network=False, qemu_options=(), flash=BUILD / "flash.fd", served=None):
+                 network=False, qemu_options=(), flash=BUILD / "flash.fd", served=None, mailbox=None):
         """With a folder `served`, the machine has a network on which the board's HTTP servers
-        answer from that folder."""
+        answer from that folder; with a folder `mailbox`, its mail relay stores the mails there."""
         self._scratch = None if state else tempfile.TemporaryDirectory(prefix="parlen-")
         self.state = Path(state or self._scratch.name).resolve()
         self.nvram = Nvram(virtual_pc.variable_store(self.state))
-        self.resolution, self.network, self.flash = resolution, network or bool(served), flash
-        self.served = served
+        self.resolution, self.network, self.flash = resolution, network or bool(served or mailbox), flash
+        self.served, self.mailbox = served, mailbox
         self.disks, self.usb, self.qemu_options = list(disks), list(usb), list(qemu_options)
         self._qemu = None
         self._replies = b""
@@ -103,7 +103,7 @@ class Machine:
 
     def power_on(self):
         command = virtual_pc.qemu_command(self.flash, self.state, self.resolution, self.disks,
-                                          self.usb, self.network, self.served)
+                                          self.usb, self.network, self.served, self.mailbox)
         command += ["-display", "none", "-qmp", "stdio", *self.qemu_options]
         # setpriv sees to it that QEMU ends even if this process is killed.
         self._qemu = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", *command],

@@ -50,7 +50,9 @@ TEST_F(ModelsTest, FieldKeys) {
       {{Type(u'a'), Type(u'b'), {UiAction::kHome}, {UiAction::kDelete}}, u"b", 0, true},
       {{Type(u'a'), {UiAction::kDelete}}, u"a", 1, true},
       {{Type(u'a'), Type(u'b'), {UiAction::kHome}, {UiAction::kEnd}, {UiAction::kBackspace}},
-       u"a", 1, true},
+       u"a",
+       1,
+       true},
       {{Type(u'a'), {UiAction::kSelect, u'\r'}}, u"a", 1, false},
       {{Type(u'a'), Type(u'\n')}, u"a", 1, false},
       {{Type(u'a'), {UiAction::kUp}}, u"a", 1, false},
@@ -70,7 +72,8 @@ TEST_F(ModelsTest, FieldWindowFollowsTheCaret) {
   FieldEditor field(50, kFont, 100);
   field.SetText(std::u16string(40, u'W'));
   EXPECT_LE(GetTextWidth(field.VisibleText(), kFont), 100);
-  EXPECT_TRUE(std::u16string_view(u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW").ends_with(field.VisibleText()));
+  EXPECT_TRUE(std::u16string_view(u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW")
+                  .ends_with(field.VisibleText()));
   EXPECT_EQ(field.CaretX(), GetTextWidth(field.VisibleText(), kFont));
   field.HandleKey(UiAction::kHome, 0);
   field.ScrollToCaret();
@@ -275,12 +278,19 @@ TEST_F(ModelsTest, TabRing) {
     } while (focus != FormFocus{.element = FormElement::kIssueButton} && seen.size() < 20);
     return seen;
   };
-  const auto field = [](uint8_t index) { return FormFocus{.element = FormElement::kField, .field = index}; };
+  const auto field = [](uint8_t index) {
+    return FormFocus{.element = FormElement::kField, .field = index};
+  };
   std::vector<FormFocus> expected = {{.element = FormElement::kIssueButton},
                                      {.element = FormElement::kDescription},
                                      {.element = FormElement::kSubmit},
                                      {.element = FormElement::kCancel},
-                                     field(0), field(1), field(2), field(3), field(4), field(5),
+                                     field(0),
+                                     field(1),
+                                     field(2),
+                                     field(3),
+                                     field(4),
+                                     field(5),
                                      field(6),
                                      {.element = FormElement::kAttach}};
   EXPECT_EQ(ring(false), expected);
@@ -325,12 +335,11 @@ TEST(MailTextTest, BodyLines) {
   firmware.identity.major = 1;
   firmware.identity.minor = 20;
   firmware.identity.suffix = 0;
-  const SupportRequest request{
-      .contact = {u"Ann", u"555", u"DE", u"ann@example.org", u"SN1"},
-      .os = u"Linux",
-      .subject = u"Fan \u4E00",
-      .issue = u"Others",
-      .description = u"one\r\ntwo"};
+  const SupportRequest request{.contact = {u"Ann", u"555", u"DE", u"ann@example.org", u"SN1"},
+                               .os = u"Linux",
+                               .subject = u"Fan \u4E00",
+                               .issue = u"Others",
+                               .description = u"one\r\ntwo"};
   EXPECT_EQ(MailSubject(firmware, request.subject), "$Z-990 Vyx$ Fan ?");
   const std::string body = MailBody(request, firmware, {u"Config\n", u"Hardware Monitor:\n", u"R"});
   EXPECT_EQ(body,

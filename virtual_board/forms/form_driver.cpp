@@ -12,6 +12,7 @@
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
 #include "uefi/vendor/fan_screen.h"
+#include "uefi/vendor/mail.h"
 #include "uefi/vendor/skyburn.h"
 #include "virtual_board/default_stores.h"
 #include "virtual_board/forms/boot_slot_table.h"
@@ -55,11 +56,25 @@ bool NamesNetworkSettings(const char16_t* config) {
          NamesVariable(config, kBoardVariableGuid, kAutoSkyfetchVariableName);
 }
 
+// The support request's contact details are a plain NVRAM variable.
+bool NamesMailItems(const char16_t* config) {
+  return NamesVariable(config, RequestMailItemData::kGuid, RequestMailItemData::kName);
+}
+
+// Lets the support-request form read the hardware monitor's readings from our strings.
+void RunSupportRequest() {
+  auto* form = LocateProtocol<MailFormProtocol>();
+  if (!form) return;
+  form->MonitorPackage = State<FormDriver>().package;
+  form->RunMailForm();
+}
+
 EFI_STATUS EFIAPI ExtractConfig(EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* request,
                                 const char16_t** progress, char16_t** results) {
   if (!progress || !results) return EFI_INVALID_PARAMETER;
   *progress = request;
   if (NamesNetworkSettings(request)) return NvramExtractConfig(request, progress, results);
+  if (NamesMailItems(request)) return NvramExtractConfig(request, progress, results);
   if (!NamesSetup(request)) return EFI_NOT_FOUND;
   const Setup setup = CurrentSetup();
   auto* routing = Hii().config_routing;
@@ -72,6 +87,7 @@ EFI_STATUS EFIAPI RouteConfig(EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* c
   if (!configuration || !progress) return EFI_INVALID_PARAMETER;
   *progress = configuration;
   if (NamesNetworkSettings(configuration)) return NvramRouteConfig(configuration, progress);
+  if (NamesMailItems(configuration)) return NvramRouteConfig(configuration, progress);
   if (!NamesSetup(configuration)) return EFI_NOT_FOUND;
   Setup setup = CurrentSetup();
   size_t size = sizeof setup;
@@ -107,6 +123,9 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
     case question::kForgetUsbKeys:
       id == question::kRegisterUsbKeys ? RegisterUsbKeys() : ForgetUsbKeys();
       RefreshFacts();
+      return EFI_SUCCESS;
+    case question::kSupportRequest:
+      RunSupportRequest();
       return EFI_SUCCESS;
     default:
       return EFI_UNSUPPORTED;

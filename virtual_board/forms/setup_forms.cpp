@@ -5,6 +5,7 @@
 #include "browser/setup_actions.h"
 #include "platform/network_settings.h"
 #include "resources/setup_layout.h"
+#include "uefi/vendor/mail.h"
 #include "virtual_board/clear_jumpers.h"
 #include "virtual_board/settings.h"
 
@@ -31,6 +32,33 @@ constexpr Store kJumpers{.id = 0x100,
                          .name = kClearJumpersName,
                          .size = sizeof(ClearJumpers),
                          .attributes = kStoredBootVariable};
+// What the user typed into the support-request form; its tool reads it through the browser.
+constexpr Store kMailItems{.id = 0x101,
+                           .guid = RequestMailItemData::kGuid,
+                           .name = "RequestMailItemData",
+                           .size = sizeof(RequestMailItemData)};
+
+// The hardware monitor's labels, each followed by its reading: the support request finds a
+// reading as the string after its label.
+constexpr EFI_STRING_ID kMonitorLabels[] = {text::kMonitorBoardTemperature,
+                                            text::kMonitorCpuTemperature,
+                                            text::kMonitorSystemTemperature3,
+                                            text::kMonitorCpuFan1,
+                                            text::kMonitorCpuFan2,
+                                            text::kMonitorChassisFan1,
+                                            text::kMonitorChassisFan3,
+                                            text::kMonitorChassisFan2,
+                                            text::kMonitorPowerFan,
+                                            text::kMonitorCpuInputVoltage,
+                                            text::kMonitorDramVoltage,
+                                            text::kMonitor12V,
+                                            text::kMonitorVin2,
+                                            text::kMonitor1V05,
+                                            text::kMonitor3V30};
+static_assert(text::kMonitorBoardTemperatureReading == text::kMonitorBoardTemperature + 1 &&
+              text::kMonitorCpuFan1Reading == text::kMonitorCpuFan1 + 1 &&
+              text::kMonitorChassisFan1Reading == text::kMonitorChassisFan1 + 1 &&
+              text::kMonitor3V30Reading == text::kMonitor3V30 + 1);
 
 // The network settings, which the update from the internet reads.
 constexpr Store kNetConfig{.id = 0x101,
@@ -68,7 +96,8 @@ Ifr Variables() {
         layout::kExitSelector}) {
     stores += EfiVarStore(StoreOf(variable));
   }
-  return {stores, EfiVarStore(kJumpers), VarStore(kNetConfig), VarStore(kSchedule)};
+  return {stores, EfiVarStore(kJumpers), VarStore(kNetConfig), VarStore(kSchedule),
+          VarStore(kMailItems)};
 }
 
 // Conditions can reach a variable only through a question.
@@ -278,6 +307,13 @@ class Pages {
                                  {layout::kToolsForm})),
             ForAdministrator(
                 Link(text::kNetworkPage, text::kNetworkPageHelp, layout::kNetworkForm)),
+            Section(text::kSupportHeading),
+            Ref({question::kSupportRequest,
+                 text::kSupportRequest,
+                 text::kSupportRequestHelp,
+                 {},
+                 kInteractive},
+                {layout::kToolsForm}),
         });
   }
 
@@ -327,8 +363,15 @@ class Pages {
             Subtitle(text::kSeparator),
             Ref({question::kReadAgain, text::kReadAgain, text::kReadAgainHelp, {}, kInteractive},
                 {layout::kMonitorForm}),
-            Text(text::kNoSensors),
+            Section(text::kHardwareMonitorHeading),
+            HardwareMonitor(),
         });
+  }
+
+  static Ifr HardwareMonitor() {
+    Ifr readings;
+    for (const EFI_STRING_ID label : kMonitorLabels) readings += Text(label, 0, label + 1);
+    return readings;
   }
 
   Ifr Security() {

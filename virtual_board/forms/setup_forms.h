@@ -31,6 +31,7 @@ enum : EFI_QUESTION_ID {
   kForgetUsbKeys,
   kFanScreen,
   kUpdateFromInternet,
+  kSupportRequest,
   kFirstBootSlot = 0x80,
   kFirstUnnamed = 0x100,
 };

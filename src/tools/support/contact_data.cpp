@@ -47,8 +47,8 @@ ContactDetails LoadMailContactData(size_t field_capacity) {
     data = Load<RequestMailItemData>(*browser);
   }
   if (!data) {
-    data = ReadVariableAs<RequestMailItemData>(RequestMailItemData::kName,
-                                               RequestMailItemData::kGuid);
+    data =
+        ReadVariableAs<RequestMailItemData>(RequestMailItemData::kName, RequestMailItemData::kGuid);
   }
   return data ? UnpackContactData(*data, field_capacity) : ContactDetails{};
 }

@@ -54,10 +54,9 @@ void DescriptionEditor::Wrap(int width) {
 }
 
 size_t DescriptionEditor::CaretLine() const {
-  const auto after = std::upper_bound(starts_.begin(), starts_.end(), caret_,
-                                      [](size_t caret, const LineStart& line) {
-                                        return caret < line.index;
-                                      });
+  const auto after =
+      std::upper_bound(starts_.begin(), starts_.end(), caret_,
+                       [](size_t caret, const LineStart& line) { return caret < line.index; });
   return std::max<ptrdiff_t>(after - starts_.begin() - 1, 0);
 }
 

@@ -46,8 +46,7 @@ std::string MailBody(const SupportRequest& request, const FirmwareIdRecord& firm
       u"Name:" + contact.name + u"\nPhone:" + contact.phone + u"\nCountry:" + contact.country +
       u"\nEmail:" + contact.email + u"\nS/N:" + contact.serial + u"\nOS:" + request.os +
       u"\nSubject:" + request.subject + u"\nIssue Item :" + request.issue +
-      u"\nProblem Description:\n" + request.description +
-      u"\n------------------------------\n";
+      u"\nProblem Description:\n" + request.description + u"\n------------------------------\n";
   const std::string version = VersionLetter(id.version_prefix, '!') + std::to_string(id.major) +
                               "." + std::to_string(id.minor) + VersionLetter(id.suffix, '1');
   return ToMailAscii(text) + "Model Name:" + ModelName(firmware) + "\nBIOS Version:" + version +

@@ -16,13 +16,20 @@ constexpr EFI_STRING_ID kLastPackageString = 4095;
 
 // In the order of the report.
 constexpr std::array kMonitorLabels = {
-    strings::kMonitorBoardTemperature, strings::kMonitorCpuTemperature,
-    strings::kMonitorSystemTemperature3, strings::kMonitorCpuFan1,
-    strings::kMonitorCpuFan2,          strings::kMonitorChassisFan1,
-    strings::kMonitorChassisFan3,      strings::kMonitorChassisFan2,
-    strings::kMonitorPowerFan,         strings::kMonitorCpuInputVoltage,
-    strings::kMonitorDramVoltage,      strings::kMonitor12V,
-    strings::kMonitorVin2,             strings::kMonitor1V05,
+    strings::kMonitorBoardTemperature,
+    strings::kMonitorCpuTemperature,
+    strings::kMonitorSystemTemperature3,
+    strings::kMonitorCpuFan1,
+    strings::kMonitorCpuFan2,
+    strings::kMonitorChassisFan1,
+    strings::kMonitorChassisFan3,
+    strings::kMonitorChassisFan2,
+    strings::kMonitorPowerFan,
+    strings::kMonitorCpuInputVoltage,
+    strings::kMonitorDramVoltage,
+    strings::kMonitor12V,
+    strings::kMonitorVin2,
+    strings::kMonitor1V05,
     strings::kMonitor3V30,
 };
 

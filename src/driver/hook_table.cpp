@@ -1,9 +1,12 @@
 #include "driver/hook_table.h"
 
 #include "board/board_logo.h"
+#include "board/engine_hot_keys.h"
 #include "board/fan_curve/fan_curve_screen.h"
 #include "board/favorites.h"
 #include "board/password_gate.h"
+#include "board/post_notices.h"
+#include "board/setup_upkeep.h"
 #include "boot/password_encoding.h"
 #include "browser/page_visibility.h"
 #include "browser/setup_actions.h"
@@ -22,43 +25,53 @@
 namespace parlen {
 
 // A board adds its handlers here: `.hook = {.built_in = Default, .handlers = {First, Second}}`.
+// A hook that lists handlers runs only them, so a built-in body that must still run is listed too.
 constexpr HookTable kHookTable = {
     .draw_logo = {.built_in = DrawPostLogo,
                   .handlers = {DrawPostLogoLocalised, SignalConsoleInReady}},
-    .after_logo = {.handlers = {ClearPasswordsOnRequest, ShowMultiGpuWarning,
-                                RegisterHddSecurityNotify}},
+    .after_logo = {.handlers = {ClearPasswordsOnRequest, ShowPostBanner, ShowMultiGpuWarning,
+                                EnterSetupOnRemoteRequest, RegisterHddSecurityNotify,
+                                OfferEngineMenuHotKey, OfferRemoteAssistanceHotKey,
+                                RegisterOptionKeyNotify}},
     .process_enter_setup = {.built_in = PostPasswordCheck,
-                            .handlers = {RestrictSetupHotKeys, fan_curve::InstallFanScreenProtocol,
+                            .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys,
+                                         UnregisterMeHotKeys, SnapshotSetupAtEntry,
+                                         ReadSetupAtSetupEntry, fan_curve::InstallFanScreenProtocol,
                                          AttachBootSlotProtocol, InitFavorites}},
-    .before_boot_order = {.handlers = {PostBootSlotPicker}},
+    .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},
-    .boot_flow_start = {},
+    .boot_flow_start = {.handlers = {ShowCmosMessages, SetBootManagerOnRemoteRequest,
+                                     ShowBootFailureCountdown, EnterSetupOnBootFailureRequest}},
     .key_to_action = {.built_in = KeyToAction, .handlers = {KeyToAction}},
     .poll_hot_keys = {.built_in = PollPostHotKeys, .handlers = {PollPostHotKeys}},
     .before_legacy_boot = {},
     .after_legacy_boot = {},
-    .before_image_boot = {.built_in = StopPostInput, .handlers = {StopPostInput, RestoreLogoArea}},
-    .after_image_boot = {},
-    .after_save_changes = {.handlers = {SaveFavorites}},
-    .after_load_defaults = {},
+    .before_image_boot = {.built_in = StopPostInput,
+                          .handlers = {StopPostInput, NotifyBeforeBoot, RestoreLogoArea}},
+    .after_image_boot = {.handlers = {NotifyAfterBootReturn}},
+    .after_save_changes = {.handlers = {CountSetupSaves, SaveOptionKeyFlag,
+                                        ClearChipsetSetupOptionOnSave, UpdateBootFailureGuardOnSave,
+                                        SaveFavorites}},
+    .after_load_defaults = {.handlers = {UpdateSecureVarPresent, CopyPlatformRecordToSetup}},
     .post_wait_loop = {},
     .encode_password = {.built_in = EncodePassword, .handlers = {HashPassword}},
     .get_colours = {.built_in = GetColours, .handlers = {GetColours}},
     .setup_key_handled = {},
     .after_restore_user_defaults = {},
     .after_build_defaults = {},
-    .after_discard_changes = {},
+    .after_discard_changes = {.handlers = {UpdateSecureVarPresent}},
     .setup_value_changed = {},
     .show_boot_menu = {.built_in = TextBootMenu, .handlers = {ShowGraphicalBootMenu}},
     .boot_menu_selection = {.built_in = BootSelectedMenuEntry,
                             .handlers = {MarkPopupAndBootSelection}},
     .load_defaults = {.built_in = LoadDefaults, .handlers = {LoadDefaults}},
-    .before_setup_reset = {},
+    .before_setup_reset = {.handlers = {ResetIfSetupChanged}},
     .mouse_to_action = {.built_in = MouseEventToAction, .handlers = {MouseEventToAction}},
     .before_boot_now = {},
     .post_screen_ready = {},
-    .setup_start = {.built_in = ApplyPageVisibilityRows, .handlers = {ApplyPageVisibilityRows}},
+    .setup_start = {.built_in = ApplyPageVisibilityRows,
+                    .handlers = {ApplyPageVisibilityRows, InitDiskInfoAtSetupEntry}},
     .text_post_screen_drawn = {.handlers = {SignalConsoleInReady}},
     .post_pointer_event = {.built_in = StopPostTimerOnPointer,
                            .handlers = {StopPostTimerOnPointer}},

@@ -20,7 +20,8 @@ struct Hook;
 template <typename R, typename... Arguments>
 struct Hook<R(Arguments...)> {
   using Function = R (*)(Arguments...);
-  static constexpr size_t kMaxHandlers = 16;
+  // Setup's first entry has the longest list, fifteen handlers; a longer list fails to build.
+  static constexpr size_t kMaxHandlers = 20;
 
   Function built_in = nullptr;
   std::array<Function, kMaxHandlers> handlers{};

@@ -32,7 +32,12 @@ enum EFI_TIMER_DELAY : uint32_t { TimerCancel, TimerPeriodic, TimerRelative };
 enum EFI_ALLOCATE_TYPE : uint32_t { AllocateAnyPages, AllocateMaxAddress, AllocateAddress };
 enum EFI_INTERFACE_TYPE : uint32_t { EFI_NATIVE_INTERFACE };
 enum EFI_LOCATE_SEARCH_TYPE : uint32_t { AllHandles, ByRegisterNotify, ByProtocol };
-enum EFI_RESET_TYPE : uint32_t { EfiResetCold, EfiResetWarm, EfiResetShutdown };
+enum EFI_RESET_TYPE : uint32_t {
+  EfiResetCold,
+  EfiResetWarm,
+  EfiResetShutdown,
+  EfiResetPlatformSpecific  // its data: a terminated text, then the GUID of the reset
+};
 
 enum EFI_MEMORY_TYPE : uint32_t {
   EfiReservedMemoryType,

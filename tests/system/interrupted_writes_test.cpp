@@ -10,6 +10,14 @@ namespace {
 constexpr ifr::Store kFanStore{
     .id = 2, .guid = kTestFormSetGuid, .name = "Fan", .size = 4, .attributes = kStoredBootVariable};
 
+// Each save counts itself, so a save made again counts twice.
+Variables WithoutSaveCount(Variables variables) {
+  std::erase_if(variables, [](const host::Variable& variable) {
+    return variable.name == u"SetUpdateCountVar";
+  });
+  return variables;
+}
+
 class InterruptedWrites : public FurnishedMachine {
  protected:
   InterruptedWrites() {
@@ -57,8 +65,8 @@ class InterruptedWrites : public FurnishedMachine {
     EXPECT_TRUE(machine_.RunUntilStopped());
     after_ = nvram().NonVolatile();
     EXPECT_EQ(Differences(before_, after_),
-              "Boot0001 BootOrder DisabledDevs DriverOrder Fan LegacyDevOrder Setup Timeout "
-              "VyxParlenSetup ");
+              "Boot0001 BootOrder DisabledDevs DriverOrder Fan LegacyDevOrder SetUpdateCountVar "
+              "Setup Timeout VyxParlenSetup ");
     return nvram().flash_writes() - writes;
   }
 
@@ -112,7 +120,7 @@ TEST_F(InterruptedWrites, ARefusalIsShownAndSavingAgainLosesNothing) {
       machine_.Press(keys::kEnter);
       SaveAndReset();
     }
-    EXPECT_EQ(Differences(nvram().NonVolatile(), after_), "");
+    EXPECT_EQ(Differences(WithoutSaveCount(nvram().NonVolatile()), WithoutSaveCount(after_)), "");
   });
 }
 

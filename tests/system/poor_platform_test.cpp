@@ -108,8 +108,16 @@ class PoorPlatform : public FurnishedMachine {
     }
   }
 
+  // The save at the end of each tour counts itself, and changes nothing else.
   void ExpectSettingsKept() {
-    EXPECT_EQ(Differences(nvram().NonVolatile(), sound_), "");
+    Variables now = nvram().NonVolatile();
+    const auto counter = [](const host::Variable& variable) {
+      return variable.name == u"SetUpdateCountVar";
+    };
+    std::erase_if(now, counter);
+    Variables before = sound_;
+    std::erase_if(before, counter);
+    EXPECT_EQ(Differences(now, before), "");
     EXPECT_TRUE(driver_->storage == driver_storage_);
   }
 

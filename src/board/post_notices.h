@@ -1,0 +1,21 @@
+// What the board tells the user on the text POST console before it boots: its banner, the CMOS
+// notices with their key prompt, the case-open flag of the hardware monitor, and the countdown
+// after repeated boot failures, during which F2 or DEL asks for setup.
+#pragma once
+
+namespace parlen {
+
+// At the end of the logo, once per load of the driver. Always false.
+bool ShowPostBanner();
+// At the start of the boot flow.
+void ShowCmosMessages();
+void ShowBootFailureCountdown();
+void EnterSetupOnBootFailureRequest();
+// At the first entry to setup.
+void ClearCmosRegisterAtSetupEntry();
+
+// Whether an ATA disk of exactly 32 MiB is attached: the board's factory disk, whose test runs
+// must not stop at a notice.
+bool HasAtaDiskOf32MiB();
+
+}  // namespace parlen

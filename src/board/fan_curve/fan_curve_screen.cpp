@@ -228,12 +228,16 @@ void FanCurveScreen::BuildAxes() {
                        {strings::kFanAxis50Degrees, 50},
                        {strings::kFanAxis75Degrees, 75},
                        {strings::kFanAxis100Degrees, 100}};
+  int last_end = 0;
   for (const auto& label : degree_labels) {
     const auto text = GetOwnString(label.text);
     const int x = x0 + label.degrees * graph_.scale().x - GetTextWidth(text, font) / 2;
     BlendText(surface, {x, label_y}, text, font, kAxisText);
+    last_end = x + GetTextWidth(text, font);
   }
-  BlendText(surface, {x0 + layout_.plot.width + 10, label_y}, celsius, font, kAxisText);
+  // After "100", which is wider than the room before the unit in the large layout.
+  const int unit_x = std::max(x0 + layout_.plot.width + 10, last_end + 2);
+  BlendText(surface, {unit_x, label_y}, celsius, font, kAxisText);
   AddLayer(axes_);
 }
 
@@ -478,13 +482,14 @@ EFI_STATUS FanCurveScreen::Draw() {
   // Everything above the body is drawn again whenever something changed, so nothing is hidden.
   for (Layer* layer : {&axes_, &frame_}) ShowLayerOnTop(*layer);
   DrawGraph();
-  DrawMarkers();
-  DrawCards();
   ShowLayerOnTop(tab_column_);
   ShowLayerOnTop(divider_);
   DrawTabs();
   DrawModes();
   DrawMonitors();
+  // Over the monitor buttons, which P5 reaches at 100 % in the large layout.
+  DrawMarkers();
+  DrawCards();
   ShowLayerOnTop(help_);
   DrawActions();
   if (focus_ == FanFocus::kPoints && point_highlight_ && customize()) {

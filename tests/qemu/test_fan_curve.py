@@ -1,0 +1,83 @@
+"""The fan-curve screen of the Tools tab: what it applies becomes a pending change of setup, which
+F10 saves, and nothing else of `Setup` moves."""
+
+import struct
+
+from tests.qemu.machine import MachineTest
+from tests.qemu.setup_screen import TOOLS, enter_setup, go_to_tab, save_and_reset, shows_box, step
+
+SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
+FAN_BLOCKS = CPU_FAN, CHASSIS_FAN_1, CHASSIS_FAN_2, CHASSIS_FAN_3 = 49, 60, 82, 93
+BLOCK_SIZE = 11
+FIRST_PAGE, TOOLS_PAGE = 371, 3
+SCREEN = (0, 0, 1024, 725)  # Without the clock.
+# The graph's frame at 1920 x 1080, which only the fan-curve screen draws.
+LARGE_FRAME, FRAME_COLOUR = (447, 500), (0xEF, 0xE0, 0x00)
+
+
+def _shows_large_frame(screen):
+    return screen.size == (1920, 1080) and screen.getpixel(LARGE_FRAME)[:3] == FRAME_COLOUR
+
+
+def open_fan_screen(pc):
+    enter_setup(pc)
+    go_to_tab(pc, TOOLS)
+    # Ventora is the first item of the page.
+    step(pc, "enter", region=SCREEN)
+
+
+class FanCurveTest(MachineTest):
+    def test_performance_for_all_fans_sets_only_the_four_mode_bytes(self):
+        pc = self.machine()
+        pc.power_on()
+        open_fan_screen(pc)
+        expected = bytearray(pc.nvram.get("Setup"))
+        pc.screenshot(self.folder / "all-fans-1024.png")
+        # Silent, Standard, Performance, choose it; the monitors, Monitor CPU, choose it; down to
+        # the buttons, Apply; Exit.
+        step(pc, "right", "right", "right", "enter", "down", "left", "enter", "down", "right", "enter",
+             region=SCREEN)
+        step(pc, "enter", region=SCREEN)
+        self.assertFalse(shows_box(pc.wait_until_still(SCREEN)))
+        save_and_reset(pc)
+        for block in FAN_BLOCKS:
+            expected[block] = 3
+        self.assertEqual(pc.nvram.get("Setup"), expected)
+
+    def test_a_raised_point_of_a_chassis_fan_is_saved_as_computed_by_hand(self):
+        pc = self.machine()
+        pc.power_on()
+        open_fan_screen(pc)
+        expected = bytearray(pc.nvram.get("Setup"))
+        # Chassis Fan 1; the modes, right to Customize, choose it; the monitors, the points (P3),
+        # move it five steps up.
+        step(pc, "down", "down", "enter", "right", "right", "right", "right", "right", "enter", "down",
+             "down", "enter", "up", "up", "up", "up", "up", region=SCREEN)
+        pc.screenshot(self.folder / "moving-1024.png")
+        # Done moving; down to Discard, Apply; Exit.
+        step(pc, "enter", "down", "right", "enter", "enter", region=SCREEN)
+        save_and_reset(pc)
+        # Customize, Monitor CPU, the default curve with P3 at 60 + 5 %.
+        block = bytes([0, 0, 40, 50, 60, 70, 80, 30, 45, 65, 80])
+        expected[CHASSIS_FAN_1:CHASSIS_FAN_1 + BLOCK_SIZE] = block
+        self.assertEqual(pc.nvram.get("Setup"), expected)
+
+    def test_the_large_layout_shows_a_point_being_moved(self):
+        pc = self.machine(resolution=(1920, 1080))
+        pc.power_on()
+        pc.wait_for_serial("Shell")
+        pc.power_off()
+        # Straight into setup, on the Tools page.
+        setup = bytearray(pc.nvram.get("Setup"))
+        setup[FIRST_PAGE] = TOOLS_PAGE
+        pc.nvram.set("Setup", bytes(setup), guid=SETUP_GUID)
+        pc.nvram.set("OsIndications", struct.pack("<Q", 1))
+        pc.power_on()
+        whole = (0, 0, 1920, 1000)
+        pc.press_until("enter", lambda: _shows_large_frame(pc.screen()), "the fan-curve screen")
+        step(pc, "down", "down", "enter", "right", "right", "right", "right", "right", "enter", "down",
+             "down", "enter", "left", "left", region=whole)
+        pc.screenshot(self.folder / "moving-1920.png")
+        # Esc ends the move; the next leaves, and asks first, since the point moved.
+        step(pc, "esc", "esc", "enter", region=whole)
+        self.assertFalse(_shows_large_frame(pc.wait_until_still(whole)))

@@ -19,6 +19,7 @@
 #include "post/logo.h"
 #include "post/password_prompts.h"
 #include "post/text_boot_menu.h"
+#include "tools/support/mail_form_protocol.h"
 #include "ui/action_map.h"
 #include "ui/colour_table.h"
 
@@ -37,7 +38,8 @@ constexpr HookTable kHookTable = {
                             .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys,
                                          UnregisterMeHotKeys, SnapshotSetupAtEntry,
                                          ReadSetupAtSetupEntry, fan_curve::InstallFanScreenProtocol,
-                                         AttachBootSlotProtocol, InitFavorites}},
+                                         AttachBootSlotProtocol, InitFavorites,
+                                         InstallMailFormProtocol}},
     .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

@@ -81,9 +81,10 @@ std::optional<std::u16string> ReportSetupItem(const ControlInfo& control) {
   return ReportOneOf(control, prompt);
 }
 
-std::u16string BuildSetupItemReport() {
+std::u16string BuildSetupItemReport(const std::function<bool(const PageRecord&)>& include) {
   std::u16string report = std::u16string(kRule) + u"BIOS Setup Item:\n" + std::u16string(kRule);
   for (size_t page = 0; page < Tables().pages.size(); ++page) {
+    if (include && !include(Tables().pages[page])) continue;
     for (size_t index = 0; index < GetPageControlCount(page); ++index) {
       const ControlRecord* record = GetPageControl(page, index);
       if (!record || !record->active) continue;

@@ -2,6 +2,7 @@
 // marked with "***" where it differs from its standard default.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "browser/records.h"
@@ -11,7 +12,9 @@ namespace parlen {
 // The line of one question, or nothing for a question that the report leaves out.
 std::optional<std::u16string> ReportSetupItem(const ControlInfo& control);
 
-// Every page of the setup tables, in page order, and every question shown on it.
-std::u16string BuildSetupItemReport();
+// Every page of the setup tables that `include` takes (all of them without it), in page order, and
+// every question shown on it.
+std::u16string BuildSetupItemReport(
+    const std::function<bool(const PageRecord&)>& include = nullptr);
 
 }  // namespace parlen

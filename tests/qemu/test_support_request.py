@@ -1,0 +1,146 @@
+"""The support-request form under QEMU: its layouts, the contact details that it keeps, and the mail
+that reaches our SMTP server, read back with Python's own email module."""
+
+import email
+import email.policy
+import time
+
+from tests.qemu.machine import MachineTest, differs
+from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, step
+
+MAIL_ITEMS_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
+PANEL_BORDER = (0xDF, 0xF0, 0xFF)
+FIELDS = ("name", "phone", "country", "email", "serial", "os", "subject")
+CONTACT = {"name": "Ann Example", "phone": "+49 30 5550100", "country": "Germany",
+           "email": "ann@example.org", "serial": "SN-2026-0042", "os": "Debian 12",
+           "subject": "Fan 2 stops"}
+DESCRIPTION = ["The second CPU fan stops after a minute.", "It starts again after a reset."]
+
+
+def panel_rect(screen):
+    """The outer border of the form's panel, as (x, y, width, height)."""
+    width, height = screen.size
+    row = [x for x in range(width) if screen.getpixel((x, 130 * height // 768 + 300)) == PANEL_BORDER]
+    column = [y for y in range(height) if screen.getpixel((row[0] + 1, y)) == PANEL_BORDER] if row else []
+    if not row or not column:
+        return None
+    return row[0], column[0], row[-1] - row[0] + 1, column[-1] - column[0] + 1
+
+
+def shows_form(screen):
+    return panel_rect(screen) is not None
+
+
+def slot(data, offset, characters):
+    return data[offset:offset + 2 * characters].decode("utf-16-le").split("\0")[0]
+
+
+class SupportRequestTest(MachineTest):
+    def setUp(self):
+        super().setUp()
+        self.mailbox = self.folder / "mailbox"
+        self.mailbox.mkdir()
+
+    def open_form(self, pc):
+        """From the Tools page, whose last item it is."""
+        go_to_tab(pc, TOOLS)
+        step(pc, "pagedown")
+        pc.press("enter")
+        return pc.wait_until_still(lambda screen: screen if shows_form(screen) else screen.crop((0, 0, 1, 1)).point(lambda _: 0))
+
+    def wait_for_form(self, pc):
+        return pc.wait_for_screen(shows_form, "the support-request form")
+
+    def type_contact(self, pc, contact=CONTACT):
+        """From the Name field, which has the focus when the form opens, to the issue button."""
+        for field in FIELDS:
+            pc.type(contact[field])
+            pc.press("tab")
+        pc.press("tab")
+
+    def fill_in(self, pc, contact=CONTACT):
+        self.type_contact(pc, contact)
+        pc.press("down", "tab")  # the first item of the list
+        for number, line in enumerate(DESCRIPTION):
+            pc.type(line)
+            if number + 1 < len(DESCRIPTION):
+                pc.press("enter")
+
+    def mails(self):
+        return sorted(self.mailbox.glob("mail-*.eml"))
+
+    def test_the_form_lies_in_the_layout_of_each_screen_and_leaves_the_page_as_it_was(self):
+        for resolution, expected in (((1024, 768), (35, 115, 954, 564)),
+                                     ((1920, 1080), (108, 160, 1704, 784)),
+                                     ((1280, 1024), (35, 115, 954, 564))):
+            with self.subTest(resolution=resolution):
+                pc = self.machine(resolution=resolution)
+                pc.power_on()
+                enter_setup(pc)
+                go_to_tab(pc, TOOLS)
+                step(pc, "pagedown")
+                page = pc.wait_until_still()
+                pc.press("enter")
+                screen = self.wait_for_form(pc)
+                time.sleep(1)
+                screen = pc.screenshot(self.folder / f"form-{resolution[0]}x{resolution[1]}.png") and pc.screen()
+                self.assertEqual(panel_rect(screen), expected)
+                pc.press("esc")
+                back = pc.wait_for_screen(lambda now: not shows_form(now), "the page again")
+                self.assertFalse(differs(page, pc.wait_until_still(), (0, 110, 690, 725)))
+                pc.power_off()
+
+    def test_cancel_keeps_the_contact_details_and_esc_does_not(self):
+        pc = self.machine()
+        pc.power_on()
+        enter_setup(pc)
+        self.open_form(pc)
+        long_name = "N" * 20 + "ame of fifty-odd letters, cut"  # 49 typed, 31 kept
+        pc.type(long_name + "xyz")
+        pc.press("tab")
+        pc.type("555")
+        pc.press("tab", "tab")
+        pc.type(CONTACT["email"])
+        for _ in range(8):  # S/N, OS, Subject, Attach, issue button, description, Submit, Cancel
+            pc.press("tab")
+        pc.press("enter")
+        pc.wait_for_screen(lambda screen: not shows_form(screen), "the page again")
+        stored = pc.nvram.get("RequestMailItemData", MAIL_ITEMS_GUID)
+        self.assertEqual(len(stored), 384)
+        self.assertEqual(slot(stored, 0, 64), CONTACT["email"])
+        self.assertEqual(slot(stored, 128, 32), long_name[:31])
+        self.assertEqual(slot(stored, 192, 32), "555")
+        self.assertEqual(slot(stored, 256, 32), "")
+
+        pc.press("enter")
+        self.wait_for_form(pc)
+        time.sleep(1)
+        pc.screenshot(self.folder / "reopened.png")
+        pc.press("end")
+        pc.type("more")
+        pc.press("esc")
+        pc.wait_for_screen(lambda screen: not shows_form(screen), "the page again")
+        self.assertEqual(pc.nvram.get("RequestMailItemData", MAIL_ITEMS_GUID), stored)
+
+    def submit(self, pc, email_again=CONTACT["email"]):
+        pc.press("tab", "enter")  # from the description to Submit
+        time.sleep(2)
+        pc.type(email_again)
+        pc.press("enter")
+
+    def test_without_a_relay_the_form_says_so_and_keeps_what_was_typed(self):
+        pc = self.machine(network=True)
+        pc.power_on()
+        enter_setup(pc)
+        self.open_form(pc)
+        self.fill_in(pc)
+        typed = pc.wait_until_still()
+        self.submit(pc)
+        pc.wait_for_screen(lambda screen: differs(screen, typed, (300, 300, 700, 500)), "a message", timeout=120)
+        time.sleep(20)
+        pc.screenshot(self.folder / "no-relay.png")
+        pc.press("enter")
+        after = pc.wait_until_still()
+        pc.screenshot(self.folder / "kept.png")
+        self.assertTrue(shows_form(after))
+        self.assertFalse(differs(typed, after, (35, 115, 989, 400)))

@@ -1,0 +1,129 @@
+// The support-request form on the screen, and the report of the setup options that it mails.
+#include "tools/support/support_form.h"
+
+#include "graphics/text/font.h"
+#include "tests/ui/question_test.h"
+#include "tools/support/setup_report.h"
+#include "ui/controls/option_control.h"
+
+namespace parlen {
+namespace {
+
+using namespace keys;
+
+class SupportFormTest : public ToolkitTest {
+ protected:
+  SupportFormTest() { EXPECT_EQ(form.Draw(), EFI_SUCCESS); }
+
+  EFI_STATUS Press(host::Key key) {
+    ActionRecord action = KeyAction(key);
+    const EFI_STATUS status = Dispatch(form, action);
+    form.Draw();
+    return status;
+  }
+  void Type(std::u16string_view text) {
+    for (const char16_t character : text) Press(character);
+  }
+
+  SupportRequestForm form{nullptr};
+};
+
+TEST_F(SupportFormTest, SitsInTheMiddleOfTheDialog) {
+  EXPECT_EQ(form.PanelRect(), (Rect{35, 115, 954, 564}));
+  EXPECT_EQ(form.FieldRect(0), (Rect{35 + 114, 115 + 20, 352, 28}));
+  EXPECT_EQ(form.FieldRect(kSubjectField).right(), form.FieldRect(1).right());
+  EXPECT_EQ(form.description().capacity(), 1167u);
+  EXPECT_EQ(form.field(0).capacity(), 49u);
+  EXPECT_EQ(form.field(kSubjectField).capacity(), 149u);
+}
+
+TEST_F(SupportFormTest, TabWalksTheRing) {
+  const auto element = [&] { return form.focus().element; };
+  ASSERT_EQ(form.focus(), (FormFocus{.element = FormElement::kField, .field = 0}));
+  for (int field = 1; field < kFieldCount; ++field) {
+    Press(kTab);
+    EXPECT_EQ(form.focus(), (FormFocus{.element = FormElement::kField, .field = uint8_t(field)}));
+  }
+  for (const FormElement next :
+       {FormElement::kAttach, FormElement::kIssueButton, FormElement::kDescription,
+        FormElement::kSubmit, FormElement::kCancel, FormElement::kField}) {
+    EXPECT_EQ(Press(kTab), EFI_SUCCESS);
+    EXPECT_EQ(element(), next) << "no file is attached, so Delete is left out";
+  }
+}
+
+TEST_F(SupportFormTest, FieldsTakeTypedTextUpToTheirLimit) {
+  Type(std::u16string(60, u'n'));
+  EXPECT_EQ(form.field(0).text(), std::u16string(49, u'n'));
+  Press(kTab);
+  Type(u"+49 (30) 555");
+  Press(kHome);
+  Press(kDelete);
+  EXPECT_EQ(form.field(1).text(), u"49 (30) 555");
+}
+
+TEST_F(SupportFormTest, EscInTheOpenListClosesOnlyTheList) {
+  for (int i = 0; i < kFieldCount + 1; ++i) Press(kTab);
+  ASSERT_EQ(form.focus().element, FormElement::kIssueButton);
+  Press(kDown);
+  EXPECT_EQ(form.issues().chosen(), 1u);
+  EXPECT_EQ(form.IssueInEnglish(), u"MAC address invalid in both CMOS and Flash.");
+  Press(kEnter);
+  ASSERT_TRUE(form.issues().open());
+  EXPECT_EQ(Press(kEscape), EFI_SUCCESS);
+  EXPECT_FALSE(form.issues().open());
+  EXPECT_FALSE(form.closed());
+  EXPECT_EQ(Press(kEscape), EFI_ABORTED) << "Esc elsewhere closes the form";
+}
+
+TEST_F(SupportFormTest, ThePointerPlacesTheCaret) {
+  Type(u"abcdef");
+  const Rect box = form.FieldRect(0);
+  ActionRecord click = PointerAction({box.x + 6 + GetTextWidth(u"abc", {16, 16}), box.y + 5},
+                                     PointerEvent::kLeftClick);
+  EXPECT_EQ(Dispatch(form, click), EFI_SUCCESS);
+  EXPECT_EQ(form.field(0).caret(), 3u);
+  click = PointerAction(Middle(form.DescriptionRect()), PointerEvent::kLeftClick);
+  EXPECT_EQ(Dispatch(form, click), EFI_SUCCESS);
+  EXPECT_EQ(form.focus().element, FormElement::kDescription);
+  Type(u"hi");
+  Press(kEnter);
+  Type(u"there");
+  EXPECT_EQ(form.description().text(), u"hi\r\nthere");
+}
+
+class SetupReportTest : public QuestionTest {};
+
+TEST_F(SetupReportTest, ListsChoicesAndNumbersMarkingChanges) {
+  using namespace ifr;
+  const auto ask = [&](EFI_QUESTION_ID id, std::u16string_view prompt, size_t width = 1) {
+    return Question{id, text(prompt), 0, kStore.At(id * 8, width)};
+  };
+  driver.storage[1 * 8] = 2;    // Mode: Fast, the default.
+  driver.storage[2 * 8] = 1;    // Fan: Quiet, not the default.
+  driver.storage[3 * 8] = 250;  // Delay: out of range, so its default.
+  driver.storage[4 * 8] = 12;   // Level: 12, the default being 10.
+  driver.storage[5 * 8] = 9;    // Hidden: not one of its options.
+  Open<OptionControl>(
+      {OneOf(ask(1, u"Mode"), {Option(text(u"Slow"), 1), Option(text(u"Fast"), 2), Default(2)}),
+       OneOf(ask(2, u"Fan \033[0;33;40mspeed"),
+             {Option(text(u"Quiet"), 1), Option(text(u"Loud"), 2), Default(2)}),
+       Numeric(ask(3, u"Delay"), {0, 100}, Default(5)),
+       Numeric(ask(4, u"Level", 2), {0, 0xFFFF}, Default(10)),
+       OneOf(ask(5, u"Odd"), {Option(text(u"A"), 1), Option(text(u"B"), 2), Default(2)}),
+       OneOf(ask(6, u"N/A"), {Option(text(u"A"), 0)}), Numeric(ask(7, u""), {0, 9}),
+       Checkbox(ask(8, u"Switch"))});
+  const std::u16string report = BuildSetupItemReport(
+      [&](const PageRecord& record) { return record.handle == text.handle(); });
+  EXPECT_EQ(report,
+            u"========================================\nBIOS Setup Item:\n"
+            u"========================================\n"
+            u"Mode >>> [Fast]\n"
+            u"***Fan >>> [Quiet]\n"
+            u"Delay >>> [5]\n"
+            u"***Level >>> [12]\n"
+            u"Odd >>> [A]\n");
+}
+
+}  // namespace
+}  // namespace parlen

@@ -16,8 +16,10 @@
 #include "virtual_board/console_control.h"
 #include "virtual_board/devices.h"
 #include "virtual_board/drive_security.h"
+#include "virtual_board/firmware_id.h"
 #include "virtual_board/flash_file.h"
 #include "virtual_board/forms/form_driver.h"
+#include "virtual_board/forms/profile_items.h"
 #include "virtual_board/key_codes.h"
 #include "virtual_board/legacy_bios.h"
 #include "virtual_board/mail_service.h"
@@ -76,7 +78,9 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   BootServices().SetWatchdogTimer(0, 0, 0, nullptr);
   NameTheFirmware();
   InstallChipset();
+  InstallFirmwareId();
   SeedVariables();
+  SeedProfileVariables();
   const Setup setup = CurrentSetup();
   PublishSetupVolume();
 

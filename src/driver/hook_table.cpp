@@ -6,6 +6,7 @@
 #include "board/favorites.h"
 #include "board/password_gate.h"
 #include "board/post_notices.h"
+#include "board/profiles.h"
 #include "board/setup_upkeep.h"
 #include "boot/password_encoding.h"
 #include "browser/page_visibility.h"
@@ -73,7 +74,8 @@ constexpr HookTable kHookTable = {
     .before_boot_now = {},
     .post_screen_ready = {},
     .setup_start = {.built_in = ApplyPageVisibilityRows,
-                    .handlers = {ApplyPageVisibilityRows, InitDiskInfoAtSetupEntry}},
+                    .handlers = {ApplyPageVisibilityRows, InitDiskInfoAtSetupEntry,
+                                 InstallProfileProtocol, AttachProfileFileMethods}},
     .text_post_screen_drawn = {.handlers = {SignalConsoleInReady}},
     .post_pointer_event = {.built_in = StopPostTimerOnPointer,
                            .handlers = {StopPostTimerOnPointer}},

@@ -18,6 +18,7 @@
 #include "virtual_board/forms/boot_slot_table.h"
 #include "virtual_board/forms/favorites_list.h"
 #include "virtual_board/forms/machine_facts.h"
+#include "virtual_board/forms/profile_items.h"
 #include "virtual_board/forms/setup_forms.h"
 #include "virtual_board/forms/usb_keys.h"
 #include "virtual_board/hii_popup.h"
@@ -103,6 +104,7 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
                            EFI_QUESTION_ID id, uint8_t, EFI_IFR_TYPE_VALUE*,
                            EFI_BROWSER_ACTION_REQUEST*) {
   if (action != EFI_BROWSER_ACTION_CHANGING) return EFI_UNSUPPORTED;
+  if (RunProfileItem(question::kFirstProfileItem, id)) return EFI_SUCCESS;
   if (const int slot = id - question::kFirstBootSlot; slot >= 0 && slot < kBootSlotCount) {
     EditBootSlot(static_cast<uint8_t>(slot));
     return EFI_SUCCESS;

@@ -7,6 +7,7 @@
 #include "resources/setup_layout.h"
 #include "uefi/vendor/mail.h"
 #include "virtual_board/clear_jumpers.h"
+#include "virtual_board/forms/profile_items.h"
 #include "virtual_board/settings.h"
 
 // A setting of the Setup variable, by the name of its field.
@@ -96,8 +97,12 @@ Ifr Variables() {
         layout::kExitSelector}) {
     stores += EfiVarStore(StoreOf(variable));
   }
-  return {stores, EfiVarStore(kJumpers), VarStore(kNetConfig), VarStore(kSchedule),
-          VarStore(kMailItems)};
+  return {stores,
+          EfiVarStore(kJumpers),
+          VarStore(kNetConfig),
+          VarStore(kSchedule),
+          VarStore(kMailItems),
+          ProfileVarStores()};
 }
 
 // Conditions can reach a variable only through a question.
@@ -298,6 +303,8 @@ class Pages {
             Section(text::kStorageHeading),
             Text(text::kDrives, text::kDrivesHelp, text::kDrivesValue),
             Text(text::kVolumes, text::kVolumesHelp, text::kVolumesValue),
+            Section(text::kProfilesHeading),
+            ProfileItems(question::kFirstProfileItem, layout::kToolsForm),
             Section(text::kFirmwareUpdateHeading),
             ForAdministrator(Ref({question::kUpdateFromInternet,
                                   text::kUpdateFromInternet,

@@ -15,7 +15,9 @@ struct FirmwareIdentity {
   uint8_t major;
   uint8_t minor;
   uint8_t suffix;  // below '1' when there is none
-  uint8_t reserved1[9];
+  // A number in three parts, shown as "%d.%d.%d": a u16 (unaligned) and two bytes.
+  uint8_t release[4];
+  uint8_t reserved1[5];
   uint8_t minimum_major;  // the version that the running firmware must at least have
   uint8_t minimum_minor;
 };
@@ -32,6 +34,7 @@ struct FirmwareIdRecord {
 };
 static_assert(offsetof(FirmwareIdRecord, identity.model) == 11);
 static_assert(offsetof(FirmwareIdRecord, identity.major) == 44);
+static_assert(offsetof(FirmwareIdRecord, identity.release) == 47);
 static_assert(offsetof(FirmwareIdRecord, identity.minimum_major) == 56);
 static_assert(offsetof(FirmwareIdRecord, board_name) == 72);
 static_assert(sizeof(FirmwareIdRecord) == 88);

@@ -128,9 +128,10 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
       position_ += *size;
       return EFI_SUCCESS;
     }
-    const auto children = Children();
-    if (position_ >= children.size()) return CopyOut({}, size, buffer);
-    const EFI_STATUS status = CopyOut(Describe(*children[position_]), size, buffer);
+    // Listed once from the start, as a file system's driver walks its folder.
+    if (position_ == 0 || listing_.size() < position_) listing_ = Children();
+    if (position_ >= listing_.size()) return CopyOut({}, size, buffer);
+    const EFI_STATUS status = CopyOut(Describe(*listing_[position_]), size, buffer);
     if (!Failed(status)) ++position_;
     return status;
   }
@@ -206,6 +207,7 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
   std::shared_ptr<Node> node_;
   bool writable_;
   uint64_t position_ = 0;
+  std::vector<const Node*> listing_;  // Of a folder, as of its last read from the start.
 };
 
 Disk::Disk(DiskKind kind, uint8_t port) : Disk(PathFor(kind, port), kind != DiskKind::kSata) {

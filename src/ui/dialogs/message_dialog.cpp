@@ -74,7 +74,7 @@ MessageDialog::MessageDialog(const MessageDialogText& text, uint32_t button_set)
 void MessageDialog::BuildBody(const MessageDialogText& text) {
   const LayoutMetrics& layout = Layout();
   const int inset = BodyInset();
-  body_.image = LoadImageFromFv(files::kMessageBody);
+  body_.image = CachedImage(files::kMessageBody).Clone();
   if (body_.image.empty()) {
     body_.image = Image::Allocate(kPlainBodySize, kPlainBodyColor).value_or(Image());
   }

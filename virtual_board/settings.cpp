@@ -3,6 +3,7 @@
 #include "boot/access.h"
 #include "platform/network_settings.h"
 #include "uefi/system_table.h"
+#include "uefi/vendor/mail.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -35,6 +36,9 @@ void SeedVariables() {
                  BytesOf(NetConfigData{}));
   WriteIfMissing(kAutoSkyfetchVariableName, kBoardVariableGuid, kStoredBootVariable,
                  BytesOf(AutoSkyfetch{}));
+  // Empty contact details, so that the support form's store reads like any other.
+  WriteIfMissing(RequestMailItemData::kName, RequestMailItemData::kGuid, kStoredRuntimeVariable,
+                 BytesOf(RequestMailItemData{}));
 }
 
 Setup CurrentSetup() { return ReadSetupVariable().value_or(DefaultSetup()); }

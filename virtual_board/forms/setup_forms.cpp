@@ -34,7 +34,7 @@ constexpr Store kJumpers{.id = 0x100,
                          .size = sizeof(ClearJumpers),
                          .attributes = kStoredBootVariable};
 // What the user typed into the support-request form; its tool reads it through the browser.
-constexpr Store kMailItems{.id = 0x101,
+constexpr Store kMailItems{.id = 0x103,
                            .guid = RequestMailItemData::kGuid,
                            .name = "RequestMailItemData",
                            .size = sizeof(RequestMailItemData)};

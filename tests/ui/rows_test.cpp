@@ -168,6 +168,13 @@ TEST_F(PasswordRowTest, OnlyAFullAndCorrectDialogChangesThePassword) {
 
   Open<PasswordControl>(ifr::Password(Ask(1, ifr::kReadOnly), {3, 8}));
   EXPECT_FALSE(Press({kEnter}));
+
+  Open<PasswordControl>(ifr::Password(Ask(), {3, 8}));
+  EXPECT_TRUE(Shows(u"Prompt"));
+  EXPECT_TRUE(rig.BoundsOf(kGreyedTextColor).empty());
+  Open<PasswordControl>(ifr::GrayOutIf(ifr::True(), ifr::Password(Ask(), {3, 8})));
+  EXPECT_TRUE(Shows(u"Prompt"));
+  EXPECT_FALSE(rig.BoundsOf(kGreyedTextColor).empty()) << "its prompt is drawn as grayed out";
 }
 
 TEST_F(PasswordRowTest, SetupsOwnPasswordsKnowNoCase) {

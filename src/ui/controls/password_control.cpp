@@ -66,8 +66,9 @@ bool HasPassword(const ControlInfo& question) {
 }  // namespace
 
 EFI_STATUS PasswordControl::Draw() {
-  if (!IsVisible(Condition())) return EFI_UNSUPPORTED;
-  DrawPrompt(/*grayed=*/false);
+  const ControlState state = Condition();
+  if (!IsVisible(state)) return EFI_UNSUPPORTED;
+  DrawPrompt(state == ControlState::kGrayed);
   return EFI_SUCCESS;
 }
 

@@ -31,11 +31,11 @@ class SetupBench : SetupMachine {
   void TestBody() override {
     const double key = benchmark::BestOverCopy([this] { machine_.Press(keys::kDown, kRows - 1); },
                                                [this] { machine_.Press(keys::kHome); });
-    benchmark::Report("key", key / (kRows - 1), 25, "Down on a page of 40 rows, over one memcpy");
+    benchmark::Report("key", key / (kRows - 1), 10, "Down on a page of 40 rows, over one memcpy");
 
     const double popup = benchmark::BestOverCopy([this] { machine_.Press(keys::kEnter); },
                                                  [this] { machine_.Press(keys::kEscape); });
-    benchmark::Report("popup", popup, 80, "from Enter to an option's list, over one memcpy");
+    benchmark::Report("popup", popup, 35, "from Enter to an option's list, over one memcpy");
 
     const double on_page = benchmark::MedianTickOverCopy(machine_);
     machine_.Press(keys::F(10));

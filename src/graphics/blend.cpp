@@ -36,6 +36,17 @@ inline bool AllEqual(Quad numbers, uint32_t value) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(numbers, Splat(value))) == 0xFFFF;
 }
 
+bool IsOpaqueRun(std::span<const Color> run) {
+  size_t i = 0;
+  for (; i + kQuadPixels <= run.size(); i += kQuadPixels) {
+    if (!AllEqual(AlphasOf(LoadQuad(&run[i])), kOpaque)) return false;
+  }
+  for (; i < run.size(); ++i) {
+    if (AlphaOf(run[i]) != kOpaque) return false;
+  }
+  return true;
+}
+
 void CombineSurfaces(const Overlap<Color, const Color>& overlap, auto combine) {
   for (int y = 0; y < overlap.image.height(); ++y) {
     CombineRuns(overlap.buffer.Row(y), overlap.image.Row(y).data(), combine);
@@ -49,10 +60,19 @@ void BlitWithPixelAlpha(const Overlap<Color, const Color>& overlap, BlendOptions
     });
     return;
   }
-  CombineSurfaces(overlap, [](Quad source, Quad under) {
-    const Quad alphas = AlphasOf(source);
-    return AllEqual(alphas, 0) ? under : Blend(source, under, alphas);  // Text is mostly gaps.
-  });
+  // Panels are mostly opaque rows, which a look at their first pixels tells from the others.
+  for (int y = 0; y < overlap.image.height(); ++y) {
+    const std::span<const Color> source = overlap.image.Row(y);
+    if (IsOpaqueRun(source)) {
+      CombineRuns(overlap.buffer.Row(y), source.data(),
+                  [](Quad pixels, Quad under) { return Painted(under, pixels); });
+      continue;
+    }
+    CombineRuns(overlap.buffer.Row(y), source.data(), [](Quad pixels, Quad under) {
+      const Quad alphas = AlphasOf(pixels);
+      return AllEqual(alphas, 0) ? under : Blend(pixels, under, alphas);  // Text is mostly gaps.
+    });
+  }
 }
 
 void BlitWithKey(const Overlap<Color, const Color>& overlap, bool key_transparent, auto draw) {

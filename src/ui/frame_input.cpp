@@ -75,14 +75,13 @@ bool Frame::Navigate(UiAction code) {
     case UiAction::kPageDown:
       FramePageDown();
       return true;
+    // On a page that fits the frame too, as F1 says.
     case UiAction::kHome:
-      if (first_visible_ == 0) return false;
-      ShowFrom(0);
+      if (first_visible_ != 0) ShowFrom(0);
       FocusInView(Direction::kUp);
       return true;
     case UiAction::kEnd:
-      if (last_visible_ == size() - 1) return false;
-      ShowUpTo(size() - 1);
+      if (last_visible_ != size() - 1) ShowUpTo(size() - 1);
       FocusInView(Direction::kDown);
       return true;
     default:

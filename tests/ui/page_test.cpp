@@ -70,6 +70,14 @@ TEST_F(PageTest, KeysScrollSixteenRowsAndNeverWrap) {
   ExpectRowsInView(25, 40);
 }
 
+TEST_F(PageTest, HomeAndEndReachTheEndsOfAPageThatFits) {
+  Start(Rows(1, 5));
+  machine_.Press(keys::kEnd);
+  EXPECT_EQ(FocusedPrompt(), RowName(5));
+  machine_.Press(keys::kHome);
+  EXPECT_EQ(FocusedPrompt(), RowName(1));
+}
+
 TEST_F(PageTest, TheWheelAndTheScrollBarScroll) {
   Start(Rows(1, 40));
   machine_.MoveMouse(400, 300);

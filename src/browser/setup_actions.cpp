@@ -107,7 +107,14 @@ void RunExitAction(ExitAction action) {
 
 bool HandleActionRequest(EFI_BROWSER_ACTION_REQUEST request, EFI_HII_HANDLE form_set) {
   const std::optional<uint16_t> page = View().CurrentPage();
-  if (!page) return false;
+  if (!page) {
+    // Setup carries it out once it shows its first page.
+    if (Session().opening_forms && request != EFI_BROWSER_ACTION_REQUEST_NONE) {
+      Session().entry_request = request;
+      Session().entry_request_form_set = form_set;
+    }
+    return false;
+  }
   // Loading defaults calls every driver. None of them may store or drop another's page.
   if (request >= EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT) {
     const PageRecord* record = GetPageRecord(*page);

@@ -1,10 +1,13 @@
 #include "browser/setup_session.h"
 
+#include <utility>
+
 #include "boot/access.h"
 #include "browser/defaults.h"
 #include "browser/driver_health.h"
 #include "browser/form_callbacks.h"
 #include "browser/form_sets.h"
+#include "browser/setup_actions.h"
 #include "browser/setup_tables.h"
 #include "browser/variable_cache.h"
 #include "platform/module_state.h"
@@ -37,18 +40,31 @@ EFI_STATUS InitSetupData() {
   FreeCaches();
   if (const EFI_STATUS status = ParseAllFormSets(); Failed(status)) return status;
   PublishHealthDriverCount();
+  Session().entry_request = EFI_BROWSER_ACTION_REQUEST_NONE;
+  Session().opening_forms = true;
   RunControlCallbacks(EFI_BROWSER_ACTION_FORM_OPEN);
   BuildDefaultCaches();
   if (const EFI_STATUS status = LoadVariableCache(); Failed(status)) return status;
   RememberSavedLanguage();
   RunControlCallbacks(EFI_BROWSER_ACTION_RETRIEVE);
+  Session().opening_forms = false;
   CompleteSetupEngineVariable();
   Session().setup_values_saved = false;
   Session().setup_changes_pending = false;
   return EFI_SUCCESS;
 }
 
+void RunEntryActionRequest() {
+  SetupSession& session = Session();
+  const EFI_BROWSER_ACTION_REQUEST request =
+      std::exchange(session.entry_request, EFI_BROWSER_ACTION_REQUEST_NONE);
+  if (request != EFI_BROWSER_ACTION_REQUEST_NONE) {
+    HandleActionRequest(request, session.entry_request_form_set);
+  }
+}
+
 void TeardownSetupData() {
+  Session().entry_request = EFI_BROWSER_ACTION_REQUEST_NONE;
   RunControlCallbacks(EFI_BROWSER_ACTION_FORM_CLOSE);
   FreeCaches();
   FreeSetupData();

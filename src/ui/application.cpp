@@ -1,10 +1,12 @@
 #include "ui/application.h"
 
 #include <functional>
+#include <utility>
 
 #include "browser/conditions.h"
 #include "browser/refresh_groups.h"
 #include "browser/setup_actions.h"
+#include "browser/setup_session.h"
 #include "browser/setup_tables.h"
 #include "graphics/console/text_screen.h"
 #include "graphics/pointer.h"
@@ -87,11 +89,13 @@ void Application::JumpToPage(uint16_t number, uint16_t question) {
 void Application::Run() {
   Action action;
   ActionKind last_input = ActionKind::kNone;
+  bool first_pass = true;
   while (!quit_) {
     CloseExpiredInfoBox();
     FollowPageSwitch();
     if (ProcessRefreshGroups(current_)) RequestDraw();
     DrawWhenNeeded();
+    if (std::exchange(first_pass, false)) RunEntryActionRequest();
     if (Screen().virtual_canvas()) PanAfter(last_input);
     action.ClearAction();
     const bool has_action = !Failed(action.GetAction());

@@ -82,6 +82,24 @@ TEST_F(SendFormTest, IsRefusedFromItsOwnCallbackAndSavesTheChange) {
   EXPECT_EQ(driver_->storage[0], 1);
 }
 
+using ActionRequestTest = SetupMachine;
+
+TEST_F(ActionRequestTest, OneThatComesWhileTheFormsOpenIsCarriedOutOnTheFirstPage) {
+  AddForm(ifr::OneOf({1, text_(u"Stripe Size"), 0, kTestStore.At(0), ifr::kInteractive},
+                     {ifr::Option(text_(u"Small"), 0), ifr::Option(text_(u"Large"), 1)}));
+  machine_.AddDriver([this](host::Core&) {
+    driver_->on_callback = [](const TestFormDriver::Call& call) {
+      if (call.action != EFI_BROWSER_ACTION_FORM_OPEN) return EFI_UNSUPPORTED;
+      *call.request = EFI_BROWSER_ACTION_REQUEST_EXIT;
+      return EFI_SUCCESS;
+    };
+  });
+  EnterSetup();
+  EXPECT_TRUE(WaitForText(machine_, u"Discard changes and exit setup?"));
+  machine_.Press(keys::kEscape);
+  EXPECT_FALSE(Shows(u"Discard changes and exit setup?")) << "and only once";
+}
+
 class HealthPagesTest : public SetupMachine {
  protected:
   void OpenHealthPage() {

@@ -52,7 +52,7 @@ Result<BoardPciData> LoadBoardPciData() {
 }
 
 // The bus that the PCI bus driver keeps for a device whose board row names the slot.
-Result<uint8_t> BusFromDeviceRecords(uint8_t slot_code) {
+[[maybe_unused]] Result<uint8_t> BusFromDeviceRecords(uint8_t slot_code) {
   const auto handles = LocateHandles(EFI_PCI_IO_PROTOCOL::kGuid);
   if (handles.empty()) return Error{EFI_NOT_FOUND};
   const auto data = LoadBoardPciData();

@@ -20,8 +20,8 @@ constexpr uint8_t kMaxFrequencyCode = 15;
 constexpr std::array<const char16_t*, kTimingColumns> kColumnNames = {u"JEDEC", u"XMP 1", u"XMP 2",
                                                                       u"DDR4-2133", u"DDR4-1866"};
 constexpr std::array<const char16_t*, kTimingRows> kRowNames = {
-    u"Frequency", u"Voltage", u"tCL",    u"tRCD", u"tRP",   u"tRAS",
-    u"tRFC",      u"tRRD_S",  u"tRRD_L", u"tFAW", u"tCCD_L"};
+    u"Speed", u"Voltage", u"tCL",    u"tRCD", u"tRP",   u"tRAS",
+    u"tRFC",  u"tRRD_S",  u"tRRD_L", u"tFAW", u"tCCD_L"};
 
 namespace text {
 enum : size_t { kType, kSize, kPartNumber, kBandwidth, kMaker, kRanks, kVoltage, kSpdExtension };

@@ -4,6 +4,7 @@
 #include "board/engine_hot_keys.h"
 #include "board/fan_curve/fan_curve_screen.h"
 #include "board/favorites.h"
+#include "board/memory_timing/timing_screen.h"
 #include "board/password_gate.h"
 #include "board/post_notices.h"
 #include "board/profiles.h"
@@ -34,7 +35,7 @@ constexpr HookTable kHookTable = {
     .after_logo = {.handlers = {ClearPasswordsOnRequest, ShowPostBanner, ShowMultiGpuWarning,
                                 EnterSetupOnRemoteRequest, RegisterHddSecurityNotify,
                                 OfferEngineMenuHotKey, OfferRemoteAssistanceHotKey,
-                                RegisterOptionKeyNotify}},
+                                RegisterOptionKeyNotify, RegisterMemoryTimingScreen}},
     .process_enter_setup = {.built_in = PostPasswordCheck,
                             .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys,
                                          UnregisterMeHotKeys, SnapshotSetupAtEntry,

@@ -22,6 +22,7 @@
 #include "virtual_board/forms/setup_forms.h"
 #include "virtual_board/forms/usb_keys.h"
 #include "virtual_board/hii_popup.h"
+#include "virtual_board/memory_info.h"
 #include "virtual_board/settings.h"
 
 namespace parlen::virtual_board {
@@ -128,6 +129,9 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
       return EFI_SUCCESS;
     case question::kSupportRequest:
       RunSupportRequest();
+      return EFI_SUCCESS;
+    case question::kTimingbench:
+      ShowMemoryTimings();
       return EFI_SUCCESS;
     default:
       return EFI_UNSUPPORTED;

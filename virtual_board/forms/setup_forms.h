@@ -35,6 +35,10 @@ enum : EFI_QUESTION_ID {
   kFirstProfileItem = 0x60,  // and the nine after it
   kFirstBootSlot = 0x80,
   kFirstUnnamed = 0x100,
+  // The board's tools.
+  kTimingbench = 0x70,
+  kBoardview,
+  kSystemReport,
 };
 }  // namespace question
 

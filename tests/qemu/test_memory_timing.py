@@ -1,0 +1,50 @@
+"""Timingbench on the real driver: a raised memory rate saved with setup's other changes, and Esc,
+which writes nothing and gives the page back as it was."""
+
+import struct
+
+from tests.qemu.machine import MachineTest, differs
+from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, save_and_reset, step
+
+FREQUENCY, FREQUENCY_SOURCE, BASE_CLOCK = 185, 301, 421
+# The window's title bar at 1024 x 768.
+TITLE = (440, 70, 580, 90)
+
+
+class MemoryTimingTest(MachineTest):
+    def open_timingbench(self, pc):
+        enter_setup(pc)
+        go_to_tab(pc, TOOLS)
+        step(pc, "down", "down")  # Past Driver Health and Ventora.
+        page = pc.wait_until_still(PAGE)
+        pc.press("enter")
+        pc.wait_for_change(page, TITLE)
+        return page, pc.wait_until_still(PAGE)
+
+    def test_an_xmp_rate_is_stored_through_a_raised_base_clock(self):
+        pc = self.machine()
+        pc.power_on()
+        _, screen = self.open_timingbench(pc)
+        screen.save(self.folder / "timingbench.png")
+        # To the slot selector, down to B1, to the first row, right to XMP 1, and tick its rate.
+        step(pc, "tab", "tab", "down", "down", "tab", "down", "right", "enter")
+        pc.screenshot(self.folder / "timingbench-b1.png")
+        step(pc, "tab", "enter")
+        pc.screenshot(self.folder / "timingbench-question.png")
+        step(pc, "left", "enter")
+        save_and_reset(pc)
+        setup = pc.nvram.get("Setup")
+        self.assertEqual(setup[FREQUENCY], 15)
+        self.assertEqual(struct.unpack_from("<H", setup, BASE_CLOCK)[0], 1300)
+        self.assertEqual(setup[FREQUENCY_SOURCE], 0)
+
+    def test_escape_writes_nothing_and_gives_the_page_back(self):
+        pc = self.machine()
+        pc.power_on()
+        page, _ = self.open_timingbench(pc)
+        stored = pc.nvram.get("Setup")
+        step(pc, "up", "enter")
+        pc.press("esc")
+        pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
+        save_and_reset(pc)
+        self.assertEqual(pc.nvram.get("Setup"), stored)

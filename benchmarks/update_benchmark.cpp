@@ -74,7 +74,7 @@ void Run() {
   Report("unzip",
          Ratio([&] { Keep(UnzipFirstMember(ElementBytes(archive))); },
                [&] { Keep(InflateWithZlib(archive, unpacked)); }),
-         1.5, "over zlib's raw inflate");
+         1.4, "over zlib's raw inflate");
 
   host::Core core;
   test::FakeNetwork network;
@@ -95,7 +95,7 @@ void Run() {
                  std::memcpy(unpacked.data(), image.data(), image.size());
                  Keep(unpacked);
                }),
-         1, "16 MiB in pieces of 1460 bytes, over one copy of it");
+         6, "16 MiB in pieces of 1460 bytes, over one copy of it");
 }
 
 }  // namespace

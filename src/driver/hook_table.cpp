@@ -21,6 +21,7 @@
 #include "post/logo.h"
 #include "post/password_prompts.h"
 #include "post/text_boot_menu.h"
+#include "tools/net/fetchbay.h"
 #include "tools/support/mail_form_protocol.h"
 #include "ui/action_map.h"
 #include "ui/colour_table.h"
@@ -41,7 +42,7 @@ constexpr HookTable kHookTable = {
                                          UnregisterMeHotKeys, SnapshotSetupAtEntry,
                                          ReadSetupAtSetupEntry, fan_curve::InstallFanScreenProtocol,
                                          AttachBootSlotProtocol, InitFavorites,
-                                         InstallMailFormProtocol}},
+                                         InstallMailFormProtocol, InstallDriverDownloadProtocol}},
     .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

@@ -17,7 +17,7 @@ EFI_STATUS PieceStream::Send(ByteView data) {
 
 Result<size_t> PieceStream::Receive(MutableByteView buffer) {
   const size_t count = std::min({buffer.size(), piece_, served_.size() - at_});
-  std::copy_n(served_.begin() + at_, count, buffer.begin());
+  std::memcpy(buffer.data(), served_.data() + at_, count);
   at_ += count;
   return count;
 }

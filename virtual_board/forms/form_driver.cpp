@@ -11,6 +11,7 @@
 #include "resources/setup_layout.h"
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
+#include "uefi/vendor/driver_download.h"
 #include "uefi/vendor/fan_screen.h"
 #include "uefi/vendor/mail.h"
 #include "uefi/vendor/skyburn.h"
@@ -114,6 +115,11 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
     case question::kUpdateFromInternet:
       if (const auto* skyburn = LocateProtocol<SkyburnProtocol>()) {
         skyburn->RunSkyburn(State<FormDriver>().package, 1);
+      }
+      return EFI_SUCCESS;
+    case question::kDownloadDrivers:
+      if (const auto* download = LocateProtocol<DriverDownloadProtocol>()) {
+        download->DownloadLanDriver();
       }
       return EFI_SUCCESS;
     case question::kReadAgain:

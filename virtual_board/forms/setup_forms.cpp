@@ -320,6 +320,12 @@ class Pages {
                                  {layout::kToolsForm})),
             ForAdministrator(
                 Link(text::kNetworkPage, text::kNetworkPageHelp, layout::kNetworkForm)),
+            ForAdministrator(Ref({question::kDownloadDrivers,
+                                  text::kDownloadDrivers,
+                                  text::kDownloadDriversHelp,
+                                  {},
+                                  kInteractive},
+                                 {layout::kToolsForm})),
             Section(text::kSupportHeading),
             Ref({question::kSupportRequest,
                  text::kSupportRequest,

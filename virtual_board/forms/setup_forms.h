@@ -32,6 +32,7 @@ enum : EFI_QUESTION_ID {
   kFanScreen,
   kUpdateFromInternet,
   kSupportRequest,
+  kDownloadDrivers,
   kFirstProfileItem = 0x60,  // and the nine after it
   kFirstBootSlot = 0x80,
   kFirstUnnamed = 0x100,

@@ -25,4 +25,9 @@ inline constexpr ServerAddress kDownloadServers[] = {
 };
 inline constexpr char kMirrorPrefix[] = "/mirror";
 
+// The driver download asks this server, unless the board's server selection names another; then
+// the fallback, with kMirrorPrefix.
+inline constexpr ServerAddress kDriverServer{"drivers.parlen.test", Ipv4(10, 0, 2, 110)};
+inline constexpr ServerAddress kFallbackDriverServer{"mirror1.parlen.test", Ipv4(10, 0, 2, 102)};
+
 }  // namespace parlen

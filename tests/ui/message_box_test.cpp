@@ -163,6 +163,17 @@ TEST_F(MessageBoxTest, ExtendedBoxesEndByButtonOrByKey) {
   }
 }
 
+TEST_F(MessageBoxTest, ABoxThatAnyKeyEndsShowsItsLegend) {
+  for (const uint8_t type : {0, 1}) {
+    bool shown = false;
+    rig.Then([&] { shown = test::Shows(rig.display(), u"Press any key to go on"); });
+    rig.ThenPress({keys::kEnter});
+    ShowMessageBoxEx(u"Title", u"Text", u"Press any key to go on", 0, type, nullptr, 0, nullptr, 0,
+                     nullptr, nullptr);
+    EXPECT_EQ(shown, type == 0) << "only a box without buttons has a legend";
+  }
+}
+
 TEST_F(MessageBoxTest, ClearingTheTextScreenLeavesARunningUiWhole) {
   constexpr uint32_t kClearScreen = 0x1000;
   MessageBox beneath(u"Question", kQuestion, MessageBoxType::kYesNo);

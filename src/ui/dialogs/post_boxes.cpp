@@ -113,7 +113,7 @@ EFI_STATUS ShowTextMessageBox(const char16_t* title, const char16_t* text, uint8
   return answer.status();
 }
 
-EFI_STATUS ShowMessageBoxEx(const char16_t* title, const char16_t* text, const char16_t* /*legend*/,
+EFI_STATUS ShowMessageBoxEx(const char16_t* title, const char16_t* text, const char16_t* legend,
                             uint32_t options, uint8_t type, const EFI_STRING_ID* labels,
                             uint16_t label_count, const PostKey* keys, uint16_t key_count,
                             uint8_t* choice, PostKey* key) {
@@ -130,7 +130,14 @@ EFI_STATUS ShowMessageBoxEx(const char16_t* title, const char16_t* text, const c
   }
   const ScopedGraphicalUi ui;
   if (Failed(ui.status())) return ui.status();
-  KeyedMessageBox box(title, text, type, {keys, key_count});
+  // A box that any key ends says so in its last line, such as "Press any key to go on".
+  std::u16string body = text;
+  constexpr uint8_t kKindBits = 0x0F;  // The rest of the type does not count.
+  const bool no_buttons = MessageBoxType(type & kKindBits) == MessageBoxType::kNoButtons;
+  if (no_buttons && legend && *legend) {
+    body += u"\n\n" + Copy(legend);
+  }
+  KeyedMessageBox box(title, body, type, {keys, key_count});
   if (labelled) box.SetChoiceCount(label_count);
   const EFI_STATUS status = RunModalLoop(box, [&] { return box.result().has_value(); });
   if (key && box.listed_key()) *key = *box.listed_key();

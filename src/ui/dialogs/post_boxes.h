@@ -1,6 +1,6 @@
 // The boxes that other drivers ask for through PostServicesProtocol, with that protocol's
-// arguments. A legend is taken but never shown, and colour schemes have no effect on a graphical
-// box.
+// arguments. A box that any key ends shows its legend as its last line; a progress box does not.
+// Colour schemes have no effect on a graphical box.
 #pragma once
 
 #include "uefi/vendor/post_services.h"

@@ -49,8 +49,8 @@ extern "C" EFI_STATUS EFIAPI TestImageEntry(EFI_HANDLE image, EFI_SYSTEM_TABLE* 
   const PostKey f5{{SCAN_F5, 0}, {}};
   PostKey ending{};
   uint8_t unused = 0xFF;
-  post->PostMessageBoxEx(u"Storage", u"Press F5 to go on.", nullptr, 0, 0, nullptr, 0, &f5, 1,
-                         &unused, &ending);
+  post->PostMessageBoxEx(u"Storage", u"The array needs a check.", u"Press F5 to go on.", 0, 0,
+                         nullptr, 0, &f5, 1, &unused, &ending);
 
   EFI_EVENT timer = nullptr;
   const EFI_STATUS info = post->PostInfoBox(u"Storage", u"The array is whole.", 1, &timer);

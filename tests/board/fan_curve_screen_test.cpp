@@ -90,6 +90,34 @@ TEST_F(FanCurveScreenTest, LeavingAChangedFanAsksAndNoKeepsTheScreenOpen) {
   EXPECT_FALSE(Shows(u"Discard change and exit ?"));
 }
 
+TEST_F(FanCurveScreenTest, YesToSaveChangeCommitsTheFanThatTheUserLeaves) {
+  const Setup before = virtual_board::DefaultSetup();
+  OpenFanScreen();
+  // Chassis Fan 1: Silent; back to the tabs and down to Chassis Fan 2.
+  Keys({keys::kDown, keys::kDown, keys::kEnter, keys::kRight, keys::kEnter, keys::kLeft,
+        keys::kDown, keys::kEnter});
+  EXPECT_TRUE(Shows(u"Save change ?"));
+  machine_.Press(keys::kEnter);  // Yes.
+  machine_.Press(keys::kEscape);
+  EXPECT_FALSE(Shows(u"Discard change and exit ?"));
+  SaveAndReset();
+  EXPECT_EQ(ChangedSetupBytes(before), (std::vector<size_t>{60}));
+  EXPECT_EQ(StoredSetup().chassis_fan_1.mode, 1);
+}
+
+TEST_F(FanCurveScreenTest, ThePointerDragsAPointToAnAllowedValue) {
+  OpenFanScreen();
+  // The CPU fan in Customize.
+  Keys({keys::kDown, keys::kEnter, keys::kRight, keys::kRight, keys::kRight, keys::kRight,
+        keys::kRight, keys::kEnter});
+  // P1 stands at 40 degrees and 30 %; below the baseline it goes to 0 %.
+  machine_.Drag(259 + 200, 561 - 90 + 2, 259 + 200, 600);
+  EXPECT_TRUE(Shows(u"Pwm  0％"));
+  // Into 1 to 19 %, it goes to 20 %.
+  machine_.Drag(259 + 200, 561 + 3, 259 + 200, 561 - 30);
+  EXPECT_TRUE(Shows(u"Pwm  20％"));
+}
+
 // Stored bytes that no screen wrote, other canvas sizes, and whatever the user does: the screen
 // neither crashes nor hangs, and leaves when asked.
 TEST_F(FanCurveScreenTest, ASetupFullOfOnesAndRandomInputAtOtherSizesRunClean) {

@@ -4,7 +4,8 @@ F10 saves, and nothing else of `Setup` moves."""
 import struct
 
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import TOOLS, enter_setup, go_to_tab, save_and_reset, shows_box, step
+from tests.qemu.setup_screen import (FOCUSED_ROW, TOOLS, enter_setup, go_to_tab, save_and_reset, shows,
+                                     shows_box, step)
 
 SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 FAN_BLOCKS = CPU_FAN, CHASSIS_FAN_1, CHASSIS_FAN_2, CHASSIS_FAN_3 = 49, 60, 82, 93
@@ -22,8 +23,8 @@ def _shows_large_frame(screen):
 def open_fan_screen(pc):
     enter_setup(pc)
     go_to_tab(pc, TOOLS)
-    # Ventora is the first item of the page.
-    step(pc, "enter", region=SCREEN)
+    # Ventora follows Driver Health.
+    step(pc, "down", "enter", region=SCREEN)
 
 
 class FanCurveTest(MachineTest):
@@ -74,6 +75,8 @@ class FanCurveTest(MachineTest):
         pc.nvram.set("OsIndications", struct.pack("<Q", 1))
         pc.power_on()
         whole = (0, 0, 1920, 1000)
+        pc.wait_for_screen(lambda screen: shows(screen, FOCUSED_ROW), "setup's Tools page")
+        step(pc, "down", region=whole)
         pc.press_until("enter", lambda: _shows_large_frame(pc.screen()), "the fan-curve screen")
         step(pc, "down", "down", "enter", "right", "right", "right", "right", "right", "enter", "down",
              "down", "enter", "left", "left", region=whole)

@@ -730,6 +730,9 @@ EFI_STATUS FanCurveScreen::HandleAction(ActionRecord& action) {
   return action.is_tick() ? EFI_SUCCESS : status;
 }
 
+// The buttons of the focused row are lit by the keys, so only a pointer on a button is its action:
+// a button's own hover handling would take every move elsewhere to put its light out.
+
 // Discard and Apply take nothing, not even clicks, while the fan is unchanged.
 EFI_STATUS FanCurveScreen::HandleActionButton(ActionRecord& action, FanFocus own, Button& button) {
   if (!fan().dirty || (action.is_key() && focus_ != own)) return EFI_UNSUPPORTED;
@@ -741,6 +744,7 @@ EFI_STATUS FanCurveScreen::HandleActionButton(ActionRecord& action, FanFocus own
     return EFI_SUCCESS;
   }
   if (action.is_pointer()) {
+    if (!action.IsPointerIn(button.rect())) return EFI_UNSUPPORTED;
     const EFI_STATUS status = button.HandleAction(action);
     if (status == EFI_SUCCESS && action.Code() != UiAction::kPointerMoved &&
         IsPointInRect(button.rect(), action.position())) {
@@ -753,6 +757,7 @@ EFI_STATUS FanCurveScreen::HandleActionButton(ActionRecord& action, FanFocus own
 
 EFI_STATUS FanCurveScreen::HandleExitButton(ActionRecord& action) {
   if (action.is_pointer()) {
+    if (!action.IsPointerIn(exit_->rect())) return EFI_UNSUPPORTED;
     const bool was_done = done_;
     const EFI_STATUS status = exit_->HandleAction(action);
     if (done_ && !was_done) return EFI_ABORTED;
@@ -766,7 +771,7 @@ EFI_STATUS FanCurveScreen::HandleExitButton(ActionRecord& action) {
 EFI_STATUS FanCurveScreen::HandleTabs(ActionRecord& action) {
   if (action.is_pointer()) {
     for (int i = 0; i < kEntryCount; ++i) {
-      if (tabs_[i]->HandleAction(action) == EFI_SUCCESS) {
+      if (action.IsPointerIn(tabs_[i]->rect()) && tabs_[i]->HandleAction(action) == EFI_SUCCESS) {
         tab_highlight_ = i;
         if (action.Code() != UiAction::kPointerMoved) focus_ = FanFocus::kTabs;
         return EFI_SUCCESS;
@@ -786,7 +791,8 @@ EFI_STATUS FanCurveScreen::HandleModes(ActionRecord& action) {
   if (action.is_pointer()) {
     for (int mode = 0; mode < kModeCount; ++mode) {
       if (current_ == kAllFans && mode == static_cast<int>(FanMode::kCustomize)) continue;
-      if (modes_[mode]->HandleAction(action) == EFI_SUCCESS) {
+      if (action.IsPointerIn(modes_[mode]->rect()) &&
+          modes_[mode]->HandleAction(action) == EFI_SUCCESS) {
         mode_highlight_[current_] = mode;
         if (action.Code() != UiAction::kPointerMoved) focus_ = FanFocus::kModes;
         Changed();
@@ -818,7 +824,8 @@ EFI_STATUS FanCurveScreen::HandleMonitors(ActionRecord& action) {
           action.IsPointerIn(monitors_[i]->rect())) {
         return EFI_UNSUPPORTED;
       }
-      if (monitors_[i]->HandleAction(action) == EFI_SUCCESS) {
+      if (action.IsPointerIn(monitors_[i]->rect()) &&
+          monitors_[i]->HandleAction(action) == EFI_SUCCESS) {
         if (fan().monitor != before || action.Code() != UiAction::kPointerMoved) {
           focus_ = FanFocus::kMonitors;
         }

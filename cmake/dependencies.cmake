@@ -32,6 +32,13 @@ target_include_directories(mbedtls SYSTEM PUBLIC ${PARLEN_MBEDTLS_SOURCE}/includ
 target_include_directories(mbedtls PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(mbedtls PUBLIC MBEDTLS_CONFIG_FILE="mbedtls_options.h")
 
-foreach(library freetype mbedtls)
+# Signature checks of firmware images, which only the board links.
+set(sources asn1parse.c asn1write.c bignum.c constant_time.c ecdsa.c ecp.c ecp_curves.c)
+list(TRANSFORM sources PREPEND ${PARLEN_MBEDTLS_SOURCE}/library/)
+add_library(mbedtls_signatures STATIC ${sources})
+target_link_libraries(mbedtls_signatures PUBLIC mbedtls)
+target_compile_definitions(mbedtls_signatures PUBLIC PARLEN_MBEDTLS_SIGNATURES)
+
+foreach(library freetype mbedtls mbedtls_signatures)
   target_compile_options(${library} PRIVATE -O2 -fno-sanitize=undefined)
 endforeach()

@@ -51,6 +51,19 @@ parlen_pack(make_machine_flash.py
 add_custom_target(flash ALL DEPENDS ${flash})
 add_dependencies(flash setup_volume virtual_board_image)
 
+# The board's signed firmware image, which the virtual PC's chip A holds at first, with the
+# updater that it carries.
+parlen_add_image(firmware_updater ENTRY FirmwareUpdaterEntry SUBSYSTEM application
+  SOURCES virtual_board/updater/firmware_updater.cpp LIBRARIES parlen_virtual_board)
+set(firmware_image ${PROJECT_BINARY_DIR}/firmware.rom)
+parlen_pack(firmware_image.py
+  ARGUMENTS ${firmware_image} --key ${PARLEN_SIGNING_KEY} --version 3.10
+            --updater ${PROJECT_BINARY_DIR}/firmware_updater.efi
+  OUTPUT ${firmware_image}
+  DEPENDS ${PARLEN_SIGNING_KEY} ${PROJECT_BINARY_DIR}/firmware_updater.efi)
+add_custom_target(firmware_image ALL DEPENDS ${firmware_image})
+add_dependencies(flash firmware_image)
+
 # What the QEMU tests start inside the machine: applications, and drivers named *_driver.cpp.
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/apps)
 file(GLOB sources CONFIGURE_DEPENDS tests/qemu/apps/*.cpp)

@@ -47,8 +47,13 @@ parlen_pack(setup_data.py
   OUTPUT ${generated}/setup_layout.h
   DEPENDS ${PARLEN_RESOURCES}/setup_data.toml)
 
+parlen_pack(signing_key.py
+  ARGUMENTS ${PARLEN_SIGNING_KEY} ${generated}/firmware_signing_key.h
+  OUTPUT ${generated}/firmware_signing_key.h
+  DEPENDS ${PARLEN_SIGNING_KEY} ${PARLEN_PACKAGING}/firmware_image.py)
+
 add_custom_target(generated_headers
-  DEPENDS ${generated}/setup_layout.h
+  DEPENDS ${generated}/setup_layout.h ${generated}/firmware_signing_key.h
           ${generated}/string_ids.h ${generated}/board_string_ids.h ${generated}/file_guids.h)
 add_dependencies(parlen_options generated_headers)
 

@@ -21,6 +21,7 @@ class SectionType(enum.IntEnum):
 class FileType(enum.IntEnum):
     FREEFORM = 0x02
     DRIVER = 0x07
+    APPLICATION = 0x09
     VOLUME_IMAGE = 0x0B
     PAD = 0xF0
 

@@ -11,7 +11,7 @@ JOBS = int(os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or len(os.sched_getaffin
 
 BUILD_PACKAGES = [
     "g++", "cmake", "ninja-build", "dpkg-dev", "python3", "python3-fonttools", "python3-pil",
-    "python3-polib", "librsvg2-bin", "fonts-dejavu-core", "fonts-liberation2", "fonts-wqy-microhei",
+    "python3-polib", "python3-cryptography", "librsvg2-bin", "fonts-dejavu-core", "fonts-liberation2", "fonts-wqy-microhei",
 ]
 MACHINE_PACKAGES = ["ovmf", "qemu-system-x86"]
 HOST_PACKAGES = [

@@ -31,6 +31,20 @@ def variable_store(state: Path) -> Path:
     return store
 
 
+FLASH_CHIP_SIZE = 16 << 20
+
+
+def flash_chips(state: Path, image: Path) -> Path:
+    """The board's two flash chips in one file of the state folder: chip A, then chip B. The first
+    time, chip A holds the built firmware image and chip B is blank."""
+    chips = state / "flash_chips.bin"
+    if not chips.exists():
+        state.mkdir(parents=True, exist_ok=True)
+        first = image.read_bytes() if image.exists() else b""
+        chips.write_bytes(first.ljust(FLASH_CHIP_SIZE, b"\xff")[:FLASH_CHIP_SIZE] + b"\xff" * FLASH_CHIP_SIZE)
+    return chips
+
+
 def _kvm_runs_firmware() -> bool:
     """Whether KVM can run firmware from flash. Some nested hosts offer /dev/kvm but cannot execute
     from a flash device: the guest stops at its first instructions. One short try tells, and its
@@ -70,7 +84,7 @@ def _quoted(path):
 
 
 def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), network=True, served=None,
-                 mailbox=None):
+                 mailbox=None, chips=None):
     """Everything but the display. The serial console is written to serial.log in `state`.
 
     With a folder `served`, the board's HTTP servers answer from it (tests/qemu/http_server.py).
@@ -88,6 +102,11 @@ def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), 
         "-chardev", f"file,id=console,path={_quoted(state / 'serial.log')}",
         "-serial", "chardev:console",
     ]
+    if chips:
+        # The board finds its flash chips as the memory of a shared-memory device.
+        command += ["-object", f"memory-backend-file,id=chips,share=on,size={2 * FLASH_CHIP_SIZE},"
+                               f"mem-path={_quoted(chips)}",
+                    "-device", "ivshmem-plain,memdev=chips"]
     for port, image in enumerate(disks):
         command += ["-drive", f"if=none,id=disk{port},format=raw,file={_quoted(image)}",
                     "-device", f"ide-hd,bus=ide.{port},drive=disk{port}"]

@@ -17,7 +17,9 @@
 #include "virtual_board/devices.h"
 #include "virtual_board/drive_security.h"
 #include "virtual_board/firmware_id.h"
+#include "virtual_board/firmware_identity.h"
 #include "virtual_board/flash_file.h"
+#include "virtual_board/flash_library.h"
 #include "virtual_board/forms/form_driver.h"
 #include "virtual_board/forms/profile_items.h"
 #include "virtual_board/key_codes.h"
@@ -86,6 +88,8 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
 
   FinishPlatformStart();
   AttachSharedFlashChips();
+  TakeFirmwareIdFromChipA();
+  InstallFlashServices();
   ConnectAllWithConsoles();
   DescribeMonitor();
   InstallDriveSecurity();

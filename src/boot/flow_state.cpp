@@ -41,4 +41,9 @@ BootFlow ReadTpmBootFlowVariable() {
   return variable ? FlowIn(*variable) : BootFlow::kNormal;
 }
 
+void RequestEnterSetup(bool& done) {
+  Flow().enter_setup_requested = true;
+  done = true;
+}
+
 }  // namespace parlen

@@ -40,6 +40,10 @@ struct FlowState {
 
 FlowState& Flow();
 
+// The "Enter Setup" button of the boot popup and of the POST tools: setup runs once the owner's
+// loop, which `done` ends, has returned.
+void RequestEnterSetup(bool& done);
+
 // The BootFlow variable; kNormal when it is absent. A flow is a request for this one boot, so one
 // that was stored before it does not count: it could keep the machine from ever booting again.
 BootFlow ReadBootFlowVariable();

@@ -23,6 +23,7 @@
 #include "post/sign_on.h"
 #include "post/special_control.h"
 #include "post/teardown_setup.h"
+#include "tools/flash/flash_from_disk.h"
 #include "uefi/services.h"
 #include "ui/board_ui.h"
 #include "ui/special_links.h"
@@ -49,6 +50,8 @@ void ConnectLayers() {
   FormBrowser().host.prepare_setup = PrepareSendForm;
   FormBrowser().host.enter_setup = EnterSetup;
   FlowHost().check_password = CheckPasswordAtEntry;
+  static constexpr BoardHotKeyLookup kBoardHotKeys[] = {LookupFlashHotKey};
+  FlowHost().board_hot_keys = kBoardHotKeys;
   SpecialLinks().run = RunSpecialControlAction;
   BoardUi() = {.capture_screen = HandleScreenCaptureKey,
                .toggle_favorite = ToggleFavorite,

@@ -21,6 +21,7 @@
 #include "post/logo.h"
 #include "post/password_prompts.h"
 #include "post/text_boot_menu.h"
+#include "tools/flash/flash_requests.h"
 #include "tools/net/fetchbay.h"
 #include "tools/support/mail_form_protocol.h"
 #include "ui/action_map.h"
@@ -47,7 +48,8 @@ constexpr HookTable kHookTable = {
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},
     .boot_flow_start = {.handlers = {ShowCmosMessages, SetBootManagerOnRemoteRequest,
-                                     ShowBootFailureCountdown, EnterSetupOnBootFailureRequest}},
+                                     ShowBootFailureCountdown, EnterSetupOnBootFailureRequest,
+                                     RunFlashBootSteps}},
     .key_to_action = {.built_in = KeyToAction, .handlers = {KeyToAction}},
     .poll_hot_keys = {.built_in = PollPostHotKeys, .handlers = {PollPostHotKeys}},
     .before_legacy_boot = {},

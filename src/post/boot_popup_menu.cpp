@@ -63,8 +63,7 @@ class BootPopupMenu final : public SelectionList {
       if (index) Flow().boot_menu_choice = static_cast<uint16_t>(*index);
       done_ = true;
     });
-    setup_button_.SetCallback(
-        [this](ActionRecord&) { done_ = Flow().enter_setup_requested = true; });
+    setup_button_.SetCallback([this](ActionRecord&) { RequestEnterSetup(done_); });
     second_button_.SetCallback([this, empty](ActionRecord&) {
       if (empty) RuntimeServices().ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
       done_ = true;
@@ -147,15 +146,8 @@ class BootPopupMenu final : public SelectionList {
     const Rect first = Rect::At(
         {popup.x + (popup.width - button_row) / 2, popup.bottom() - button.height - kButtonGap},
         button);
-    PlaceButton(setup_button_, first, setup_text);
-    PlaceButton(second_button_, first.Moved({button.width + kButtonGap, 0}), second_text);
-  }
-
-  static void PlaceButton(Button& button, Rect area, std::u16string_view text) {
-    button.SetRect(area);
-    button.SetText(CutWithEllipsis(text, Screen().font, area.width));
-    button.SetBoxStyles(kButtonStyles);
-    button.SetPalette(kButtonPalette);
+    PlacePopupButton(setup_button_, first, setup_text);
+    PlacePopupButton(second_button_, first.Moved({button.width + kButtonGap, 0}), second_text);
   }
 
   Button setup_button_;
@@ -170,6 +162,13 @@ struct BootMenuHost final : UiHost {
 };
 
 }  // namespace
+
+void PlacePopupButton(Button& button, Rect area, std::u16string_view text) {
+  button.SetRect(area);
+  button.SetText(CutWithEllipsis(text, Screen().font, area.width));
+  button.SetBoxStyles(kButtonStyles);
+  button.SetPalette(kButtonPalette);
+}
 
 void ShowGraphicalBootMenu() {
   StopAnimationsAndClear();

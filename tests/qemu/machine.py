@@ -76,6 +76,8 @@ class Machine:
         self.nvram = Nvram(virtual_pc.variable_store(self.state))
         self.resolution, self.network, self.flash = resolution, network or bool(served or mailbox), flash
         self.served, self.mailbox = served, mailbox
+        # The board's two flash chips, chip A first; a test may look at them or change them while off.
+        self.chips = virtual_pc.flash_chips(self.state, self.flash.parent / "firmware.rom")
         self.disks, self.usb, self.qemu_options = list(disks), list(usb), list(qemu_options)
         self._qemu = None
         self._replies = b""
@@ -103,7 +105,8 @@ class Machine:
 
     def power_on(self):
         command = virtual_pc.qemu_command(self.flash, self.state, self.resolution, self.disks,
-                                          self.usb, self.network, self.served, self.mailbox)
+                                          self.usb, self.network, self.served, self.mailbox,
+                                          self.chips)
         command += ["-display", "none", "-qmp", "stdio", *self.qemu_options]
         # setpriv sees to it that QEMU ends even if this process is killed.
         self._qemu = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", *command],

@@ -16,6 +16,7 @@
 #include "uefi/vendor/mail.h"
 #include "uefi/vendor/skyburn.h"
 #include "virtual_board/default_stores.h"
+#include "virtual_board/flash_library.h"
 #include "virtual_board/forms/boot_slot_table.h"
 #include "virtual_board/forms/favorites_list.h"
 #include "virtual_board/forms/machine_facts.h"
@@ -138,6 +139,9 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
       return EFI_SUCCESS;
     case question::kTimingbench:
       ShowMemoryTimings();
+      return EFI_SUCCESS;
+    case question::kFlashFromDisk:
+      RunFlashFromDiskTool();
       return EFI_SUCCESS;
     default:
       return EFI_UNSUPPORTED;

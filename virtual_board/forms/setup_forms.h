@@ -33,6 +33,7 @@ enum : EFI_QUESTION_ID {
   kUpdateFromInternet,
   kSupportRequest,
   kDownloadDrivers,
+  kFlashFromDisk,
   kFirstProfileItem = 0x60,  // and the nine after it
   kFirstBootSlot = 0x80,
   kFirstUnnamed = 0x100,

@@ -28,12 +28,13 @@ bool ValidTrailer(const RomFileTrailer& trailer) {
          trailer.blank == ' ' && sum == trailer.sum;
 }
 
-// The highest place of the signature in the range, or nothing.
-std::optional<size_t> FindSignatureDownwards(ByteView image, ByteView signature) {
+// The highest place of the signature in the range, or nothing. Offsets are from the image's top.
+std::optional<size_t> FindSignatureDownwards(ByteView top, ByteView signature) {
   const uint8_t first = signature[0];
-  for (size_t offset = kHighestCopy + 1; offset-- > kLowestCopy;) {
-    if (image[offset] == first &&
-        std::memcmp(image.data() + offset, signature.data(), signature.size()) == 0) {
+  for (size_t offset = kHighestCopy + 1 - kImageTopOffset;
+       offset-- > kLowestCopy - kImageTopOffset;) {
+    if (top[offset] == first &&
+        std::memcmp(top.data() + offset, signature.data(), signature.size()) == 0) {
       return offset;
     }
   }
@@ -61,13 +62,21 @@ std::optional<ByteView> SkipCapsuleHeader(ByteView image) {
 }
 
 Result<ImageVersion> ReadImageVersion(ByteView image) {
+  if (image.size() < kFirmwareImageSize) {
+    if (!LocateProtocol<FirmwareIdRecord>()) return Error{EFI_PROTOCOL_ERROR};
+    return Error{EFI_NOT_FOUND};
+  }
+  return ReadImageTopVersion(image.subspan(kImageTopOffset, kFirmwareImageSize - kImageTopOffset));
+}
+
+Result<ImageVersion> ReadImageTopVersion(ByteView top) {
   const auto* running = LocateProtocol<FirmwareIdRecord>();
   if (!running) return Error{EFI_PROTOCOL_ERROR};
-  if (image.size() < kFirmwareImageSize) return Error{EFI_NOT_FOUND};
+  if (top.size() < kFirmwareImageSize - kImageTopOffset) return Error{EFI_NOT_FOUND};
   const FirmwareIdentity& ours = running->identity;
-  const auto at = FindSignatureDownwards(image, BytesOf(ours.signature));
+  const auto at = FindSignatureDownwards(top, BytesOf(ours.signature));
   if (!at) return Error{EFI_NOT_FOUND};
-  const auto copy = Load<FirmwareIdentity>(image, *at);
+  const auto copy = Load<FirmwareIdentity>(top, *at);
   if (!copy || std::memcmp(copy->model, ours.model, sizeof(ours.model)) != 0) {
     return Error{EFI_NOT_FOUND};
   }
@@ -86,7 +95,10 @@ uint32_t ProcessorMinimumVersion() {
 ImageVerdict CheckImageCompatibility(ByteView image, uint32_t* version) {
   const auto inner = SkipCapsuleHeader(image);
   if (!inner) return ImageVerdict::kNotThisBoard;
-  const auto found = ReadImageVersion(*inner);
+  return JudgeImageVersion(ReadImageVersion(*inner), version);
+}
+
+ImageVerdict JudgeImageVersion(const Result<ImageVersion>& found, uint32_t* version) {
   if (!found) return ImageVerdict::kNotThisBoard;
   if (version) *version = found->version;
   if (VersionNumber(found->version) < ProcessorMinimumVersion()) return ImageVerdict::kTooOld;

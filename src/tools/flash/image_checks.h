@@ -53,8 +53,14 @@ struct ImageVersion {
 // of the running record, walking down from near the top, decides. EFI_PROTOCOL_ERROR without the
 // identity service; EFI_NOT_FOUND without a copy, or when it names another board.
 Result<ImageVersion> ReadImageVersion(ByteView image);
+// The same over the top of an image alone: the 2 MiB from kImageTopOffset on.
+inline constexpr size_t kImageTopOffset = 0xE00000;
+Result<ImageVersion> ReadImageTopVersion(ByteView top);
 
 enum class ImageVerdict : uint8_t { kCompatible, kNotThisBoard, kTooOld, kNeedsNewerFirmware };
+
+// The version rules on what ReadImageVersion found.
+ImageVerdict JudgeImageVersion(const Result<ImageVersion>& found, uint32_t* version = nullptr);
 
 // Whether the image may replace the running firmware, after a capsule header is skipped.
 ImageVerdict CheckImageCompatibility(ByteView image, uint32_t* version = nullptr);

@@ -92,9 +92,14 @@ std::u16string SlotVariable(std::u16string_view stem, uint64_t slot) {
   return UnicodeSPrint(u"%s%02d", stem, slot);
 }
 
-void RunChangedCallbacks() {
-  ForEachQuestion([](const ControlInfo& control) {
+// The drivers of the questions on the copied variables hear of the change, as after a user's edit.
+void RunChangedCallbacks(const std::vector<FoundRow>& rows) {
+  ForEachQuestion([&](const ControlInfo& control) {
     if (!control.interactive || !control.opcode || GetQuestionWidth(control.opcode) == 0) return;
+    if (std::none_of(rows.begin(), rows.end(),
+                     [&](const FoundRow& row) { return row.index == control.variable; })) {
+      return;
+    }
     FormBrowser().browser_writes_allowed = false;
     (void)RunQuestionCallback(control, EFI_BROWSER_ACTION_CHANGED);
     FormBrowser().browser_writes_allowed = true;
@@ -140,7 +145,8 @@ EFI_STATUS ApplyProfileBlob(ByteView blob) {
   };
   std::vector<Copy> copies;
   ByteReader in(blob);
-  for (const FoundRow& row : FindRows()) {
+  const std::vector<FoundRow> rows = FindRows();
+  for (const FoundRow& row : rows) {
     const auto size = in.Read<uint32_t>();
     const auto data = size ? in.Take(*size) : std::nullopt;
     if (!data) return EFI_VOLUME_CORRUPTED;
@@ -152,7 +158,7 @@ EFI_STATUS ApplyProfileBlob(ByteView blob) {
     (void)CopyVariableRegion(copy.index, copy.from, Slice(copy.data, copy.from));
   }
   Session().NoteChange();
-  RunChangedCallbacks();
+  RunChangedCallbacks(rows);
   return EFI_SUCCESS;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/device_name.h"
 #include "platform/print.h"
 #include "platform/text.h"
+#include "platform/usb_device.h"
 #include "uefi/services.h"
 
 namespace parlen {
@@ -234,6 +235,10 @@ std::u16string VolumeName(EFI_HANDLE volume, const DevicePath& path) {
     }
   }
   std::u16string name = GetDeviceName(disk ? disk : volume).value_or(u"");
+  // A stick whose driver gives no name still tells its product.
+  if (const auto usb = name.empty() ? UsbDevice::OnPath(path) : std::nullopt) {
+    name = usb->ReadString(usb->descriptor().StrProduct);
+  }
   name.erase(name.find_last_not_of(u' ') + 1);
   uint32_t partition = 0;
   for (const DevicePathNode& node : path.nodes()) {

@@ -90,5 +90,23 @@ TEST_F(MessageDialogTest, ALongMessageScrollsWithinItsLines) {
   EXPECT_FALSE(dialog->done());
 }
 
+class LargeMessageDialogTest : public ToolkitTest {
+ protected:
+  LargeMessageDialogTest() : ToolkitTest({.modes = {{1920, 1080}}}) {}
+};
+
+// The faces of the large layout are twice as wide, and the two buttons still stand apart.
+TEST_F(LargeMessageDialogTest, TheButtonsStandApart) {
+  MessageDialog dialog({.title = u"Update", .message = Lines(20), .heading = u"BIOS 3.10"}, 3);
+  ASSERT_EQ(DrawAndCompose(dialog), EFI_SUCCESS);
+  EXPECT_TRUE(test::Shows(rig.display(), u"Yes"));
+  EXPECT_TRUE(test::Shows(rig.display(), u"No"));
+  const auto yes = test::FindText(rig.display(), u"Yes");
+  const auto no = test::FindText(rig.display(), u"No");
+  ASSERT_FALSE(yes.empty() || no.empty());
+  EXPECT_GT(no.back().x - yes.back().x, 180 + 90 - 40);
+  rig.Screenshot("message_dialog_large");
+}
+
 }  // namespace
 }  // namespace parlen

@@ -133,7 +133,7 @@ void MessageDialog::PlaceButtons() {
     first_->SetPosition({rect().x + (rect().width - width) / 2, y});
     return;
   }
-  const int gap = width - width / 10;
+  const int gap = width / 2;
   const int left = rect().x + (rect().width - 2 * width - gap) / 2;
   first_->SetPosition({left, y});
   second_->SetPosition({left + width + gap, y});

@@ -1,0 +1,125 @@
+"""User profiles from the Tools tab: a file on a FAT stick that round-trips the settings, with no
+password in it, and an NVRAM slot."""
+
+import struct
+
+from tests.qemu import disks
+from tests.qemu.machine import MachineTest
+from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, save_and_reset, shows_box, step
+
+BOARD_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
+SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
+NUM_LOCK = 4  # A byte of `Setup` that the profile holds.
+FILE_SIZE = 61525
+HEADER = 85
+ENGINE_PASSWORDS = 32
+# The file browser at 1024 x 768: the panel of the volumes drops down from the disk button, and the
+# rows of the file list.
+PANEL_COLOUR = (0xE1, 0xE1, 0xE1)
+SECOND_VOLUME = (900, 176 + 8 + 28 + 14)
+FILE_ROW_TEXT = (140, 188 + 32 + 8)
+ROW_HEIGHT = 28
+PANE_BODY = (0xA6, 0xA6, 0xA6)
+# The Tools page: the fan screen, driver health, then the profiles.
+SAVE_SLOT_1, SAVE_TO_DISK, LOAD_FROM_DISK = 2, 10, 11
+
+
+def open_tools_item(pc, downs):
+    go_to_tab(pc, TOOLS)
+    step(pc, *["down"] * downs)
+    step(pc, "enter")
+
+
+def foreign_profile(model):
+    header = model.ljust(32, b"\0") + b"3.10".ljust(8, b"\0") + b"0.0.0".ljust(15, b"\0") + b"\0\2"
+    body = bytearray(header + b"\0" + b"\0" * 27)
+    body[57] = -sum(body) & 0xFF
+    return bytes(body.ljust(FILE_SIZE, b"\0"))
+
+
+def row_is_empty(screen, row):
+    """Whether a row of the file list shows only the pane's grey."""
+    y = FILE_ROW_TEXT[1] + row * ROW_HEIGHT + 10
+    return all(screen.getpixel((x, y))[:3] in (PANE_BODY, (0x14, 0x77, 0x8A)) for x in range(120, 300))
+
+
+class ProfilesTest(MachineTest):
+    def test_a_profile_file_round_trips_without_passwords_and_lists_only_this_board(self):
+        pc = self.machine()
+        stick = pc.add_disk({"FOREIGN.BIN": foreign_profile(b"OTHER-BOARD"), "NOTES.TXT": b"notes"},
+                            usb=True, gpt=False)
+        locked = disks.make_disk(pc.state / "locked.img", {}, gpt=False)
+        pc.qemu_options += ["-drive", f"if=none,id=locked,format=raw,readonly=on,file={locked}",
+                            "-device", "usb-storage,drive=locked,removable=on"]
+        pc.power_on()
+        enter_setup(pc)
+        open_tools_item(pc, SAVE_TO_DISK)
+        pc.screenshot(self.folder / "save-dialog-1024.png")
+        step(pc, "enter")
+        screen = pc.wait_until_still(PAGE)
+        pc.screenshot(self.folder / "save-disks-1024.png")
+        self.assertNotEqual(screen.getpixel(SECOND_VOLUME)[:3], PANEL_COLOUR, "the locked stick")
+        step(pc, "enter", "tab")
+        pc.type("QEMU")
+        step(pc, "enter")
+        pc.screenshot(self.folder / "save-name-1024.png")
+        step(pc, "enter")  # "User Default"
+        pc.screenshot(self.folder / "save-done-1024.png")
+        step(pc, "enter")
+        self.assertFalse(shows_box(pc.wait_until_still(PAGE)))
+
+        # The same name again asks first, and No keeps the file.
+        open_tools_item(pc, 0)
+        step(pc, "enter", "enter", "tab")
+        pc.type("QEMU")
+        step(pc, "enter")
+        pc.screenshot(self.folder / "overwrite-1024.png")
+        step(pc, "enter", "esc")
+        step(pc, "up")
+        pc.screenshot(self.folder / "tools-1024.png")
+        pc.power_off()
+
+        saved = disks.read_file(stick, "QEMU.BIN")
+        self.assertEqual(len(saved), FILE_SIZE)
+        self.assertEqual(sum(saved) % 256, 0)
+        self.assertEqual(saved[:32].rstrip(b"\0"), b"PARLEN-VB1")
+        self.assertEqual(saved[32:40].rstrip(b"\0"), b"3.10")
+        setup_size = struct.unpack_from("<I", saved, HEADER)[0]
+        engine = HEADER + 4 + setup_size + 4 + 35 + 4
+        self.assertEqual(saved[engine:engine + ENGINE_PASSWORDS], bytes(ENGINE_PASSWORDS))
+        profile_num_lock = saved[HEADER + 4 + NUM_LOCK]
+
+        # Another value in NVRAM; the profile brings its own back, and F10 stores it.
+        setup = bytearray(pc.nvram.get("Setup"))
+        setup[NUM_LOCK] ^= 1
+        pc.nvram.set("Setup", bytes(setup), guid=SETUP_GUID)
+        pc.power_on()
+        enter_setup(pc)
+        open_tools_item(pc, LOAD_FROM_DISK)
+        step(pc, "enter")
+        pc.screenshot(self.folder / "load-disks-1024.png")
+        self.assertEqual(pc.wait_until_still(PAGE).getpixel(SECOND_VOLUME)[:3], PANEL_COLOUR)
+        step(pc, "enter")
+        screen = pc.wait_until_still(PAGE)
+        pc.screenshot(self.folder / "load-list-1024.png")
+        self.assertFalse(row_is_empty(screen, 0))
+        self.assertTrue(row_is_empty(screen, 1), "only QEMU.BIN is listed")
+        step(pc, "enter")  # Opens the file: the question.
+        step(pc, "left", "enter")
+        pc.screenshot(self.folder / "loaded-1024.png")
+        step(pc, "enter")
+        save_and_reset(pc)
+        self.assertEqual(pc.nvram.get("Setup")[NUM_LOCK], profile_num_lock)
+
+    def test_an_nvram_slot_keeps_a_named_profile(self):
+        pc = self.machine()
+        pc.power_on()
+        enter_setup(pc)
+        open_tools_item(pc, SAVE_SLOT_1)
+        pc.screenshot(self.folder / "slot-name-1024.png")
+        step(pc, "enter")
+        save_and_reset(pc)
+        self.assertEqual(pc.nvram.get("HLV_USER_DEF_NAME00", BOARD_GUID),
+                         "User Default 1".encode("utf-16-le").ljust(42, b"\0"))
+        blob = pc.nvram.get("HLV_USER_DEF00", BOARD_GUID)
+        self.assertEqual(blob[4:4 + 464], pc.nvram.get("Setup", SETUP_GUID))

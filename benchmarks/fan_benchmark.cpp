@@ -36,7 +36,7 @@ class FanBench : SetupMachine {
       machine_.MoveMouse(x, y - 3 * (step % 2 == 0 ? 1 : 2));
     });
     machine_.ReleaseButton();
-    benchmark::Report("fan_drag", drag, 19, "one step of a dragged point, over one memcpy");
+    benchmark::Report("fan_drag", drag, 35, "one step of a dragged point, over one memcpy");
   }
 };
 

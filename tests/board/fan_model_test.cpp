@@ -227,6 +227,15 @@ TEST(FanLimitsTest, DragsLandOnAllowedValues) {
   }
 }
 
+TEST(FanLimitsTest, AStoredCurveOutOfOrderStillKeepsItsPointsOnThePlot) {
+  Polyline curve = MakePolyline({{100, 50, 60, 70, 80}, {100, 40, 50, 60}}, kScale);
+  for (const UiAction key : {UiAction::kLeft, UiAction::kRight, UiAction::kUp, UiAction::kDown}) {
+    StepFanPoint(kGraph, curve, 1, key);
+    EXPECT_LE(curve[2].temperature, 100);
+    EXPECT_LE(curve[2].pwm, 100);
+  }
+}
+
 TEST(FanLimitsTest, RandomKeysAndDragsKeepTheCurveValid) {
   std::mt19937 random(17);
   Polyline curve = MakePolyline(PresetCurve(FanMode::kStandard), kScale);

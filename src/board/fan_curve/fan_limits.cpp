@@ -109,7 +109,10 @@ bool MoveFanPoint(const GraphGeometry& graph, Polyline& curve, int point, Point 
     highest_x = right.x + right.width - Half(right.width) - gap;
     lowest_y = MarkerCentre(right).y - 1;
   }
-  const Point target{Limit(request.x, lowest_x, highest_x), Limit(request.y, lowest_y, highest_y)};
+  Point target{Limit(request.x, lowest_x, highest_x), Limit(request.y, lowest_y, highest_y)};
+  // Stored curves need not be in order, and then the neighbours leave no room: stay on the plot.
+  target.x = std::min(target.x, graph.origin.x + graph.plot.width - 1);
+  target.y = std::max(target.y, graph_y + graph.margin);
   if (MarkerCentre(MarkerRect(graph, curve, point)) == target) return false;
   FanPointFromPixel(graph, curve, point, target);
   return true;

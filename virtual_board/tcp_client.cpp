@@ -8,11 +8,27 @@
 namespace parlen::virtual_board {
 namespace {
 
-constexpr uint64_t kCloseTime = Seconds(2);
 constexpr uint64_t kAddressPoll = Milliseconds(100);
 constexpr uint8_t kTimeToLive = 64;
 // A receive that is larger gains nothing: the service hands over what it holds.
 constexpr size_t kLargestPiece = 65536;
+
+// The firmware's network runs in notify functions at callback priority, and a form callback may
+// call in above it: while a wait lasts, the priority is the application's.
+class NetworkPriority {
+ public:
+  NetworkPriority() : previous_(CurrentPriority()) {
+    if (previous_ > TPL_APPLICATION) BootServices().RestoreTPL(TPL_APPLICATION);
+  }
+  NetworkPriority(const NetworkPriority&) = delete;
+  NetworkPriority& operator=(const NetworkPriority&) = delete;
+  ~NetworkPriority() {
+    if (previous_ > TPL_APPLICATION) BootServices().RaiseTPL(previous_);
+  }
+
+ private:
+  EFI_TPL previous_;
+};
 
 EFI_IPv4_ADDRESS ToAddress(Ipv4Address address) {
   return {
@@ -49,6 +65,7 @@ Result<std::unique_ptr<TcpClient>> TcpClient::Connect(Ipv4Address address, uint1
   const auto controllers = LocateHandles(EFI_TCP4_SERVICE_BINDING_PROTOCOL::kGuid);
   if (controllers.empty()) return Error{EFI_NOT_FOUND};
   const EFI_HANDLE controller = controllers.front();
+  const NetworkPriority priority;
   auto* binding = HandleProtocol<EFI_TCP4_SERVICE_BINDING_PROTOCOL>(controller);
   auto done = Event::Create(0, TPL_CALLBACK);
   auto deadline = CreateTimerEvent(TimerRelative, timeout);
@@ -97,11 +114,9 @@ Result<std::unique_ptr<TcpClient>> TcpClient::Connect(Ipv4Address address, uint1
   return client;
 }
 
+// The owner has taken what it wanted, so the connection is reset rather than closed in turn: a
+// graceful close waited on the peer, and at times without end.
 TcpClient::~TcpClient() {
-  if (open_) {
-    EFI_TCP4_CLOSE_TOKEN token{{done_.get(), EFI_NOT_READY}, false};
-    if (!Failed(tcp_->Close(tcp_, &token))) Wait(token.CompletionToken, kCloseTime);
-  }
   // Takes back every token that is still with the service, before their event goes.
   tcp_->Configure(tcp_, nullptr);
   if (auto* binding = HandleProtocol<EFI_TCP4_SERVICE_BINDING_PROTOCOL>(controller_)) {
@@ -119,6 +134,7 @@ EFI_STATUS TcpClient::Wait(const EFI_TCP4_COMPLETION_TOKEN& token, uint64_t time
 }
 
 EFI_STATUS TcpClient::Wait(const EFI_TCP4_COMPLETION_TOKEN& token, const Event& deadline) {
+  const NetworkPriority priority;
   while (!done_.Check()) {
     tcp_->Poll(tcp_);
     if (deadline.Check() && !done_.Check()) {

@@ -28,7 +28,7 @@ class TcpClient {
                                                     uint64_t timeout);
   TcpClient(const TcpClient&) = delete;
   TcpClient& operator=(const TcpClient&) = delete;
-  // Closes the connection gracefully when it still stands.
+  // Resets the connection when it still stands.
   ~TcpClient();
 
   // Sends all of `data`.

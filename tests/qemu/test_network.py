@@ -2,8 +2,9 @@
 
 import re
 
-from tests.qemu.disks import DEFAULT_LOADER
+from tests.qemu.disks import DEFAULT_LOADER, read_file
 from tests.qemu.machine import MachineTest, app
+from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, step
 
 
 def fnv1a(data):
@@ -31,3 +32,44 @@ class NetworkTest(MachineTest):
         pc.wait_for_serial(re.escape(fetched))
         self.assertEqual((served / "requests.log").read_text().splitlines(),
                          ["update GET /tcp_check HTTP/1.1"] * 2)
+
+    def test_the_driver_download_stores_the_lan_driver_and_the_setup_files_on_the_stick(self):
+        served = self.folder / "served"
+        (served / "update").mkdir(parents=True)
+        (served / "mirror/setup").mkdir(parents=True)
+        (served / "mirror/drivers").mkdir(parents=True)
+        (served / "update/query").write_text(
+            '<Drivers><LANx><File OS="Windows 8">/drivers/wrong.zip</File></LANx>'
+            '<LAN Note="a > b"><File OS="Windows 7 64bit" Size="1 MB">/drivers/Win7x64_LAN.zip</File></LAN>'
+            '</Drivers>')
+        (served / "mirror/setup/Catalog.xml").write_text(
+            '<SupportModel><Item Model="PARLEN-VB1"><File Name="Config">/Setup.txt</File>'
+            '<File Name="Readme">/readme.txt</File></Item></SupportModel>')
+        setup_file = b"[Setup]\r\nBoard=PARLEN-VB1\r\n"
+        driver = bytes(range(256)) * 1200
+        (served / "mirror/setup/Setup.txt").write_bytes(setup_file)
+        (served / "mirror/drivers/Win7x64_LAN.zip").write_bytes(driver)
+        pc = self.machine(served=served)
+        stick = pc.add_disk({"README.TXT": b"stick"}, usb=True)
+        pc.power_on()
+        enter_setup(pc)
+        go_to_tab(pc, TOOLS)
+        step(pc, "pagedown")
+        for _ in range(2):
+            pc.press("pagedown")
+        pc.wait_until_still()
+        step(pc, "up")
+        pc.press("enter")
+        log = served / "requests.log"
+        pc.wait_until(lambda: log.exists() and "Catalog.xml" in log.read_text(), "the lists")
+        menu = pc.wait_until_still(PAGE)
+        pc.screenshot(self.folder / "systems.png")
+        pc.press("enter")
+        pc.wait_for_change(menu, PAGE)
+        pc.press("enter")
+        pc.wait_until(lambda: "Win7x64_LAN.zip" in log.read_text().split("GET")[-1], "the driver")
+        pc.wait_until_still(PAGE)
+        pc.power_off()
+        self.assertEqual(read_file(stick, "HalvernSupport/LanDriver.zip"), driver)
+        self.assertEqual(read_file(stick, "HalvernSupport/Setup.ini"), setup_file)
+        self.assertNotIn("wrong.zip", log.read_text())

@@ -15,6 +15,8 @@
 #include "tests/support/test_form_set.h"
 #include "tools/support/description_editor.h"
 #include "tools/support/setup_report.h"
+#include "ui/application.h"
+#include "ui/graphical_ui.h"
 #include "virtual_board/chipset.h"
 
 namespace parlen {
@@ -34,7 +36,7 @@ Ifr MakeFormSet(const EFI_GUID& guid, uint16_t questions) {
       const uint16_t id = form * kQuestionsOnAPage + row + 1;
       const Question question{id, 1, 0, store.At(id - 1)};
       body += row % 2 ? OneOf(question, {Option(2, 0), Option(3, 1), Default(id % 3 != 0)})
-                      : Numeric(question, {0, 200}, {}, Default(uint8_t(id % 3 ? 0 : 7)));
+                      : Numeric(question, {0, 200}, Default(id % 3 ? 0 : 7));
     }
     forms += Form(form + 1, 0, body);
   }
@@ -66,9 +68,9 @@ int main() {
   host::Core core;
   virtual_board::InstallChipset();
   LocateGop();
-  if (Failed(CreateScreenContext()) || Failed(LoadFonts())) return EXIT_FAILURE;
+  if (Failed(StartGraphicalUi())) return EXIT_FAILURE;
   // Two keys: a character and the Backspace that takes it back.
-  benchmark::Report("description_key", DescriptionKey() / 2, 2,
+  benchmark::Report("description_key", DescriptionKey() / 2, 0.5,
                     "one key in a description of 1,167 characters, against a copy of the canvas");
 
   if (Failed(LoadSetupData(core.image_handle()))) return EXIT_FAILURE;
@@ -80,10 +82,11 @@ int main() {
   ParseAllFormSets();
   BuildDefaultCaches();
   LoadVariableCache();
+  const Application setup;
   const auto report_of = [](EFI_HII_HANDLE form_set) {
     return [form_set] {
-      benchmark::Keep(BuildSetupItemReport(
-          [form_set](const PageRecord& page) { return page.handle == form_set; }));
+      benchmark::Keep(
+          BuildSetupItemReport([form_set](const Page& page) { return page.handle() == form_set; }));
     };
   };
   benchmark::Report("setup_report", benchmark::Ratio(report_of(many), report_of(few)), 12,

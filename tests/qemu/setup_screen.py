@@ -1,6 +1,7 @@
 """Reading setup's screen at 1024 x 768, and walking through it."""
 
 import struct
+import time
 
 SIZE = (1024, 768)
 TABS = MAIN, PERFORMANCE, ADVANCED, TOOLS, MONITOR, SECURITY, BOOT, EXIT = range(8)
@@ -83,3 +84,25 @@ def save_and_reset(pc, region=PAGE):
     pc.press("enter")
     pc.wait_for_reset()
     pc.wait_for_screen(lambda screen: current_tab(screen) is None, "the end of setup")
+
+
+SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
+_FIRST_PAGE = 371
+
+
+def power_on_into_tab(pc, tab, edit=None):
+    """Straight into setup on a tab, at any resolution, after a first boot has made `Setup`, which
+    `edit` may change further. Returns once the screen is still."""
+    pc.power_on()
+    pc.wait_for_serial("Shell")
+    pc.power_off()
+    setup = bytearray(pc.nvram.get("Setup"))
+    setup[_FIRST_PAGE] = tab
+    if edit:
+        edit(setup)
+    pc.nvram.set("Setup", bytes(setup), guid=SETUP_GUID)
+    pc.nvram.set("OsIndications", struct.pack("<Q", _BOOT_TO_FIRMWARE_UI))
+    pc.power_on()
+    pc.wait_for_screen(lambda screen: screen.getpixel((screen.size[0] // 2, 120)) != (0, 0, 0), "setup")
+    time.sleep(3)
+    return pc.wait_until_still()

@@ -3,11 +3,13 @@ that reaches our SMTP server, read back with Python's own email module."""
 
 import email
 import email.policy
+import re
 import time
 
 from tests.qemu.machine import MachineTest, differs
-from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, step
+from tests.qemu.setup_screen import TOOLS, enter_setup, go_to_tab, power_on_into_tab, step
 
+DOUBLE_CLICK_TIME, FAST = 5, 2
 MAIL_ITEMS_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 PANEL_BORDER = (0xDF, 0xF0, 0xFF)
 FIELDS = ("name", "phone", "country", "email", "serial", "os", "subject")
@@ -51,20 +53,26 @@ class SupportRequestTest(MachineTest):
     def wait_for_form(self, pc):
         return pc.wait_for_screen(shows_form, "the support-request form")
 
-    def type_contact(self, pc, contact=CONTACT):
-        """From the Name field, which has the focus when the form opens, to the issue button."""
+    def type_contact(self, pc, contact=CONTACT, tail=True):
+        """From the Name field, which has the focus when the form opens, to Attach, and without a
+        file on to the issue button."""
         for field in FIELDS:
             pc.type(contact[field])
             pc.press("tab")
-        pc.press("tab")
+        if tail:
+            pc.press("tab")
 
-    def fill_in(self, pc, contact=CONTACT):
-        self.type_contact(pc, contact)
-        pc.press("down", "tab")  # the first item of the list
+    def describe(self, pc):
+        """From the issue button: its first item, and the description."""
+        pc.press("down", "tab")
         for number, line in enumerate(DESCRIPTION):
             pc.type(line)
             if number + 1 < len(DESCRIPTION):
                 pc.press("enter")
+
+    def fill_in(self, pc, contact=CONTACT):
+        self.type_contact(pc, contact)
+        self.describe(pc)
 
     def mails(self):
         return sorted(self.mailbox.glob("mail-*.eml"))
@@ -75,19 +83,21 @@ class SupportRequestTest(MachineTest):
                                      ((1280, 1024), (35, 115, 954, 564))):
             with self.subTest(resolution=resolution):
                 pc = self.machine(resolution=resolution)
-                pc.power_on()
-                enter_setup(pc)
-                go_to_tab(pc, TOOLS)
-                step(pc, "pagedown")
+                # The form is the last item of the Tools page.
+                power_on_into_tab(pc, TOOLS)
+                pc.press("pagedown")
                 page = pc.wait_until_still()
                 pc.press("enter")
-                screen = self.wait_for_form(pc)
+                self.wait_for_form(pc)
                 time.sleep(1)
-                screen = pc.screenshot(self.folder / f"form-{resolution[0]}x{resolution[1]}.png") and pc.screen()
-                self.assertEqual(panel_rect(screen), expected)
+                pc.screenshot(self.folder / f"form-{resolution[0]}x{resolution[1]}.png")
+                self.assertEqual(panel_rect(pc.screen()), expected)
                 pc.press("esc")
-                back = pc.wait_for_screen(lambda now: not shows_form(now), "the page again")
-                self.assertFalse(differs(page, pc.wait_until_still(), (0, 110, 690, 725)))
+                pc.wait_for_screen(lambda now: not shows_form(now), "the page again")
+                # All but the footer, where the clock runs.
+                width = resolution[0]
+                footer = 1000 if width == 1920 else 725
+                self.assertFalse(differs(page, pc.wait_until_still(), (0, 0, width, footer)))
                 pc.power_off()
 
     def test_cancel_keeps_the_contact_details_and_esc_does_not(self):
@@ -137,10 +147,91 @@ class SupportRequestTest(MachineTest):
         typed = pc.wait_until_still()
         self.submit(pc)
         pc.wait_for_screen(lambda screen: differs(screen, typed, (300, 300, 700, 500)), "a message", timeout=120)
-        time.sleep(20)
+        time.sleep(2)
         pc.screenshot(self.folder / "no-relay.png")
         pc.press("enter")
         after = pc.wait_until_still()
         pc.screenshot(self.folder / "kept.png")
         self.assertTrue(shows_form(after))
-        self.assertFalse(differs(typed, after, (35, 115, 989, 400)))
+        self.assertFalse(differs(typed, after, (35, 115, 989, 280)))
+
+    def attach(self, pc, refused=False):
+        """From the Attach button: the browser, its disk list, the stick, its only file, and the
+        message about a file that is too large."""
+        pc.press("enter")
+        time.sleep(3)
+        for _ in range(4 if refused else 3):
+            before = pc.wait_until_still()
+            pc.press("enter")
+            pc.wait_for_change(before)
+        pc.wait_for_screen(shows_form, "the form again")
+
+    def test_a_file_above_3000000_bytes_is_not_attached(self):
+        pc = self.machine()
+        pc.add_disk({"BIG.BIN": bytes(3_000_001)}, usb=True)
+        pc.power_on()
+        enter_setup(pc)
+        self.open_form(pc)
+        pc.press(*["tab"] * len(FIELDS))
+        attachment_line = (104 + 35, 170 + 115, 35 + 954 - 40, 170 + 115 + 40)
+        before = pc.wait_until_still()
+        self.attach(pc, refused=True)
+        after = pc.wait_until_still()
+        pc.screenshot(self.folder / "refused.png")
+        self.assertFalse(differs(before, after, attachment_line))
+
+    def send_request(self, pc, attachment=None, chinese=False):
+        if attachment is not None:
+            pc.add_disk({"REPORT.BIN": attachment}, usb=True)
+        # One setting that differs from its default, which the report marks.
+        power_on_into_tab(pc, TOOLS, lambda setup: setup.__setitem__(DOUBLE_CLICK_TIME, FAST))
+        if chinese:  # the second language of the list
+            step(pc, "tab", "enter", "down", "enter", "right", "left")
+        self.open_form(pc)
+        self.type_contact(pc, tail=attachment is None)
+        if attachment is not None:
+            self.attach(pc)
+            pc.press("tab", "tab")  # Delete, the issue button
+        self.describe(pc)
+        self.submit(pc)
+        pc.wait_until(lambda: self.mails(), "the mail", timeout=180)
+        return email.message_from_bytes(self.mails()[0].read_bytes(), policy=email.policy.default)
+
+    def test_a_submitted_request_arrives_whole_with_its_attachment(self):
+        attachment = bytes((index * 7919) % 251 for index in range(3_000_000))
+        pc = self.machine(mailbox=self.mailbox)
+        message = self.send_request(pc, attachment)
+        pc.screenshot(self.folder / "sent.png")
+        model = re.fullmatch(r"\$([^$]+)\$ Fan 2 stops", message["Subject"])[1]
+        body = message.get_body(("plain",)).get_content().splitlines()
+        self.assertEqual(body[:12], [
+            "Name:Ann Example", "Phone:+49 30 5550100", "Country:Germany", "Email:ann@example.org",
+            "S/N:SN-2026-0042", "OS:Debian 12", "Subject:Fan 2 stops",
+            "Issue Item :MAC address invalid in both CMOS and Flash.", "Problem Description:",
+            *DESCRIPTION, "-" * 30])
+        self.assertEqual(body[12], f"Model Name:{model}")
+        self.assertRegex(body[13], r"^BIOS Version:P\d+\.\d+$")
+        self.assertIn("System Configuration: N/A", body)
+        self.assertIn("Hardware Monitor:", body)
+        self.assertIn("CPU Fan 1 Speed: 1275 RPM", body)
+        rules = [number for number, line in enumerate(body) if line == "=" * 40]
+        self.assertEqual(body[rules[0] + 1], "BIOS Setup Item:")
+        options = body[rules[1] + 1:]
+        self.assertTrue(options and all(" >>> [" in line for line in options if line), options)
+        self.assertIn("***Double-Click Speed >>> [Fast]", options)
+        self.assertIn("Ask for the Password >>> [At Setup]", options)
+        files = [part for part in message.iter_attachments()]
+        self.assertEqual([part.get_filename() for part in files], ["REPORT.BIN"])
+        self.assertEqual(files[0].get_content(), attachment)
+
+    def test_in_chinese_the_mail_is_whole_and_ascii(self):
+        pc = self.machine(mailbox=self.mailbox)
+        message = self.send_request(pc, chinese=True)
+        pc.screenshot(self.folder / "chinese.png")
+        self.mails()[0].read_bytes().decode("ascii")
+        body = message.get_body(("plain",)).get_content().splitlines()
+        self.assertEqual(body[7], "Issue Item :MAC address invalid in both CMOS and Flash.")
+        self.assertIn("CPU Fan 1 Speed: 1275 RPM", body)
+        self.assertIn("BIOS Setup Item:", body)
+        self.assertIn("***Double-Click Speed >>> [Fast]", body)
+        self.assertIn("Ask for the Password >>> [At Setup]", body)

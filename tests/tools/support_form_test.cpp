@@ -4,6 +4,7 @@
 #include "graphics/text/font.h"
 #include "tests/ui/question_test.h"
 #include "tools/support/setup_report.h"
+#include "ui/application.h"
 #include "ui/controls/option_control.h"
 
 namespace parlen {
@@ -113,8 +114,10 @@ TEST_F(SetupReportTest, ListsChoicesAndNumbersMarkingChanges) {
        OneOf(ask(5, u"Odd"), {Option(text(u"A"), 1), Option(text(u"B"), 2), Default(2)}),
        OneOf(ask(6, u"N/A"), {Option(text(u"A"), 0)}), Numeric(ask(7, u""), {0, 9}),
        Checkbox(ask(8, u"Switch"))});
-  const std::u16string report = BuildSetupItemReport(
-      [&](const PageRecord& record) { return record.handle == text.handle(); });
+  FakeUiHost host;
+  const Application setup;
+  const std::u16string report =
+      BuildSetupItemReport([&](const Page& shown) { return shown.handle() == text.handle(); });
   EXPECT_EQ(report,
             u"========================================\nBIOS Setup Item:\n"
             u"========================================\n"

@@ -10,6 +10,7 @@
 #include "graphics/text/formatted_text.h"
 #include "platform/hii_strings.h"
 #include "platform/text.h"
+#include "ui/application.h"
 
 namespace parlen {
 namespace {
@@ -81,19 +82,26 @@ std::optional<std::u16string> ReportSetupItem(const ControlInfo& control) {
   return ReportOneOf(control, prompt);
 }
 
-std::u16string BuildSetupItemReport(const std::function<bool(const PageRecord&)>& include) {
+std::u16string BuildSetupItemReport(const std::function<bool(const Page&)>& include) {
   std::u16string report = std::u16string(kRule) + u"BIOS Setup Item:\n" + std::u16string(kRule);
-  for (size_t page = 0; page < Tables().pages.size(); ++page) {
-    if (include && !include(Tables().pages[page])) continue;
-    for (size_t index = 0; index < GetPageControlCount(page); ++index) {
-      const ControlRecord* record = GetPageControl(page, index);
-      if (!record || !record->active) continue;
-      if (record->kind != ControlKind::kOneOf && record->kind != ControlKind::kNumeric) continue;
-      // A condition may call the form's driver, which may rebuild the tables.
-      const ControlInfo control = *record;
-      if (!IsVisible(EvaluateControlCondition(control))) continue;
-      if (const auto line = ReportSetupItem(control)) report += *line;
+  const Application* application = SetupApplication();
+  if (!application) return report;
+  // A condition may call a form's driver, which may rebuild pages: the controls are copied first.
+  std::vector<ControlInfo> questions;
+  for (size_t number = 0; number < Tables().pages.size(); ++number) {
+    Page* page = application->page(number);
+    if (!page || (include && !include(*page))) continue;
+    const Frame& frame = page->main_frame();
+    for (size_t index = 0; index < frame.size(); ++index) {
+      const ControlInfo& control = frame.control(index).info();
+      if (control.kind == ControlKind::kOneOf || control.kind == ControlKind::kNumeric) {
+        questions.push_back(control);
+      }
     }
+  }
+  for (const ControlInfo& control : questions) {
+    if (!IsVisible(EvaluateControlCondition(control))) continue;
+    if (const auto line = ReportSetupItem(control)) report += *line;
   }
   return report;
 }

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "browser/records.h"
+#include "ui/page.h"
 
 namespace parlen {
 
 // The line of one question, or nothing for a question that the report leaves out.
 std::optional<std::u16string> ReportSetupItem(const ControlInfo& control);
 
-// Every page of the setup tables that `include` takes (all of them without it), in page order, and
-// every question shown on it.
-std::u16string BuildSetupItemReport(
-    const std::function<bool(const PageRecord&)>& include = nullptr);
+// Every page of the running setup that `include` takes (all of them without it), in page order, and
+// every question shown in its main frame, lists as long as they are now.
+std::u16string BuildSetupItemReport(const std::function<bool(const Page&)>& include = nullptr);
 
 }  // namespace parlen

@@ -211,6 +211,7 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
 };
 
 Disk::Disk(DiskKind kind, uint8_t port) : Disk(PathFor(kind, port), kind != DiskKind::kSata) {
+  port_ = port;
   if (kind != DiskKind::kOptical) return;
   media_.ReadOnly = true;
   media_.BlockSize = kOpticalSectorSize;
@@ -227,6 +228,7 @@ Disk::Disk(Bytes device_path, bool removable)
   BindStatus<EFI_SUCCESS>(FlushBlocks);
   Interface = EFI_DISK_INFO_AHCI_INTERFACE_GUID;
   BindMethod<&Disk::OnIdentify>(Identify);
+  BindMethod<&Disk::OnWhichIde>(WhichIde);
   media_.RemovableMedia = removable;
   media_.MediaPresent = true;
   media_.BlockSize = kSectorSize;
@@ -339,6 +341,14 @@ EFI_STATUS Disk::OnWriteBlocks(uint32_t media_id, uint64_t block, size_t size, c
   const EFI_STATUS status = CheckTransfer(media_id, block, size);
   if (Failed(status)) return status;
   std::copy_n(static_cast<const uint8_t*>(buffer), size, blocks_.data() + block * media_.BlockSize);
+  return EFI_SUCCESS;
+}
+
+// An AHCI disk answers with its port.
+EFI_STATUS Disk::OnWhichIde(uint32_t* channel, uint32_t* device) {
+  if (!channel || !device) return EFI_INVALID_PARAMETER;
+  *channel = port_;
+  *device = 0;
   return EFI_SUCCESS;
 }
 

@@ -66,6 +66,7 @@ class Disk : public EFI_BLOCK_IO_PROTOCOL,
   EFI_STATUS OnReadBlocks(uint32_t media_id, uint64_t block, size_t size, void* buffer);
   EFI_STATUS OnWriteBlocks(uint32_t media_id, uint64_t block, size_t size, const void* buffer);
   EFI_STATUS OnIdentify(void* data, uint32_t* size);
+  EFI_STATUS OnWhichIde(uint32_t* channel, uint32_t* device);
   EFI_STATUS OnOpenVolume(EFI_FILE_PROTOCOL** root);
   EFI_STATUS CheckTransfer(uint32_t media_id, uint64_t block, size_t size) const;
   size_t FreeSpace() const;
@@ -75,6 +76,7 @@ class Disk : public EFI_BLOCK_IO_PROTOCOL,
   void Move(const std::u16string& from, const std::u16string& to);
 
   Bytes device_path_;
+  uint32_t port_ = 0;
   EFI_HANDLE handle_ = nullptr;
   EFI_BLOCK_IO_MEDIA media_{};
   Bytes blocks_;

@@ -1,9 +1,12 @@
 #include "virtual_board/settings.h"
 
+#include <array>
+
 #include "boot/access.h"
 #include "platform/network_settings.h"
 #include "uefi/system_table.h"
 #include "uefi/vendor/mail.h"
+#include "uefi/vendor/management_engine.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -32,6 +35,17 @@ void SeedVariables() {
   engine.quiet_boot = true;
   WriteIfMissing(kSetupEngineVariableName, kSetupEngineVariableGuid, kStoredBootVariable,
                  BytesOf(engine));
+  // The chipset's and the engine's forms keep these; the board's hooks read them.
+  WriteIfMissing(kUsbSupportName, kSetupVariableGuid, kStoredRuntimeVariable,
+                 BytesOf(UsbSupport{}));
+  ChipsetSetup chipset{};
+  chipset.sata_hot_plug = 1;
+  WriteIfMissing(kChipsetSetupName, kSetupVariableGuid, kStoredRuntimeVariable, BytesOf(chipset));
+  std::array<uint8_t, kEngineMenuSetupSize> engine_menu{};
+  engine_menu[kAssistanceOption] = 1;
+  WriteIfMissing(kEngineMenuSetupName, kEngineMenuVariableGuid, kStoredBootVariable, engine_menu);
+  WriteIfMissing(u"IdlevaultSetupData", kBoardVariableGuid, kStoredBootVariable,
+                 std::array<uint8_t, 2>{1, 0});
   WriteIfMissing(kNetConfigVariableName, kBoardVariableGuid, kStoredBootVariable,
                  BytesOf(NetConfigData{}));
   WriteIfMissing(kAutoSkyfetchVariableName, kBoardVariableGuid, kStoredBootVariable,

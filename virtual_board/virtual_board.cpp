@@ -10,6 +10,7 @@
 #include "uefi/firmware_services.h"
 #include "uefi/services.h"
 #include "uefi/vendor/post_services.h"
+#include "virtual_board/board_services.h"
 #include "virtual_board/boot_list.h"
 #include "virtual_board/chipset.h"
 #include "virtual_board/clear_jumpers.h"
@@ -96,6 +97,16 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   InstallClearJumpers();
   InstallNetworkService();
   InstallPciSlotMap();
+  InstallCmosAccess();
+  InstallBootFailureGuard();
+  InstallPlatformRecord();
+  InstallClockGenerator();
+  InstallBootNotify();
+  InstallLegacyRegion();
+  InstallPortInfo();
+  InstallIdlevaultData();
+  InstallManagementEngine();
+  InstallAcpiSupport();
   InstallMemoryInfo();
   InstallMailService();
   InstallKeyCodeService(setup.num_lock);

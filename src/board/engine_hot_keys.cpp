@@ -14,13 +14,9 @@
 namespace parlen {
 namespace {
 
-constexpr EFI_GUID kEngineMenuVariableGuid = Guid("1BAD711C-D451-4241-B1F3-8537812E0C70");
 constexpr EFI_GUID kBootManagerVariableGuid = Guid("B4909CF3-7B93-4751-9BD8-5BA8220B9BB2");
 constexpr EFI_GUID kRemoteSetupRequestGuid = Guid("F42F3752-012E-4812-99E6-49F943048454");
 constexpr EFI_GUID kTextModeRequestGroup = Guid("03FDF171-1D67-4ACE-A904-3E36D338FA74");
-constexpr std::u16string_view kEngineMenuSetupName = u"EngineMenuSetup";
-constexpr size_t kEngineMenuSetupSize = 26;
-constexpr size_t kAssistanceOption = 13;
 constexpr uint8_t kMenuHidden = 3;
 constexpr uint8_t kRemoteBootRequest = 0x16;
 constexpr uint16_t kAnyBootManager = 0xFFFF;

@@ -4,6 +4,7 @@
 #include "board/engine_hot_keys.h"
 #include "board/fan_curve/fan_curve_screen.h"
 #include "board/favorites.h"
+#include "board/legacy_region_copies.h"
 #include "board/memory_timing/timing_screen.h"
 #include "board/password_gate.h"
 #include "board/post_notices.h"
@@ -52,10 +53,12 @@ constexpr HookTable kHookTable = {
                                      RunFlashBootSteps}},
     .key_to_action = {.built_in = KeyToAction, .handlers = {KeyToAction}},
     .poll_hot_keys = {.built_in = PollPostHotKeys, .handlers = {PollPostHotKeys}},
-    .before_legacy_boot = {},
+    .before_legacy_boot = {.handlers = {ClearLegacyRsdpCopy}},
     .after_legacy_boot = {},
     .before_image_boot = {.built_in = StopPostInput,
-                          .handlers = {StopPostInput, NotifyBeforeBoot, RestoreLogoArea}},
+                          .handlers = {StopPostInput, CopyRsdpToLegacyRegion,
+                                       CopyBoardInfoToLegacyRegion, NotifyBeforeBoot,
+                                       RestoreLogoArea}},
     .after_image_boot = {.handlers = {NotifyAfterBootReturn}},
     .after_save_changes = {.handlers = {CountSetupSaves, SaveOptionKeyFlag,
                                         ClearChipsetSetupOptionOnSave, UpdateBootFailureGuardOnSave,

@@ -100,6 +100,16 @@ struct EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL {
                                           void* NotificationHandle);
 };
 
+struct EFI_SERIAL_IO_PROTOCOL {
+  static constexpr EFI_GUID kGuid = Guid("BB25CF6F-F1D4-11D2-9A0C-0090273FC1FD");
+
+  uint32_t Revision;
+  void* unused_by_setup[4];  // Reset, SetAttributes, SetControl, GetControl
+  EFI_STATUS(EFIAPI* Write)(EFI_SERIAL_IO_PROTOCOL* This, size_t* BufferSize, const void* Buffer);
+  void* Read;
+  void* Mode;
+};
+
 inline constexpr uint8_t EFI_BLACK = 0x00;
 inline constexpr uint8_t EFI_BLUE = 0x01;
 inline constexpr uint8_t EFI_GREEN = 0x02;

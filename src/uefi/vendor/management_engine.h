@@ -2,9 +2,17 @@
 // its menu requests.
 #pragma once
 
+#include <string_view>
+
 #include "uefi/types.h"
 
 namespace parlen {
+
+// Of the engine's setup form: byte 13 offers remote assistance at POST.
+inline constexpr std::u16string_view kEngineMenuSetupName = u"EngineMenuSetup";
+inline constexpr EFI_GUID kEngineMenuVariableGuid = Guid("1BAD711C-D451-4241-B1F3-8537812E0C70");
+inline constexpr size_t kEngineMenuSetupSize = 26;
+inline constexpr size_t kAssistanceOption = 13;
 
 struct RemoteManagementProtocol {
   static constexpr EFI_GUID kGuid = Guid("D54F49F6-0DD4-4276-B09C-DFE1FD8085F0");

@@ -32,19 +32,23 @@ namespace parlen {
 
 // A board adds its handlers here: `.hook = {.built_in = Default, .handlers = {First, Second}}`.
 // A hook that lists handlers runs only them, so a built-in body that must still run is listed too.
+// The order within a hook is the board's: a tool's handler goes to its place in the row, not to
+// the end (setup's first entry, say: the CMOS register, hot keys, engine keys, Thunderbolt level,
+// snapshot, drive names, the tools' protocols, boot slots, favourites, then the board browser).
 constexpr HookTable kHookTable = {
     .draw_logo = {.built_in = DrawPostLogo,
                   .handlers = {DrawPostLogoLocalised, SignalConsoleInReady}},
-    .after_logo = {.handlers = {ClearPasswordsOnRequest, ShowPostBanner, ShowMultiGpuWarning,
-                                EnterSetupOnRemoteRequest, RegisterHddSecurityNotify,
-                                OfferEngineMenuHotKey, OfferRemoteAssistanceHotKey,
-                                RegisterOptionKeyNotify, RegisterMemoryTimingScreen}},
+    .after_logo = {.handlers = {ClearPasswordsOnRequest, RegisterMemoryTimingScreen, ShowPostBanner,
+                                ShowMultiGpuWarning, EnterSetupOnRemoteRequest,
+                                RegisterHddSecurityNotify, OfferEngineMenuHotKey,
+                                OfferRemoteAssistanceHotKey, RegisterOptionKeyNotify}},
     .process_enter_setup = {.built_in = PostPasswordCheck,
                             .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys,
                                          UnregisterMeHotKeys, SnapshotSetupAtEntry,
-                                         ReadSetupAtSetupEntry, fan_curve::InstallFanScreenProtocol,
-                                         AttachBootSlotProtocol, InitFavorites,
-                                         InstallMailFormProtocol, InstallDriverDownloadProtocol}},
+                                         ReadSetupAtSetupEntry, InstallDriverDownloadProtocol,
+                                         fan_curve::InstallFanScreenProtocol,
+                                         AttachBootSlotProtocol, InstallMailFormProtocol,
+                                         InitFavorites}},
     .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

@@ -7,7 +7,8 @@ from tests.qemu import boot_options as boot
 from tests.qemu.disks import DEFAULT_LOADER
 from tests.qemu.machine import MachineTest, app
 
-LOGO_AREA = (292, 254, 732, 514)
+# Below the sign-on lines that the board prints, with its engine keys.
+LOGO_AREA = (292, 300, 732, 514)
 ENGINE_GUID = "C811FA38-42C8-4579-A9BB-60E94EDDFB34"
 NO_PASSWORDS_AND_NO_LOGO = bytes(33)
 

@@ -3,9 +3,11 @@ virtual PC's two flash chips."""
 
 from tests.qemu import flash_images as images
 from tests.qemu.machine import BUILD, MachineTest
-from tests.qemu.setup_screen import shows_box
+from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
+from tests.qemu.setup_screen import enter_setup, shows_box
 
 FLASH_GUID = "BBD1FC96-035D-41E6-A79C-7C5F9DAC5108"
+BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
 
 
 def wait_for_box(pc, what):
@@ -52,3 +54,123 @@ class FlashFromDiskTest(MachineTest):
         pc.press("enter")
         pc.wait_for_reset()
         self.assertEqual(images.chip(pc), self.v320)
+
+
+class FlashChecksTest(MachineTest):
+    def choose_first_and_confirm(self, pc):
+        pc.press_until("f6", lambda: shows_box(pc.screen()), "the image list")
+        press_when_changed(pc, "enter", "left")
+        pc.press("enter")
+
+    def test_a_flipped_bit_is_refused_and_the_chips_stay_as_they_were(self):
+        pc = self.machine()
+        damaged = bytearray(images.image("3.20"))
+        damaged[0x123456] ^= 0x08
+        pc.add_disk({"PVB320.ROM": bytes(damaged)}, usb=True, megabytes=48)
+        before = pc.chips.read_bytes()
+        pc.power_on()
+        self.choose_first_and_confirm(pc)
+        pc.wait_for_screen(lambda screen: not shows_box(screen), "the check")
+        wait_for_box(pc, "the failed check")
+        pc.wait_until_still()
+        pc.screenshot(self.folder / "signature-failed.png")
+        press_when_changed(pc, "enter")
+        self.assertEqual(pc.chips.read_bytes(), before)
+
+    def request(self, pc, path, flags=0):
+        data = bytes([0, flags, 0]) + bytes(6) + path.encode("utf-16-le")
+        pc.nvram.set("KelbuUtility", data, guid=FLASH_GUID)
+
+    def test_a_request_flashes_once_with_the_updater_only_of_a_newer_image(self):
+        pc = self.machine()
+        older = images.image("3.05", updater=images.updater(BUILD))
+        newer = images.image("3.20", updater=images.updater(BUILD))
+        pc.add_disk({"OLD.ROM": older, "NEW.ROM": newer}, usb=True, megabytes=48)
+        for name, image, updater_runs in (("\\OLD.ROM", older, False), ("\\NEW.ROM", newer, True)):
+            with self.subTest(name):
+                self.request(pc, name)
+                pc.power_on()
+                wait_for_box(pc, "the success box")
+                pc.wait_until_still()
+                pc.press("enter")
+                pc.wait_for_reset()
+                pc.power_off()
+                self.assertEqual(images.chip(pc), image)
+                self.assertEqual("firmware updater: done" in pc.serial(), updater_runs)
+                self.assertIsNone(pc.nvram.get("KelbuUtility"))
+                (pc.state / "serial.log").unlink()
+        # The next boot reads no image and writes nothing.
+        before = pc.chips.read_bytes()
+        pc.power_on()
+        pc.wait_until_still()
+        pc.power_off()
+        self.assertEqual(pc.chips.read_bytes(), before)
+
+    def test_refused_images_say_why(self):
+        pc = self.machine()
+        unsigned_large = images.rom_file(images.image("3.20", signed=False) + b"\xff", prefix=b"\0" * 16)
+        pc.add_disk({"FOREIGN.ROM": images.image("3.20", model="ANOTHER BOARD"),
+                     "LARGE.ROM": unsigned_large}, usb=True, megabytes=48)
+        before = pc.chips.read_bytes()
+        for name in ("\\FOREIGN.ROM", "\\LARGE.ROM"):
+            with self.subTest(name):
+                self.request(pc, name)
+                pc.power_on()
+                wait_for_box(pc, "the refusal")
+                pc.wait_until_still()
+                pc.screenshot(self.folder / f"refused-{name[1:]}.png")
+                pc.power_off()
+                self.assertIsNone(pc.nvram.get("KelbuUtility"))
+                self.assertEqual(pc.chips.read_bytes(), before)
+
+    def test_two_failures_show_two_boxes_then_success_and_three_never_show_success(self):
+        pc = self.machine()
+        older = images.image("3.05")
+        pc.add_disk({"OLD.ROM": older}, usb=True, megabytes=48)
+        before = images.chip(pc)
+        for failures, programmed in ((3, False), (2, True)):
+            with self.subTest(failures=failures):
+                pc.nvram.set("FlashFailures", bytes([failures]), guid=BOARD_GUID,
+                             attributes=NON_VOLATILE | BOOT_SERVICE_ACCESS)
+                self.request(pc, "\\OLD.ROM")
+                pc.power_on()
+                for box in range(3):
+                    wait_for_box(pc, f"box {box + 1}")
+                    pc.wait_until_still()
+                    pc.screenshot(self.folder / f"failures{failures}-box{box + 1}.png")
+                    pc.press("enter")
+                pc.wait_for_reset()
+                pc.power_off()
+                self.assertEqual(images.chip(pc), older if programmed else before)
+
+    def test_the_backup_chip_copy_makes_chip_b_equal_to_chip_a_and_needs_a_known_part(self):
+        pc = self.machine()
+        for part, copies in ((0x1234AB, False), (None, True)):
+            with self.subTest(part=part):
+                if part:
+                    pc.nvram.set("FlashPartId", part.to_bytes(4, "little"), guid=BOARD_GUID,
+                                 attributes=NON_VOLATILE | BOOT_SERVICE_ACCESS)
+                else:
+                    pc.nvram.set("FlashPartId", b"", guid=BOARD_GUID)
+                pc.nvram.set("DualChipStep", b"\x01", guid=FLASH_GUID)
+                pc.power_on()
+                wait_for_box(pc, "the copy's end")
+                pc.wait_until_still()
+                pc.screenshot(self.folder / f"backup-{'copied' if copies else 'no-part'}.png")
+                pc.press("enter")
+                if copies:
+                    pc.wait_for_reset()
+                pc.power_off()
+                self.assertIsNone(pc.nvram.get("DualChipStep"))
+                self.assertEqual(images.chip(pc, "B") == images.chip(pc), copies)
+
+    def test_a_power_cut_while_programming_leaves_a_machine_that_boots(self):
+        pc = self.machine()
+        pc.add_disk({"OLD.ROM": images.image("3.05")}, usb=True, megabytes=48)
+        self.request(pc, "\\OLD.ROM")
+        pc.power_on()
+        pc.wait_for_screen(shows_box, "the progress box")
+        pc.command("quit")
+        pc.power_off()
+        pc.power_on()
+        enter_setup(pc)

@@ -140,10 +140,11 @@ void RunKelbuUtilityStep() {
   }
   const uint8_t flags = bytes[1];
   const std::u16string title = GetOwnString(ids::kBurnway);
+  // The request goes before anything is shown or programmed, so that it is carried out once.
+  DeleteFlashVariable(kKelbuUtilityVariable);
   auto loaded = LoadImageFile(*path, /*strict=*/!(flags & kBiosRegion));
   if (!loaded || Failed(VerifyImageSignature(loaded->image.bytes()))) {
     if (!loaded) ShowMessage(title, ImageRefusalText(loaded.status()));
-    DeleteFlashVariable(kKelbuUtilityVariable);
     StopGraphicalUi();
     return;
   }
@@ -151,11 +152,11 @@ void RunKelbuUtilityStep() {
   if ((flags & kEntirePart) && LocateProtocol<FlashDeviceProtocol>()) {
     if (!ReadVariableAs<uint8_t>(kFlashEntireRomVariable, kFlashRequestVariableGuid)) {
       // The first stage only marks the request; the part is programmed after the next reset.
+      WriteFlashVariable(kKelbuUtilityVariable, bytes);
       WriteFlashVariable(kFlashEntireRomVariable, BytesOf(uint8_t{1}));
       SetSioGpioBeforeFlashReset();
       ResetSystemCold();
     }
-    DeleteFlashVariable(kKelbuUtilityVariable);
     DeleteFlashVariable(kFlashEntireRomVariable);
     ProgramRegionAndReset(title, kPhaseFirmware, image, kWholePartBlocks, kFlashWindowBase);
   }
@@ -165,12 +166,10 @@ void RunKelbuUtilityStep() {
     ResetSystemCold();
   }
   if ((flags & kBiosRegion) && LocateProtocol<FlashDeviceProtocol>()) {
-    DeleteFlashVariable(kKelbuUtilityVariable);
     ProgramRegionAndReset(title, kPhaseFirmware, image.subspan(kBiosRegionStart), kBiosRegionBlocks,
                           kFlashWindowBase + kBiosRegionStart);
   }
   PrepareFlashScreen();
-  DeleteFlashVariable(kKelbuUtilityVariable);
   const uint16_t request_flags = bytes[1] | uint16_t{bytes[2]} << 8;
   const EFI_STATUS status = FlashImage(image, title.c_str(), path->c_str(), request_flags);
   if (!(flags & kNoFinalMessage) || Failed(status)) ReportFlashAndReset(status, title);

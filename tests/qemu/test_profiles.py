@@ -20,8 +20,13 @@ SECOND_VOLUME = (900, 176 + 8 + 28 + 14)
 FILE_ROW_TEXT = (140, 188 + 32 + 8)
 ROW_HEIGHT = 28
 PANE_BODY = (0xA6, 0xA6, 0xA6)
-# The Tools page: the fan screen, driver health, then the profiles.
-SAVE_SLOT_1, SAVE_TO_DISK, LOAD_FROM_DISK = 2, 10, 11
+# The Tools page: three diagnostics items, then the profiles.
+SAVE_SLOT_1, SAVE_TO_DISK, LOAD_FROM_DISK = 3, 11, 12
+FIRST_PAGE, TOOLS_PAGE = 371, 3
+# At 1920 x 1080: the amber line under the Tools tab, and the first row of the volumes' panel.
+LARGE_TOOLS_TAB = (845, 134)
+LARGE_FIRST_VOLUME = (1700, 175 + 20 + 50 + 11 + 19)
+ROW_BAR = (0x14, 0x77, 0x8A)
 
 
 def open_tools_item(pc, downs):
@@ -123,3 +128,33 @@ class ProfilesTest(MachineTest):
                          "User Default 1".encode("utf-16-le").ljust(42, b"\0"))
         blob = pc.nvram.get("HLV_USER_DEF00", BOARD_GUID)
         self.assertEqual(blob[4:4 + 464], pc.nvram.get("Setup", SETUP_GUID))
+
+    def test_the_large_layout_shows_the_file_browser(self):
+        pc = self.machine(resolution=(1920, 1080))
+        pc.add_disk({"LARGE.BIN": b""}, usb=True, gpt=False)
+        pc.power_on()
+        pc.wait_for_serial("Shell")
+        pc.power_off()
+        # Straight into setup, on the Tools page.
+        setup = bytearray(pc.nvram.get("Setup"))
+        setup[FIRST_PAGE] = TOOLS_PAGE
+        pc.nvram.set("Setup", bytes(setup), guid=SETUP_GUID)
+        pc.nvram.set("OsIndications", struct.pack("<Q", 1))
+        pc.power_on()
+        whole = (0, 0, 1920, 1000)
+
+        def on_tools(screen):
+            if screen.size != (1920, 1080):
+                return False
+            red, green, blue = screen.getpixel(LARGE_TOOLS_TAB)[:3]
+            return red > 240 and green > 190 and blue < 60
+
+        pc.wait_for_screen(on_tools, "the Tools tab at 1920 x 1080")
+        # One of the two disk items: the list of volumes is what this looks at.
+        step(pc, *["down"] * LOAD_FROM_DISK, "enter", region=whole)
+        step(pc, "enter", region=whole)
+        screen = pc.wait_until_still(whole)
+        pc.screenshot(self.folder / "disks-1920.png")
+        self.assertEqual(screen.getpixel(LARGE_FIRST_VOLUME)[:3], ROW_BAR)
+        step(pc, "enter", region=whole)
+        pc.screenshot(self.folder / "browser-1920.png")

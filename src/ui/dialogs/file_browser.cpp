@@ -227,7 +227,7 @@ void FileBrowserDialog::BuildDiskButton() {
                    .end = hot ? 0x596A72u : 0x0E0E0Eu});
     const EFI_GUID& right = hot ? images.disk_right_hot : images.disk_right;
     BlendPicture(image, right, size.width - CachedImage(right).width() - 1);
-    BlendPicture(image, hot ? images.disk_left_hot : images.disk_left, layout_.panel_border + 8);
+    BlendPicture(image, hot ? images.disk_left_hot : images.disk_left, layout_.panel_border);
     return image;
   };
   disk_button_.SetFaces(face(false), face(true));

@@ -13,7 +13,9 @@ TRANSLATED = ("zh-chs", "zh-cht", "es-ES", "de-DE", "ru-RU", "ko-KR", "ja-JP")
 LANGUAGE_NAME_IDS = range(250, 266)
 SEPARATOR = "STR_LINE"
 # These are written to the text console, whose font is the firmware's and has Latin letters only.
-CONSOLE_STRINGS = ("3 CopyrightBanner", "4 VersionBanner", "18 NoOptionToBoot", "23 EnteringBootMenu")
+CONSOLE_STRINGS = ("3 CopyrightBanner", "4 VersionBanner", "18 NoOptionToBoot", "23 EnteringBootMenu",
+                   "162 BootFailedBefore", "163 CountdownTenSeconds", "164 CountdownSeconds", "165 CountdownBootNow",
+                   "321 SetupAndBootMenuHint", "322 CmosDateTimeNotSet", "323 DefaultsLoaded", "324 RunSetupOrContinue")
 
 
 def entries(package, language):

@@ -24,6 +24,7 @@
 #include "post/text_boot_menu.h"
 #include "tools/flash/flash_requests.h"
 #include "tools/net/fetchbay.h"
+#include "tools/net/skyburn.h"
 #include "tools/support/mail_form_protocol.h"
 #include "ui/action_map.h"
 #include "ui/colour_table.h"
@@ -48,7 +49,7 @@ constexpr HookTable kHookTable = {
                                          ReadSetupAtSetupEntry, InstallDriverDownloadProtocol,
                                          fan_curve::InstallFanScreenProtocol,
                                          AttachBootSlotProtocol, InstallMailFormProtocol,
-                                         InitFavorites}},
+                                         InstallSkyburnProtocol, InitFavorites}},
     .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

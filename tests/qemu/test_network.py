@@ -14,6 +14,15 @@ def fnv1a(data):
     return value
 
 
+def go_to_last_tools_item(pc):
+    enter_setup(pc)
+    go_to_tab(pc, TOOLS)
+    step(pc, "pagedown")
+    for _ in range(2):
+        pc.press("pagedown")
+    pc.wait_until_still()
+
+
 class NetworkTest(MachineTest):
     def test_the_tcp_client_fetches_a_file_and_gives_up_on_a_silent_server(self):
         served = self.folder / "served"
@@ -52,12 +61,7 @@ class NetworkTest(MachineTest):
         pc = self.machine(served=served)
         stick = pc.add_disk({"README.TXT": b"stick"}, usb=True)
         pc.power_on()
-        enter_setup(pc)
-        go_to_tab(pc, TOOLS)
-        step(pc, "pagedown")
-        for _ in range(2):
-            pc.press("pagedown")
-        pc.wait_until_still()
+        go_to_last_tools_item(pc)
         step(pc, "up")
         pc.press("enter")
         log = served / "requests.log"
@@ -73,3 +77,24 @@ class NetworkTest(MachineTest):
         self.assertEqual(read_file(stick, "HalvernSupport/LanDriver.zip"), driver)
         self.assertEqual(read_file(stick, "HalvernSupport/Setup.ini"), setup_file)
         self.assertNotIn("wrong.zip", log.read_text())
+
+    def test_the_update_from_the_internet_shows_the_served_release_and_downloads_nothing_on_cancel(self):
+        served = self.folder / "served"
+        (served / "update").mkdir(parents=True)
+        (served / "update/query").write_text(
+            '<Update><Bios Version="P3.20" Type="Normal"><File OS="BIOS">/files/vb1-320.zip</File>'
+            "</Bios><Description>Firmware 3.20 for the virtual board.</Description></Update>")
+        pc = self.machine(served=served)
+        pc.power_on()
+        go_to_last_tools_item(pc)
+        step(pc, "up", "up", "up")
+        before = pc.wait_until_still(PAGE)
+        pc.press("enter")
+        log = served / "requests.log"
+        pc.wait_until(lambda: log.exists(), "the query")
+        dialog = pc.wait_for_change(before, PAGE)
+        pc.screenshot(self.folder / "release.png")
+        self.assertEqual(log.read_text(), "update GET /update/query?Model=PARLEN-VB1 HTTP/1.1\n")
+        pc.press("enter")  # on Cancel
+        pc.wait_for_change(dialog, PAGE)
+        self.assertEqual(log.read_text().count("\n"), 1)

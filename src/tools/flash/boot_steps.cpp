@@ -21,6 +21,7 @@
 #include "tools/flash/flash_image.h"
 #include "tools/flash/flash_requests.h"
 #include "tools/flash/image_checks.h"
+#include "tools/net/skyburn.h"
 #include "uefi/services.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/graphical_ui.h"
@@ -246,9 +247,9 @@ void RunDualChipBackupStep() {
 }
 
 using FlashStep = void (*)();
-constexpr std::array<FlashStep, 5> kFlashSteps = {RunRecoveryFlashStep, RunKelbuUtilityStep,
-                                                  RunMeReFlashStep, RunMeReFlashStatusStep,
-                                                  RunDualChipBackupStep};
+constexpr std::array<FlashStep, 6> kFlashSteps = {RunRecoveryFlashStep,  RunKelbuUtilityStep,
+                                                  RunMeReFlashStep,      RunMeReFlashStatusStep,
+                                                  RunDualChipBackupStep, RunAutoSkyfetchStep};
 
 }  // namespace
 

@@ -11,7 +11,6 @@ STOCK_FIRMWARE = Path("/usr/share/OVMF/OVMF_CODE_4M.fd")
 BLANK_VARIABLES = Path("/usr/share/OVMF/OVMF_VARS_4M.fd")
 DEFAULT_RESOLUTION = (1024, 768)
 SATA_PORTS = 6
-USB_STICKS = 7  # the tablet takes the eighth port
 # The board's servers in the virtual PC's network: the update information, the four download
 # servers and the driver server. The board is built with the same addresses.
 HTTP_SERVERS = {"update": "10.0.2.100", "download0": "10.0.2.101", "download1": "10.0.2.102",
@@ -97,7 +96,7 @@ def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), 
         "-drive", f"if=pflash,format=raw,readonly=on,file={_quoted(flash)}",
         "-drive", f"if=pflash,format=raw,file={_quoted(variable_store(state))}",
         "-device", f"VGA,vgamem_mb=64,edid=on,xres={resolution[0]},yres={resolution[1]}",
-        "-device", f"qemu-xhci,p2={USB_STICKS + 1},p3={USB_STICKS + 1}",
+        "-device", "qemu-xhci,id=xhci,addr=14.0,p2=15,p3=15",
         "-device", "usb-tablet",
         "-chardev", f"file,id=console,path={_quoted(state / 'serial.log')}",
         "-serial", "chardev:console",

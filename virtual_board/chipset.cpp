@@ -14,6 +14,7 @@
 #include "uefi/vendor/board_hardware.h"
 #include "virtual_board/chips/hardware_monitor.h"
 #include "virtual_board/chips/memory_controller.h"
+#include "virtual_board/chips/onboard_functions.h"
 #include "virtual_board/chips/super_io.h"
 #include "virtual_board/settings.h"
 #include "virtual_board/spi_controller.h"
@@ -99,6 +100,7 @@ void AccessConfig(bool write, ConfigAddress at, MutableByteView value) {
     if (!kept.empty()) return Transfer(write, kept, value);
   }
   if (AccessMemoryController(write, at.bus, at.device, at.function, at.reg, value)) return;
+  if (AccessOnboardConfig(write, at.bus, at.device, at.function, at.reg, value)) return;
   auto* bridge = LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>();
   if (!bridge) return;
   const uint64_t address =
@@ -163,6 +165,8 @@ void AccessMemory(bool write, uint64_t address, MutableByteView value) {
     Transfer(write, BiosArea().subspan(address - kBiosAreaBase), value);
   } else if (IsSpiAddress(address)) {
     AccessSpi(write, address, value);
+  } else {
+    AccessOnboardMemory(write, address, value);
   }
 }
 

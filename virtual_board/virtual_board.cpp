@@ -25,6 +25,7 @@
 #include "virtual_board/forms/profile_items.h"
 #include "virtual_board/key_codes.h"
 #include "virtual_board/legacy_bios.h"
+#include "virtual_board/machine_records.h"
 #include "virtual_board/mail_service.h"
 #include "virtual_board/memory_info.h"
 #include "virtual_board/monitor.h"
@@ -33,6 +34,7 @@
 #include "virtual_board/pointer.h"
 #include "virtual_board/settings.h"
 #include "virtual_board/settings_health.h"
+#include "virtual_board/sio_device_status.h"
 #include "virtual_board/wake_alarm.h"
 
 namespace parlen::virtual_board {
@@ -108,6 +110,8 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   InstallManagementEngine();
   InstallAcpiSupport();
   InstallMemoryInfo();
+  InstallMachineRecords();
+  RecordSioDeviceStatus();
   InstallMailService();
   InstallKeyCodeService(setup.num_lock);
   if (setup.pointer) InstallPointerService(setup.double_click_time);

@@ -1,6 +1,7 @@
 #include "driver/hook_table.h"
 
 #include "board/board_logo.h"
+#include "board/board_view/board_view.h"
 #include "board/engine_hot_keys.h"
 #include "board/fan_curve/fan_curve_screen.h"
 #include "board/favorites.h"
@@ -49,7 +50,8 @@ constexpr HookTable kHookTable = {
                                          ReadSetupAtSetupEntry, InstallDriverDownloadProtocol,
                                          fan_curve::InstallFanScreenProtocol,
                                          AttachBootSlotProtocol, InstallMailFormProtocol,
-                                         InstallSkyburnProtocol, InitFavorites}},
+                                         InstallSkyburnProtocol, InitFavorites,
+                                         InstallBoardBrowserProtocol}},
     .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

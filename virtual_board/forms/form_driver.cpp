@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "resources/setup_layout.h"
 #include "uefi/services.h"
+#include "uefi/vendor/board_browser.h"
 #include "uefi/vendor/boot_flow.h"
 #include "uefi/vendor/driver_download.h"
 #include "uefi/vendor/fan_screen.h"
@@ -48,6 +49,22 @@ bool NamesVariable(const char16_t* config, const EFI_GUID& guid, std::u16string_
   const std::u16string header =
       u"GUID=" + EncodeConfigBytes(BytesOf(guid)) + u"&NAME=" + EncodeConfigName(name) + u"&";
   return ToUpperAscii(TextOrEmpty(config)).starts_with(ToUpperAscii(header));
+}
+
+// The report that a support request sends, on the serial console, where a graphical setup leaves
+// text alone.
+void PrintSystemReport() {
+  auto* browser = LocateProtocol<BoardBrowserProtocol>();
+  auto* console = SystemTable().ConOut;
+  char16_t* text = nullptr;
+  if (!browser || !console || Failed(browser->GetSystemConfigurationText(&text)) || !text) return;
+  std::u16string lines;
+  for (const char16_t* c = text; *c; ++c) {
+    if (*c == u'\n') lines += u'\r';
+    lines += *c;
+  }
+  BootServices().FreePool(text);
+  console->OutputString(console, lines.c_str());
 }
 
 bool NamesSetup(const char16_t* config) {
@@ -142,6 +159,12 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
       return EFI_SUCCESS;
     case question::kFlashFromDisk:
       RunFlashFromDiskTool();
+      return EFI_SUCCESS;
+    case question::kBoardview:
+      if (auto* browser = LocateProtocol<BoardBrowserProtocol>()) browser->RunBoardBrowser();
+      return EFI_SUCCESS;
+    case question::kSystemReport:
+      PrintSystemReport();
       return EFI_SUCCESS;
     default:
       return EFI_UNSUPPORTED;

@@ -1,0 +1,583 @@
+#include "board/board_view/hotspot_table.h"
+
+#include "resources/file_guids.h"
+#include "resources/string_ids.h"
+
+namespace parlen {
+namespace {
+
+using Kind = HotspotKind;
+
+// The board's places, in the order in which the browser lists them and the report tells them. The
+// rows of an area's page follow the area; rows of one place are alternatives, the first that finds
+// its device wins.
+const std::array<HotspotRow, kHotspotRows> kRows = {{
+    {Kind::kPart, 0x0, 0x0, strings::kPartCpuPower, 0, {196, 22, 128, 36}, std::nullopt},       // 0
+    {Kind::kPart, 0x0, 0x0, strings::kPartFanHeader, 0, {336, 8, 30, 12}, std::nullopt},        // 1
+    {Kind::kPart, 0x0, 0x0, strings::kPartFanHeader, 0, {430, 8, 30, 12}, std::nullopt},        // 2
+    {Kind::kPart, 0x0, 0x0, strings::kPartCpuPowerPlug, 0, {84, 8, 50, 14}, std::nullopt},      // 3
+    {Kind::kPart, 0x0, 0x0, strings::kPartMainPowerPlug, 0, {736, 80, 20, 120}, std::nullopt},  // 4
+    {Kind::kPart, 0x0, 0x0, strings::kPartChipset, 0, {560, 330, 90, 90}, std::nullopt},        // 5
+    {Kind::kPart, 0x0, 0x0, strings::kPartBiosChips, 0, {476, 436, 44, 26}, std::nullopt},      // 6
+    {Kind::kPart, 0x0, 0x0, strings::kPartSuperIo, 0, {590, 436, 40, 40}, std::nullopt},        // 7
+    {Kind::kPart, 0x0, 0x0, strings::kPartBattery, 0, {476, 376, 44, 44}, std::nullopt},        // 8
+    {Kind::kPart, 0x0, 0x0, strings::kPartDebugLeds, 0, {690, 30, 40, 28}, std::nullopt},       // 9
+    {Kind::kPart, 0x0, 0x0, strings::kPartClockChip, 0, {660, 246, 30, 24}, std::nullopt},  // 10
+    {Kind::kCpu, 0x0, 0x0, 0, 0, {196, 66, 128, 128}, files::kBoardCpuPicture},             // 11
+    {Kind::kDimm,
+     0xA1,
+     0x0,
+     strings::kLabelDimmA1,
+     0,
+     {346, 24, 12, 200},
+     files::kBoardDimmPicture},  // 12
+    {Kind::kDimm,
+     0xA2,
+     0x0,
+     strings::kLabelDimmA2,
+     0,
+     {364, 24, 12, 200},
+     files::kBoardDimmPicture},  // 13
+    {Kind::kDimm,
+     0xB1,
+     0x0,
+     strings::kLabelDimmB1,
+     0,
+     {382, 24, 12, 200},
+     files::kBoardDimmPicture},  // 14
+    {Kind::kDimm,
+     0xB2,
+     0x0,
+     strings::kLabelDimmB2,
+     0,
+     {400, 24, 12, 200},
+     files::kBoardDimmPicture},  // 15
+    {Kind::kDimm,
+     0xD2,
+     0x0,
+     strings::kLabelDimmD2,
+     0,
+     {104, 24, 12, 200},
+     files::kBoardDimmPicture},  // 16
+    {Kind::kDimm,
+     0xD1,
+     0x0,
+     strings::kLabelDimmD1,
+     0,
+     {122, 24, 12, 200},
+     files::kBoardDimmPicture},  // 17
+    {Kind::kDimm,
+     0xC2,
+     0x0,
+     strings::kLabelDimmC2,
+     0,
+     {140, 24, 12, 200},
+     files::kBoardDimmPicture},  // 18
+    {Kind::kDimm,
+     0xC1,
+     0x0,
+     strings::kLabelDimmC1,
+     0,
+     {158, 24, 12, 200},
+     files::kBoardDimmPicture},  // 19
+    {Kind::kArea,
+     0x1,
+     0x0,
+     strings::kAreaRearPanel,
+     0,
+     {14, 16, 58, 280},
+     files::kBoardPageRearPanel},  // 20
+    {Kind::kPart,
+     0x0,
+     0x0,
+     strings::kPartFlashbackButton,
+     1,
+     {24, 140, 44, 22},
+     std::nullopt},  // 21
+    {Kind::kAudio,
+     0x1B00,
+     0x16F0900,
+     strings::kLabelAudioCenter,
+     1,
+     {392, 44, 28, 28},
+     files::kBoardJackPicture},  // 22
+    {Kind::kAudio,
+     0x1B00,
+     0x15F0900,
+     strings::kLabelAudioRear,
+     1,
+     {436, 44, 28, 28},
+     files::kBoardJackPicture},  // 23
+    {Kind::kAudio,
+     0x1B00,
+     0x1AF0900,
+     strings::kLabelAudioLineIn,
+     1,
+     {392, 88, 28, 28},
+     files::kBoardJackPicture},  // 24
+    {Kind::kAudio,
+     0x1B00,
+     0x14F0900,
+     strings::kLabelAudioLineOut,
+     1,
+     {436, 88, 28, 28},
+     files::kBoardJackPicture},  // 25
+    {Kind::kAudio,
+     0x1B00,
+     0x18F0900,
+     strings::kLabelAudioMic,
+     1,
+     {392, 132, 28, 28},
+     files::kBoardJackPicture},                                                           // 26
+    {Kind::kPart, 0x0, 0x0, strings::kPartOptical, 1, {436, 132, 28, 28}, std::nullopt},  // 27
+    {Kind::kArea,
+     0x8,
+     0x0,
+     strings::kAreaFrontAudio,
+     0,
+     {14, 480, 44, 20},
+     files::kBoardPageFrontAudio},  // 28
+    {Kind::kAudio,
+     0x1B00,
+     0x19F0900,
+     strings::kLabelAudioFrontMic,
+     8,
+     {150, 170, 110, 60},
+     files::kBoardHeaderPicture},  // 29
+    {Kind::kAudio,
+     0x1B00,
+     0x1BF0900,
+     strings::kLabelAudioFrontPhones,
+     8,
+     {280, 170, 110, 60},
+     files::kBoardHeaderPicture},                                                        // 30
+    {Kind::kSio, 0x1, 0x0, strings::kLabelComPort, 0, {70, 480, 44, 20}, std::nullopt},  // 31
+    {Kind::kSio, 0x3, 0x0, strings::kLabelPs2, 1, {24, 60, 44, 44}, std::nullopt},       // 32
+    {Kind::kSio, 0x4, 0x0, strings::kLabelPs2, 1, {24, 60, 44, 44}, std::nullopt},       // 33
+    {Kind::kUsb,
+     0xE80408,
+     0xA0000E,
+     strings::kLabelRearUsb2,
+     1,
+     {90, 60, 48, 20},
+     files::kBoardUsbPicture},  // 34
+    {Kind::kUsb,
+     0xE80407,
+     0xA0000D,
+     strings::kLabelRearUsb1,
+     1,
+     {90, 86, 48, 20},
+     files::kBoardUsbPicture},  // 35
+    {Kind::kUsb,
+     0x8000000300E80803,
+     0x24300A00403,
+     strings::kLabelRearUsb3Port2,
+     1,
+     {160, 110, 48, 20},
+     files::kBoardUsbPicture},  // 36
+    {Kind::kUsb,
+     0x8000000300E80804,
+     0x24300A00404,
+     strings::kLabelRearUsb3Port1,
+     1,
+     {160, 86, 48, 20},
+     files::kBoardUsbPicture},  // 37
+    {Kind::kUsb,
+     0x27000023,
+     0x27000044,
+     strings::kLabelRearUsbTypeC,
+     1,
+     {304, 54, 40, 16},
+     files::kBoardUsbCPicture},  // 38
+    {Kind::kUsb,
+     0x8000000300E80801,
+     0x24300A00401,
+     strings::kLabelRearUsb3Port4,
+     1,
+     {230, 110, 48, 20},
+     files::kBoardUsbPicture},  // 39
+    {Kind::kUsb,
+     0x8000000300E80802,
+     0x24300A00402,
+     strings::kLabelRearUsb3Port3,
+     1,
+     {230, 86, 48, 20},
+     files::kBoardUsbPicture},  // 40
+    {Kind::kUsb,
+     0xE80402,
+     0xA00222,
+     strings::kLabelRearUsb3Port6,
+     1,
+     {300, 110, 48, 20},
+     files::kBoardUsbPicture},  // 41
+    {Kind::kUsb,
+     0xE80401,
+     0xA00201,
+     strings::kLabelRearUsb3Port5,
+     1,
+     {300, 86, 48, 20},
+     files::kBoardUsbPicture},  // 42
+    {Kind::kUsb,
+     0xE80405,
+     0xA00289,
+     strings::kLabelOnboardUsb,
+     0,
+     {690, 210, 40, 16},
+     files::kBoardUsbPicture},  // 43
+    {Kind::kArea,
+     0x3,
+     0x0,
+     strings::kAreaFrontUsb,
+     0,
+     {430, 482, 40, 18},
+     files::kBoardPageFrontUsb1},  // 44
+    {Kind::kUsb,
+     0xD00404,
+     0xA00008,
+     strings::kLabelFrontUsb1Port2,
+     3,
+     {280, 170, 110, 60},
+     files::kBoardHeaderPicture},  // 45
+    {Kind::kUsb,
+     0xD00403,
+     0xA00007,
+     strings::kLabelFrontUsb1Port1,
+     3,
+     {150, 170, 110, 60},
+     files::kBoardHeaderPicture},  // 46
+    {Kind::kArea,
+     0x4,
+     0x0,
+     strings::kAreaFrontUsb,
+     0,
+     {380, 482, 40, 18},
+     files::kBoardPageFrontUsb2},  // 47
+    {Kind::kUsb,
+     0xD00402,
+     0xA00006,
+     strings::kLabelFrontUsb2Port2,
+     4,
+     {280, 170, 110, 60},
+     files::kBoardHeaderPicture},  // 48
+    {Kind::kUsb,
+     0xD00401,
+     0xA00005,
+     strings::kLabelFrontUsb2Port1,
+     4,
+     {150, 170, 110, 60},
+     files::kBoardHeaderPicture},  // 49
+    {Kind::kArea,
+     0x6,
+     0x0,
+     strings::kAreaFrontUsb3,
+     0,
+     {736, 236, 20, 60},
+     files::kBoardPageFrontUsb3a},  // 50
+    {Kind::kUsb,
+     0x8000000600E80804,
+     0x2AA00A00404,
+     strings::kLabelFrontUsb3aPort1,
+     6,
+     {150, 170, 110, 60},
+     files::kBoardHeaderPicture},  // 51
+    {Kind::kUsb,
+     0x8000000600E80803,
+     0x2AA00A00403,
+     strings::kLabelFrontUsb3aPort2,
+     6,
+     {280, 170, 110, 60},
+     files::kBoardHeaderPicture},  // 52
+    {Kind::kArea,
+     0x7,
+     0x0,
+     strings::kAreaFrontUsb3,
+     0,
+     {736, 306, 20, 60},
+     files::kBoardPageFrontUsb3b},  // 53
+    {Kind::kUsb,
+     0x8000000600E80802,
+     0x2AA00A00402,
+     strings::kLabelFrontUsb3bPort1,
+     7,
+     {150, 170, 110, 60},
+     files::kBoardHeaderPicture},  // 54
+    {Kind::kUsb,
+     0x8000000600E80801,
+     0x2AA00A00401,
+     strings::kLabelFrontUsb3bPort2,
+     7,
+     {280, 170, 110, 60},
+     files::kBoardHeaderPicture},  // 55
+    {Kind::kLan,
+     0x3001900,
+     0x0,
+     strings::kLabelLan1,
+     1,
+     {160, 40, 48, 40},
+     files::kBoardLanPicture},  // 56
+    {Kind::kLan,
+     0x2280000,
+     0x0,
+     strings::kLabelLan2,
+     1,
+     {230, 40, 48, 40},
+     files::kBoardLanPicture},  // 57
+    {Kind::kArea,
+     0x2,
+     0x0,
+     strings::kAreaSata,
+     0,
+     {690, 400, 64, 90},
+     files::kBoardPageSata},  // 58
+    {Kind::kStorage,
+     0x1104,
+     0xF0,
+     strings::kLabelSSata0,
+     2,
+     {220, 40, 80, 26},
+     files::kBoardSataPicture},  // 59
+    {Kind::kStorage,
+     0x1104,
+     0x1F0,
+     strings::kLabelSSata1,
+     2,
+     {220, 76, 80, 26},
+     files::kBoardSataPicture},  // 60
+    {Kind::kStorage,
+     0x1104,
+     0x2F0,
+     strings::kLabelSSata2,
+     2,
+     {220, 112, 80, 26},
+     files::kBoardSataPicture},  // 61
+    {Kind::kStorage,
+     0x1104,
+     0xC00903F0,
+     strings::kLabelSSata3,
+     2,
+     {220, 148, 80, 26},
+     files::kBoardSataPicture},  // 62
+    {Kind::kStorage,
+     0x1F02,
+     0xF0,
+     strings::kLabelSata0,
+     2,
+     {60, 40, 80, 26},
+     files::kBoardSataPicture},  // 63
+    {Kind::kStorage,
+     0x1F02,
+     0x3F0,
+     strings::kLabelSata3,
+     2,
+     {60, 148, 80, 26},
+     files::kBoardSataPicture},  // 64
+    {Kind::kStorage,
+     0x1F02,
+     0x1F0,
+     strings::kLabelSata1,
+     2,
+     {60, 76, 80, 26},
+     files::kBoardSataPicture},  // 65
+    {Kind::kStorage,
+     0x1F02,
+     0x4F0,
+     strings::kLabelSata4,
+     2,
+     {60, 184, 80, 26},
+     files::kBoardSataPicture},  // 66
+    {Kind::kStorage,
+     0x1F02,
+     0x2F0,
+     strings::kLabelSata2,
+     2,
+     {60, 112, 80, 26},
+     files::kBoardSataPicture},  // 67
+    {Kind::kStorage,
+     0x1F02,
+     0x5F0,
+     strings::kLabelSata5,
+     2,
+     {60, 220, 80, 26},
+     files::kBoardSataPicture},  // 68
+    {Kind::kStorage,
+     0x1104,
+     0xF000,
+     strings::kLabelSSata0,
+     2,
+     {220, 40, 80, 26},
+     files::kBoardSataPicture},  // 69
+    {Kind::kStorage,
+     0x1104,
+     0xF010,
+     strings::kLabelSSata1,
+     2,
+     {220, 76, 80, 26},
+     files::kBoardSataPicture},  // 70
+    {Kind::kStorage,
+     0x1104,
+     0xF001,
+     strings::kLabelSSata2,
+     2,
+     {220, 112, 80, 26},
+     files::kBoardSataPicture},  // 71
+    {Kind::kStorage,
+     0x1104,
+     0xC009F011,
+     strings::kLabelSSata3,
+     2,
+     {220, 148, 80, 26},
+     files::kBoardSataPicture},  // 72
+    {Kind::kStorage,
+     0x1F02,
+     0xF000,
+     strings::kLabelSata0,
+     2,
+     {60, 40, 80, 26},
+     files::kBoardSataPicture},  // 73
+    {Kind::kStorage,
+     0x1F02,
+     0xF011,
+     strings::kLabelSata3,
+     2,
+     {60, 148, 80, 26},
+     files::kBoardSataPicture},  // 74
+    {Kind::kStorage,
+     0x1F02,
+     0xF010,
+     strings::kLabelSata1,
+     2,
+     {60, 76, 80, 26},
+     files::kBoardSataPicture},  // 75
+    {Kind::kStorage,
+     0x1F05,
+     0xF000,
+     strings::kLabelSata4,
+     2,
+     {60, 184, 80, 26},
+     files::kBoardSataPicture},  // 76
+    {Kind::kStorage,
+     0x1F02,
+     0xF001,
+     strings::kLabelSata2,
+     2,
+     {60, 112, 80, 26},
+     files::kBoardSataPicture},  // 77
+    {Kind::kStorage,
+     0x1F05,
+     0xF010,
+     strings::kLabelSata5,
+     2,
+     {60, 220, 80, 26},
+     files::kBoardSataPicture},  // 78
+    {Kind::kPcie,
+     0x800300230000,
+     0x7056FFEFB5,
+     strings::kLabelPcie1,
+     0,
+     {90, 296, 360, 10},
+     files::kBoardCardPicture},  // 79
+    {Kind::kPcie,
+     0x800300220000,
+     0x7056FFEFB5,
+     strings::kLabelPcie1,
+     0,
+     {90, 296, 360, 10},
+     files::kBoardCardPicture},  // 80
+    {Kind::kPcie,
+     0x800200220000,
+     0x7056FFEFB5,
+     strings::kLabelPcie2,
+     0,
+     {90, 360, 360, 10},
+     files::kBoardCardPicture},  // 81
+    {Kind::kPcie,
+     0x800200230000,
+     0x7056FFEFB5,
+     strings::kLabelPcie2,
+     0,
+     {90, 360, 360, 10},
+     files::kBoardCardPicture},  // 82
+    {Kind::kPcie,
+     0xC04700210000,
+     0x7056FFEFB5,
+     strings::kLabelPcie3,
+     0,
+     {90, 424, 360, 10},
+     files::kBoardCardPicture},  // 83
+    {Kind::kPcie,
+     0xC04700310000,
+     0x7056FFEFB5,
+     strings::kLabelPcie3,
+     0,
+     {90, 424, 360, 10},
+     files::kBoardCardPicture},  // 84
+    {Kind::kPcie,
+     0x800700240000,
+     0x7056FFEFB5,
+     strings::kLabelPcie4,
+     0,
+     {90, 328, 90, 10},
+     files::kBoardShortCardPicture},  // 85
+    {Kind::kPcie,
+     0x804500250000,
+     0x7056FFEFB5,
+     strings::kLabelPcie5,
+     0,
+     {90, 392, 90, 10},
+     files::kBoardShortCardPicture},  // 86
+    {Kind::kPcie,
+     0x290000,
+     0x1E000000,
+     strings::kLabelWifi,
+     0,
+     {600, 276, 40, 20},
+     files::kBoardWifiPicture},  // 87
+    {Kind::kPcie,
+     0x804700210000,
+     0xBA000F46,
+     strings::kLabelM2Vertical,
+     0,
+     {524, 480, 24, 14},
+     files::kBoardTallM2Picture},  // 88
+    {Kind::kPcie,
+     0x804700310000,
+     0xBA000F46,
+     strings::kLabelM2Vertical,
+     0,
+     {524, 480, 24, 14},
+     files::kBoardTallM2Picture},  // 89
+    {Kind::kPcie,
+     0x800900260000,
+     0x0,
+     strings::kLabelM2,
+     0,
+     {470, 250, 120, 24},
+     files::kBoardM2Picture},  // 90
+    {Kind::kStorage,
+     0x1104,
+     0x800903F0,
+     strings::kLabelM2,
+     0,
+     {470, 250, 120, 24},
+     files::kBoardM2Picture},  // 91
+    {Kind::kStorage,
+     0x1104,
+     0x8009F011,
+     strings::kLabelM2,
+     0,
+     {470, 250, 120, 24},
+     files::kBoardM2Picture},  // 92
+    {Kind::kPcie,
+     0x2A0000,
+     0x0,
+     strings::kLabelSataExpress,
+     2,
+     {380, 190, 110, 60},
+     files::kBoardSataExpressPicture},  // 93
+}};
+
+}  // namespace
+
+std::span<const HotspotRow, kHotspotRows> HotspotRows() { return kRows; }
+
+}  // namespace parlen

@@ -1,0 +1,125 @@
+"""Boardview and the system report on the real driver, over the virtual PC's own chips and USB."""
+
+import re
+
+from tests.qemu.disks import make_disk
+from tests.qemu.machine import MachineTest, differs
+from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, step
+
+# At 1024 x 768 the board's picture lies at (125, 80).
+SLOT_A1 = (477, 200)
+REAR_PANEL = (168, 200)
+INFO_LINES = (125, 590, 899, 680)
+# Where the pointer stays off the page, so that a page compares as it was.
+PARKED = (10, 760)
+STICK_PORT = 13  # The rear USB_1, at (356, 289) on the rear panel's page.
+REAR_USB_1 = (356, 289)
+
+# What the virtual PC holds, as the report tells it. The processor's lines are the host's.
+REPORT = r"""System Configuration:
+Processor Type: .+
+Frequency: \d+ Mhz
+Cache Size: \d+ KB
+DIMM_A1 Samsung  8192MB 1066MHz \(DDR4-2133\) 15-15-15-36
+DIMM_A2 Micron  2048MB 1200MHz \(DDR4-2400\) 17-17-17-39
+DIMM_B1 G\.Skill  16384MB 1066MHz \(DDR4-2133\) 15-15-15-36
+        XMP2\.0 Profile 1: 1733MHz \(DDR4-3466\) 16-18-18-38
+        XMP2\.0 Profile 2: 1600MHz \(DDR4-3200\) 16-18-18-38
+Line Out Connected
+Front Headphone Connected
+COM Enabled
+PS/2 Keyboard Connected
+USB_2 Empty
+USB_1 {usb_1}
+(?:  .*
+)?USB3_2 Empty
+USB3_1 Empty
+USB_C Empty
+USB3_4 Empty
+USB3_3 Empty
+USB3_6 Empty
+USB3_5  Mouse
+  QEMU USB Tablet
+USB_E Empty
+F_USB1 Port 2 Empty
+F_USB1 Port 1 Empty
+F_USB2 Port 2 Empty
+F_USB2 Port 1 Empty
+F_USB3_1 Port 1 Empty
+F_USB3_1 Port 2 Empty
+F_USB3_2 Port 1 Empty
+F_USB3_2 Port 2 Empty
+LAN_1 Connected at 1000Mbps
+LAN_2 Disconnected
+"""
+
+
+class BoardViewTest(MachineTest):
+    def open_tools_item(self, pc, downs):
+        enter_setup(pc)
+        go_to_tab(pc, TOOLS)
+        step(pc, *["down"] * downs)
+        pc.move_pointer(*PARKED)
+        return pc.wait_until_still(PAGE)
+
+    def report(self, pc):
+        """Prints the report from its Tools item, and gives it as the serial console got it."""
+        start = len(pc.serial())
+        pc.wait_until_still(PAGE)
+        pc.press("enter")
+        pc.wait_until(lambda: "LAN_2" in pc.serial()[start:], "the report on the serial console")
+        text = pc.serial()[start:].replace("\r\n", "\n")
+        return text[text.index("System Configuration:"):text.index("LAN_2 Disconnected\n") + 19]
+
+    def test_the_browser_tells_what_a_slot_holds_and_gives_the_page_back(self):
+        pc = self.machine()
+        pc.power_on()
+        page = self.open_tools_item(pc, 3)
+        pc.press("enter")
+        board = pc.wait_for_change(page, PAGE)
+        board = pc.wait_until_still(PAGE)
+        pc.screenshot(self.folder / "boardview.png")
+        pc.move_pointer(*SLOT_A1)
+        pc.wait_for_change(board, INFO_LINES)
+        pc.screenshot(self.folder / "boardview-a1.png")
+        framed = pc.wait_until_still(PAGE)
+        step(pc, "f1")
+        pc.screenshot(self.folder / "boardview-f1.png")
+        pc.click(*REAR_PANEL)
+        pc.wait_for_change(framed, PAGE)
+        pc.screenshot(self.folder / "boardview-rear.png")
+        step(pc, "esc", "esc")
+        pc.move_pointer(*PARKED)
+        pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
+
+    def plug_stick(self, pc):
+        image = make_disk(pc.state / "plugged.img", {"README.TXT": b"plugged in later"})
+        pc.command("blockdev-add", driver="raw", **{"node-name": "plugged"},
+                   file={"driver": "file", "filename": str(image)})
+        pc.command("device_add", driver="usb-storage", id="stick", drive="plugged", bus="xhci.0",
+                   port=str(STICK_PORT))
+
+    def test_the_report_is_the_same_before_and_after_a_browser_run_and_follows_a_stick(self):
+        pc = self.machine()
+        pc.power_on()
+        self.open_tools_item(pc, 4)
+        self.assertRegex(self.report(pc), "^" + REPORT.format(usb_1="Empty") + "$")
+
+        step(pc, "up")
+        pc.move_pointer(*PARKED)
+        page = pc.wait_until_still(PAGE)
+        pc.press("enter")
+        board = pc.wait_for_change(page, PAGE)
+        pc.click(*REAR_PANEL)
+        pc.wait_for_change(board, PAGE)
+        pc.move_pointer(*REAR_USB_1)
+        empty = pc.wait_until_still(INFO_LINES)
+        self.plug_stick(pc)
+        pc.wait_for_change(empty, INFO_LINES, timeout=3)
+        pc.screenshot(self.folder / "boardview-stick.png")
+        step(pc, "esc", "esc")
+        pc.move_pointer(*PARKED)
+        pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
+
+        step(pc, "down")
+        self.assertRegex(self.report(pc), "^" + REPORT.format(usb_1=r".* Mass Storage") + "$")

@@ -1,0 +1,137 @@
+#include "virtual_board/chips/onboard_functions.h"
+
+#include <array>
+#include <optional>
+
+#include "platform/module_state.h"
+
+namespace parlen::virtual_board {
+namespace {
+
+constexpr uint16_t kIdRegister = 0x00;
+constexpr uint16_t kCommandRegister = 0x04;
+constexpr uint16_t kClassRegister = 0x08;
+constexpr uint16_t kBar0 = 0x10;
+constexpr uint16_t kBar1 = 0x14;
+
+// 0:27.0, with a 64-bit memory BAR.
+constexpr uint8_t kAudioDevice = 27;
+constexpr uint32_t kAudioId = 0xA2F08086;
+constexpr uint32_t kAudioClass = 0x04030000;
+constexpr uint64_t kAudioBase = 0xFE100000;
+constexpr uint64_t kAudioSize = 0x4000;
+constexpr uint32_t kMemory64 = 0x04;
+// 0:25.0, with a 32-bit memory BAR.
+constexpr uint8_t kLanDevice = 25;
+constexpr uint32_t kLanId = 0x15B88086;
+constexpr uint32_t kLanClass = 0x02000000;
+constexpr uint64_t kLanBase = 0xFE200000;
+constexpr uint64_t kLanSize = 0x20000;
+
+// The immediate command interface: a verb in, its response out.
+constexpr uint16_t kCommand = 0x60;
+constexpr uint16_t kResponse = 0x64;
+constexpr uint16_t kStatus = 0x68;
+constexpr uint16_t kBusy = 0x01;
+constexpr uint16_t kValid = 0x02;
+constexpr uint32_t kGetPinSense = 0xF09;
+constexpr uint32_t kPresence = 0x80000000;
+// The jacks that have a plug in them: rear line out and the front headphone.
+constexpr std::array<uint8_t, 2> kPluggedNodes = {0x14, 0x1B};
+
+// The network controller's status: link up at 1000 Mbps.
+constexpr uint16_t kLanStatus = 0x08;
+constexpr uint32_t kLinkUp1000 = 0x02 | 0x80;
+
+struct OnboardState {
+  uint16_t audio_command = 0;
+  uint16_t lan_command = 0;
+  uint32_t verb = 0;
+  uint32_t response = 0;
+  uint16_t status = 0;
+};
+
+OnboardState& Onboard() { return State<OnboardState>(); }
+
+uint32_t CodecAnswer(uint32_t verb) {
+  const uint8_t node = verb >> 20 & 0xFF;
+  const uint8_t codec = verb >> 28;
+  if (codec != 0 || (verb >> 8 & 0xFFF) != kGetPinSense) return 0;
+  for (const uint8_t plugged : kPluggedNodes) {
+    if (node == plugged) return kPresence;
+  }
+  return 0;
+}
+
+std::optional<uint32_t> ReadConfigDword(uint8_t device, uint16_t dword) {
+  const bool audio = device == kAudioDevice;
+  switch (dword) {
+    case kIdRegister:
+      return audio ? kAudioId : kLanId;
+    case kCommandRegister:
+      return audio ? Onboard().audio_command : Onboard().lan_command;
+    case kClassRegister:
+      return audio ? kAudioClass : kLanClass;
+    case kBar0:
+      return static_cast<uint32_t>(audio ? kAudioBase | kMemory64 : kLanBase);
+    case kBar1:
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void Transfer(bool write, MutableByteView reg, MutableByteView value) {
+  write ? CopyBytes(reg, value) : CopyBytes(value, reg);
+}
+
+}  // namespace
+
+bool AccessOnboardConfig(bool write, uint8_t bus, uint8_t device, uint8_t function, uint16_t reg,
+                         MutableByteView value) {
+  if (bus != 0 || function != 0 || (device != kAudioDevice && device != kLanDevice)) return false;
+  const uint16_t dword = reg & ~3;
+  uint32_t word = *ReadConfigDword(device, dword);
+  MutableByteView part = Slice(MutableBytesOf(word), reg - dword, value.size());
+  if (!write) {
+    CopyBytes(value, part);
+    return true;
+  }
+  // Only the command register takes writes; the BARs stay where the board placed them.
+  if (dword == kCommandRegister) {
+    CopyBytes(part, value);
+    (device == kAudioDevice ? Onboard().audio_command : Onboard().lan_command) =
+        static_cast<uint16_t>(word);
+  }
+  return true;
+}
+
+bool AccessOnboardMemory(bool write, uint64_t address, MutableByteView value) {
+  OnboardState& state = Onboard();
+  if (address - kLanBase < kLanSize) {
+    uint32_t status = address - kLanBase == kLanStatus ? kLinkUp1000 : 0;
+    if (!write) CopyBytes(value, MutableBytesOf(status));
+    return true;
+  }
+  if (address - kAudioBase >= kAudioSize) return false;
+  const uint64_t reg = address - kAudioBase;
+  if (reg == kCommand) {
+    Transfer(write, MutableBytesOf(state.verb), value);
+  } else if (reg == kResponse && !write) {
+    CopyBytes(value, BytesOf(state.response));
+  } else if (reg == kStatus) {
+    uint16_t written = 0;
+    if (!write) return CopyBytes(value, BytesOf(state.status)), true;
+    CopyBytes(MutableBytesOf(written), value);
+    if (written & kValid) state.status &= ~kValid;
+    if (written & kBusy) {
+      state.response = CodecAnswer(state.verb);
+      state.status |= kValid;
+    }
+  } else if (!write) {
+    CopyBytes(value, BytesOf(uint32_t{0}));
+  }
+  return true;
+}
+
+}  // namespace parlen::virtual_board

@@ -19,7 +19,7 @@ class BoardViewBench : SetupMachine {
   void Ticks() {
     // The rear panel, whose USB, audio and network places poll.
     machine_.Click(168, 200);
-    benchmark::Report("board_tick", benchmark::MedianTickOverCopy(machine_), 1,
+    benchmark::Report("board_tick", benchmark::MedianTickOverCopy(machine_), 0.11,
                       "the median tick of Boardview's rear panel, over one memcpy");
   }
 
@@ -27,7 +27,7 @@ class BoardViewBench : SetupMachine {
     int step = 0;
     const double key =
         benchmark::BestOverCopy([&] { machine_.Press(++step % 2 ? keys::kRight : keys::kLeft); });
-    benchmark::Report("timing_key", key, 1, "one key on the Timingbench grid, over one memcpy");
+    benchmark::Report("timing_key", key, 23, "one key on the Timingbench grid, over one memcpy");
   }
 
   void TestBody() override {}

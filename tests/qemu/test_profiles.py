@@ -21,7 +21,7 @@ FILE_ROW_TEXT = (140, 188 + 32 + 8)
 ROW_HEIGHT = 28
 PANE_BODY = (0xA6, 0xA6, 0xA6)
 # The Tools page: three diagnostics items, then the profiles.
-SAVE_SLOT_1, SAVE_TO_DISK, LOAD_FROM_DISK = 3, 11, 12
+SAVE_SLOT_1, SAVE_TO_DISK, LOAD_FROM_DISK = 5, 13, 14
 FIRST_PAGE, TOOLS_PAGE = 371, 3
 # At 1920 x 1080: the amber line under the Tools tab, and the first row of the volumes' panel.
 LARGE_TOOLS_TAB = (845, 134)

@@ -212,6 +212,7 @@ void AttachPortDevice(PortDevice& device) {
 void InstallChipset() {
   AttachPortDevice(SuperIo());
   AttachPortDevice(HardwareMonitor());
+  HardwareMonitor().PowerOn();
   Chips().processor_signature = ReadVariableAs<uint32_t>(u"CpuSignature", kVirtualBoardGuid);
   EFI_HANDLE handle = nullptr;
   InstallProtocol(handle, &kHardware);

@@ -11,6 +11,7 @@
 #include "resources/board_string_ids.h"
 #include "uefi/services.h"
 #include "uefi/storage.h"
+#include "virtual_board/chips/hardware_monitor.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -143,6 +144,56 @@ void AddStorage(Facts& facts) {
   facts.push_back({text::kVolumesValue, UnicodeSPrint(u"%d", volumes)});
 }
 
+// The monitor's readings, through its ports as any driver would read them.
+class MonitorPorts {
+ public:
+  using Chip = HardwareMonitorChip;
+  MonitorPorts() : bank_(Get(Chip::kBankRegister)) { Set(Chip::kBankRegister, bank_ & 0xF0); }
+  ~MonitorPorts() { Set(Chip::kBankRegister, bank_); }
+
+  std::u16string Temperature(uint8_t reg) {
+    const int degrees = static_cast<int8_t>(Get(reg));
+    return UnicodeSPrint(u": %s%d.%d C", degrees < 0 ? u"-" : u"+",
+                         degrees < 0 ? -degrees : degrees, Get(reg + 1));
+  }
+  std::u16string Fan(int header) {
+    const uint8_t reg = Chip::kFanCounts + 2 * header;
+    const uint16_t count = Get(reg) << 8 | Get(reg + 1);
+    return UnicodeSPrint(
+        u": %d RPM", count == Chip::kStoppedCount || count == 0 ? 0 : Chip::kCountClock / count);
+  }
+
+ private:
+  uint8_t Get(uint8_t reg) {
+    WritePort<uint8_t>(Chip::kIndexPort, reg);
+    return ReadPort<uint8_t>(Chip::kDataPort);
+  }
+  void Set(uint8_t reg, uint8_t value) {
+    WritePort<uint8_t>(Chip::kIndexPort, reg);
+    WritePort<uint8_t>(Chip::kDataPort, value);
+  }
+  uint8_t bank_;
+};
+
+void AddMonitor(Facts& facts) {
+  MonitorPorts monitor;
+  using Chip = HardwareMonitorChip;
+  facts.push_back(
+      {text::kMonitorCpuTemperatureReading, monitor.Temperature(Chip::kCpuTemperature)});
+  facts.push_back(
+      {text::kMonitorBoardTemperatureReading, monitor.Temperature(Chip::kBoardTemperature)});
+  facts.push_back(
+      {text::kMonitorSystemTemperature3Reading, monitor.Temperature(Chip::kSystemTemperature3)});
+  // In the order of the chip's fan counts.
+  constexpr EFI_STRING_ID kFans[Chip::kFanHeaders] = {
+      text::kMonitorCpuFan1Reading,     text::kMonitorChassisFan1Reading,
+      text::kMonitorChassisFan2Reading, text::kMonitorChassisFan3Reading,
+      text::kMonitorCpuFan2Reading,     text::kMonitorPowerFanReading};
+  for (int header = 0; header < Chip::kFanHeaders; ++header) {
+    facts.push_back({kFans[header], monitor.Fan(header)});
+  }
+}
+
 }  // namespace
 
 std::vector<Fact> ReadMachineFacts() {
@@ -152,6 +203,7 @@ std::vector<Fact> ReadMachineFacts() {
   AddMemory(facts);
   AddVariableStore(facts);
   AddStorage(facts);
+  AddMonitor(facts);
   facts.push_back({text::kUsbKeysValue, UnicodeSPrint(u"%d", RegisteredUsbKeys().size())});
   return facts;
 }

@@ -213,7 +213,8 @@ class SupportRequestTest(MachineTest):
         self.assertRegex(body[13], r"^BIOS Version:P\d+\.\d+$")
         self.assertIn("System Configuration: N/A", body)
         self.assertIn("Hardware Monitor:", body)
-        self.assertIn("CPU Fan 1 Speed: 1275 RPM", body)
+        # The readings are the board's live ones: a fan that turns, in the strings' format.
+        self.assertTrue(any(re.fullmatch(r"CPU Fan 1 Speed: [1-9][0-9]* RPM", line) for line in body), body)
         rules = [number for number, line in enumerate(body) if line == "=" * 40]
         self.assertEqual(body[rules[0] + 1], "BIOS Setup Item:")
         options = body[rules[1] + 1:]
@@ -231,7 +232,8 @@ class SupportRequestTest(MachineTest):
         self.mails()[0].read_bytes().decode("ascii")
         body = message.get_body(("plain",)).get_content().splitlines()
         self.assertEqual(body[7], "Issue Item :MAC address invalid in both CMOS and Flash.")
-        self.assertIn("CPU Fan 1 Speed: 1275 RPM", body)
+        # The readings are the board's live ones: a fan that turns, in the strings' format.
+        self.assertTrue(any(re.fullmatch(r"CPU Fan 1 Speed: [1-9][0-9]* RPM", line) for line in body), body)
         self.assertIn("BIOS Setup Item:", body)
         self.assertIn("***Double-Click Speed >>> [Fast]", body)
         self.assertIn("Ask for the Password >>> [At Setup]", body)

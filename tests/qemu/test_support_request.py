@@ -211,7 +211,9 @@ class SupportRequestTest(MachineTest):
             *DESCRIPTION, "-" * 30])
         self.assertEqual(body[12], f"Model Name:{model}")
         self.assertRegex(body[13], r"^BIOS Version:P\d+\.\d+$")
-        self.assertIn("System Configuration: N/A", body)
+        # The board browser's report: what the virtual PC's memory slots hold, among the rest.
+        self.assertIn("System Configuration:", body)
+        self.assertTrue(any("8192MB" in line for line in body), body)
         self.assertIn("Hardware Monitor:", body)
         # The readings are the board's live ones: a fan that turns, in the strings' format.
         self.assertTrue(any(re.fullmatch(r"CPU Fan 1 Speed: [1-9][0-9]* RPM", line) for line in body), body)

@@ -14,6 +14,7 @@
 #include "tools/support/setup_report.h"
 #include "tools/support/support_form.h"
 #include "uefi/services.h"
+#include "uefi/vendor/board_browser.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/popup_edit_box.h"
 #include "ui/draw_pass.h"
@@ -41,7 +42,18 @@ void EFIAPI ReportMailSendProgress(uint32_t step) {
   SetMailSendProgress(20 + 6 * std::min<uint32_t>(step, 13));
 }
 
-std::u16string SystemConfigurationText() { return u"System Configuration: N/A\n"; }
+// The board browser's report of what each slot and port holds; "N/A" without the browser.
+std::u16string SystemConfigurationText() {
+  constexpr char16_t kNotAvailable[] = u"System Configuration: N/A\n";
+  auto* browser = LocateProtocol<BoardBrowserProtocol>();
+  char16_t* text = nullptr;
+  if (!browser || Failed(browser->GetSystemConfigurationText(&text)) || !text) {
+    return kNotAvailable;
+  }
+  std::u16string report(text);
+  BootServices().FreePool(text);
+  return report;
+}
 
 }  // namespace
 

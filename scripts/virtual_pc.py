@@ -11,6 +11,7 @@ STOCK_FIRMWARE = Path("/usr/share/OVMF/OVMF_CODE_4M.fd")
 BLANK_VARIABLES = Path("/usr/share/OVMF/OVMF_VARS_4M.fd")
 DEFAULT_RESOLUTION = (1024, 768)
 SATA_PORTS = 6
+USB_STICKS = 14  # the xHCI has 15 ports of each kind, and the tablet takes one
 # The board's servers in the virtual PC's network: the update information, the four download
 # servers and the driver server. The board is built with the same addresses.
 HTTP_SERVERS = {"update": "10.0.2.100", "download0": "10.0.2.101", "download1": "10.0.2.102",

@@ -105,7 +105,10 @@ uint32_t MeasureClockMhz() {
 EFI_STATUS EFIAPI GetCpuInfo(CpuInfoProtocol*, uint64_t processor, CpuInfoRecord** record) {
   if (!record) return EFI_INVALID_PARAMETER;
   if (processor != 0) return EFI_NOT_FOUND;
-  *record = &Records().cpu;
+  CpuInfoRecord& cpu = Records().cpu;
+  // Measured when first asked for, so that a boot that never asks loses no time to it.
+  if (cpu.ClockMhz == 0) cpu.ClockMhz = MeasureClockMhz();
+  *record = &cpu;
   return EFI_SUCCESS;
 }
 
@@ -243,7 +246,6 @@ void InstallMachineRecords() {
   ReadBrand(records.brand);
   ReadCaches(records.caches);
   records.cpu.BrandString = records.brand.data();
-  records.cpu.ClockMhz = MeasureClockMhz();
   records.cpu.Caches = records.caches.data();
   records.cpu_service.GetInfo = GetCpuInfo;
   EFI_HANDLE handle = nullptr;

@@ -1,16 +1,13 @@
 """The fan-curve screen of the Tools tab: what it applies becomes a pending change of setup, which
 F10 saves, and nothing else of `Setup` moves."""
 
-import struct
 
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import (FOCUSED_ROW, TOOLS, enter_setup, go_to_tab, save_and_reset, shows,
+from tests.qemu.setup_screen import (power_on_into_tab, FOCUSED_ROW, TOOLS, enter_setup, go_to_tab, save_and_reset, shows,
                                      shows_box, step)
 
-SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 FAN_BLOCKS = CPU_FAN, CHASSIS_FAN_1, CHASSIS_FAN_2, CHASSIS_FAN_3 = 49, 60, 82, 93
 BLOCK_SIZE = 11
-FIRST_PAGE, TOOLS_PAGE = 371, 3
 SCREEN = (0, 0, 1024, 725)  # Without the clock.
 # The graph's frame at 1920 x 1080, which only the fan-curve screen draws.
 LARGE_FRAME, FRAME_COLOUR = (447, 500), (0xEF, 0xE0, 0x00)
@@ -65,15 +62,7 @@ class FanCurveTest(MachineTest):
 
     def test_the_large_layout_shows_a_point_being_moved(self):
         pc = self.machine(resolution=(1920, 1080))
-        pc.power_on()
-        pc.wait_for_serial("Shell")
-        pc.power_off()
-        # Straight into setup, on the Tools page.
-        setup = bytearray(pc.nvram.get("Setup"))
-        setup[FIRST_PAGE] = TOOLS_PAGE
-        pc.nvram.set("Setup", bytes(setup), guid=SETUP_GUID)
-        pc.nvram.set("OsIndications", struct.pack("<Q", 1))
-        pc.power_on()
+        power_on_into_tab(pc, TOOLS)
         whole = (0, 0, 1920, 1000)
         pc.wait_for_screen(lambda screen: shows(screen, FOCUSED_ROW), "setup's Tools page")
         step(pc, "down", region=whole)

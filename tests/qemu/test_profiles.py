@@ -5,7 +5,7 @@ import struct
 
 from tests.qemu import disks
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, save_and_reset, shows_box, step
+from tests.qemu.setup_screen import power_on_into_tab, PAGE, TOOLS, enter_setup, go_to_tab, save_and_reset, shows_box, step
 
 BOARD_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
@@ -22,7 +22,6 @@ ROW_HEIGHT = 28
 PANE_BODY = (0xA6, 0xA6, 0xA6)
 # The Tools page: three diagnostics items, then the profiles.
 SAVE_SLOT_1, SAVE_TO_DISK, LOAD_FROM_DISK = 5, 13, 14
-FIRST_PAGE, TOOLS_PAGE = 371, 3
 # At 1920 x 1080: the amber line under the Tools tab, and the first row of the volumes' panel.
 LARGE_TOOLS_TAB = (845, 134)
 LARGE_FIRST_VOLUME = (1700, 175 + 20 + 50 + 11 + 19)
@@ -132,15 +131,7 @@ class ProfilesTest(MachineTest):
     def test_the_large_layout_shows_the_file_browser(self):
         pc = self.machine(resolution=(1920, 1080))
         pc.add_disk({"LARGE.BIN": b""}, usb=True, gpt=False)
-        pc.power_on()
-        pc.wait_for_serial("Shell")
-        pc.power_off()
-        # Straight into setup, on the Tools page.
-        setup = bytearray(pc.nvram.get("Setup"))
-        setup[FIRST_PAGE] = TOOLS_PAGE
-        pc.nvram.set("Setup", bytes(setup), guid=SETUP_GUID)
-        pc.nvram.set("OsIndications", struct.pack("<Q", 1))
-        pc.power_on()
+        power_on_into_tab(pc, TOOLS)
         whole = (0, 0, 1920, 1000)
 
         def on_tools(screen):

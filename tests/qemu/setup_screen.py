@@ -66,6 +66,34 @@ def go_to_tab(pc, tab, region=PAGE):
     wait_for_tab(pc, tab)
 
 
+# The Tools page's items, in the order in which the Down key reaches them. A new item goes here too.
+TOOLS_ITEMS = (
+    "driver health", "fan screen", "timing", "board view", "system report",
+    *(f"save profile {slot}" for slot in range(1, 5)), *(f"load profile {slot}" for slot in range(1, 5)),
+    "save profile to disk", "load profile from disk",
+    "flash from disk", "update from internet", "network", "download drivers",
+    "support request",
+)
+
+
+def focus_tools_item(pc, name, region=PAGE):
+    """Brings the focus to an item of the Tools page, from the nearer end of the page: from the top,
+    where the tab opens, or from the bottom. At 1024 x 768 it goes to the tab first; in the other
+    layouts setup must already show it (`power_on_into_tab`)."""
+    if current_tab(pc.wait_until_still(region)) is not None:
+        go_to_tab(pc, TOOLS)
+    index = TOOLS_ITEMS.index(name)
+    from_end = len(TOOLS_ITEMS) - 1 - index
+    if from_end >= index:
+        step(pc, *["down"] * index, region=region)
+        return
+    step(pc, "pagedown", region=region)
+    for _ in range(3):
+        pc.press("pagedown")
+        pc.wait_until_still(region)
+    step(pc, *["up"] * from_end, region=region)
+
+
 def enter_setup(pc, key="del"):
     """Catches the POST, and returns the first page."""
     pc.press_until(key, lambda: current_tab(pc.screen()) == MAIN, "setup")

@@ -4,7 +4,7 @@ import re
 
 from tests.qemu.disks import make_disk
 from tests.qemu.machine import MachineTest, differs
-from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, step
+from tests.qemu.setup_screen import PAGE, focus_tools_item, enter_setup, step
 
 # At 1024 x 768 the board's picture lies at (125, 80).
 SLOT_A1 = (477, 200)
@@ -55,10 +55,9 @@ LAN_2 Disconnected
 
 
 class BoardViewTest(MachineTest):
-    def open_tools_item(self, pc, downs):
+    def open_tools_item(self, pc, name):
         enter_setup(pc)
-        go_to_tab(pc, TOOLS)
-        step(pc, *["down"] * downs)
+        focus_tools_item(pc, name)
         pc.move_pointer(*PARKED)
         return pc.wait_until_still(PAGE)
 
@@ -74,7 +73,7 @@ class BoardViewTest(MachineTest):
     def test_the_browser_tells_what_a_slot_holds_and_gives_the_page_back(self):
         pc = self.machine()
         pc.power_on()
-        page = self.open_tools_item(pc, 3)
+        page = self.open_tools_item(pc, "board view")
         pc.press("enter")
         board = pc.wait_for_change(page, PAGE)
         board = pc.wait_until_still(PAGE)
@@ -102,7 +101,7 @@ class BoardViewTest(MachineTest):
     def test_the_report_is_the_same_before_and_after_a_browser_run_and_follows_a_stick(self):
         pc = self.machine()
         pc.power_on()
-        self.open_tools_item(pc, 4)
+        self.open_tools_item(pc, "system report")
         self.assertRegex(self.report(pc), "^" + REPORT.format(usb_1="Empty") + "$")
 
         step(pc, "up")

@@ -3,8 +3,8 @@ F10 saves, and nothing else of `Setup` moves."""
 
 
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import (power_on_into_tab, FOCUSED_ROW, TOOLS, enter_setup, go_to_tab, save_and_reset, shows,
-                                     shows_box, step)
+from tests.qemu.setup_screen import (focus_tools_item, power_on_into_tab, FOCUSED_ROW, TOOLS,
+                                     enter_setup, save_and_reset, shows, shows_box, step)
 
 FAN_BLOCKS = CPU_FAN, CHASSIS_FAN_1, CHASSIS_FAN_2, CHASSIS_FAN_3 = 49, 60, 82, 93
 BLOCK_SIZE = 11
@@ -19,9 +19,8 @@ def _shows_large_frame(screen):
 
 def open_fan_screen(pc):
     enter_setup(pc)
-    go_to_tab(pc, TOOLS)
-    # Ventora follows Driver Health.
-    step(pc, "down", "enter", region=SCREEN)
+    focus_tools_item(pc, "fan screen")
+    step(pc, "enter", region=SCREEN)
 
 
 class FanCurveTest(MachineTest):

@@ -4,7 +4,7 @@ which writes nothing and gives the page back as it was."""
 import struct
 
 from tests.qemu.machine import MachineTest, differs
-from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, save_and_reset, step
+from tests.qemu.setup_screen import PAGE, focus_tools_item, enter_setup, save_and_reset, step
 
 FREQUENCY, FREQUENCY_SOURCE, BASE_CLOCK = 185, 301, 421
 # The window's title bar at 1024 x 768.
@@ -14,8 +14,7 @@ TITLE = (440, 70, 580, 90)
 class MemoryTimingTest(MachineTest):
     def open_timingbench(self, pc):
         enter_setup(pc)
-        go_to_tab(pc, TOOLS)
-        step(pc, "down", "down")  # Past Driver Health and Ventora.
+        focus_tools_item(pc, "timing")
         page = pc.wait_until_still(PAGE)
         pc.press("enter")
         pc.wait_for_change(page, TITLE)

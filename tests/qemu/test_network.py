@@ -4,7 +4,7 @@ import re
 
 from tests.qemu.disks import DEFAULT_LOADER, read_file
 from tests.qemu.machine import MachineTest, app
-from tests.qemu.setup_screen import PAGE, TOOLS, enter_setup, go_to_tab, step
+from tests.qemu.setup_screen import PAGE, focus_tools_item, enter_setup
 
 
 def fnv1a(data):
@@ -12,15 +12,6 @@ def fnv1a(data):
     for byte in data:
         value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
     return value
-
-
-def go_to_last_tools_item(pc):
-    enter_setup(pc)
-    go_to_tab(pc, TOOLS)
-    step(pc, "pagedown")
-    for _ in range(2):
-        pc.press("pagedown")
-    pc.wait_until_still()
 
 
 class NetworkTest(MachineTest):
@@ -61,8 +52,8 @@ class NetworkTest(MachineTest):
         pc = self.machine(served=served)
         stick = pc.add_disk({"README.TXT": b"stick"}, usb=True)
         pc.power_on()
-        go_to_last_tools_item(pc)
-        step(pc, "up")
+        enter_setup(pc)
+        focus_tools_item(pc, "download drivers")
         pc.press("enter")
         log = served / "requests.log"
         pc.wait_until(lambda: log.exists() and "Catalog.xml" in log.read_text(), "the lists")
@@ -86,8 +77,8 @@ class NetworkTest(MachineTest):
             "</Bios><Description>Firmware 3.20 for the virtual board.</Description></Update>")
         pc = self.machine(served=served)
         pc.power_on()
-        go_to_last_tools_item(pc)
-        step(pc, "up", "up", "up")
+        enter_setup(pc)
+        focus_tools_item(pc, "update from internet")
         before = pc.wait_until_still(PAGE)
         pc.press("enter")
         log = served / "requests.log"

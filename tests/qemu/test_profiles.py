@@ -5,7 +5,8 @@ import struct
 
 from tests.qemu import disks
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import power_on_into_tab, PAGE, TOOLS, enter_setup, go_to_tab, save_and_reset, shows_box, step
+from tests.qemu.setup_screen import (focus_tools_item, power_on_into_tab, PAGE, TOOLS, enter_setup,
+                                     save_and_reset, shows_box, step)
 
 BOARD_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
@@ -20,17 +21,14 @@ SECOND_VOLUME = (900, 176 + 8 + 28 + 14)
 FILE_ROW_TEXT = (140, 188 + 32 + 8)
 ROW_HEIGHT = 28
 PANE_BODY = (0xA6, 0xA6, 0xA6)
-# The Tools page: three diagnostics items, then the profiles.
-SAVE_SLOT_1, SAVE_TO_DISK, LOAD_FROM_DISK = 5, 13, 14
 # At 1920 x 1080: the amber line under the Tools tab, and the first row of the volumes' panel.
 LARGE_TOOLS_TAB = (845, 134)
 LARGE_FIRST_VOLUME = (1700, 175 + 20 + 50 + 11 + 19)
 ROW_BAR = (0x14, 0x77, 0x8A)
 
 
-def open_tools_item(pc, downs):
-    go_to_tab(pc, TOOLS)
-    step(pc, *["down"] * downs)
+def open_tools_item(pc, name):
+    focus_tools_item(pc, name)
     step(pc, "enter")
 
 
@@ -57,7 +55,7 @@ class ProfilesTest(MachineTest):
                             "-device", "usb-storage,drive=locked,removable=on"]
         pc.power_on()
         enter_setup(pc)
-        open_tools_item(pc, SAVE_TO_DISK)
+        open_tools_item(pc, "save profile to disk")
         pc.screenshot(self.folder / "save-dialog-1024.png")
         step(pc, "enter")
         screen = pc.wait_until_still(PAGE)
@@ -73,7 +71,7 @@ class ProfilesTest(MachineTest):
         self.assertFalse(shows_box(pc.wait_until_still(PAGE)))
 
         # The same name again asks first, and No keeps the file.
-        open_tools_item(pc, 0)
+        step(pc, "enter")  # The same item again.
         step(pc, "enter", "enter", "tab")
         pc.type("QEMU")
         step(pc, "enter")
@@ -99,7 +97,7 @@ class ProfilesTest(MachineTest):
         pc.nvram.set("Setup", bytes(setup), guid=SETUP_GUID)
         pc.power_on()
         enter_setup(pc)
-        open_tools_item(pc, LOAD_FROM_DISK)
+        open_tools_item(pc, "load profile from disk")
         step(pc, "enter")
         pc.screenshot(self.folder / "load-disks-1024.png")
         self.assertEqual(pc.wait_until_still(PAGE).getpixel(SECOND_VOLUME)[:3], PANEL_COLOUR)
@@ -119,7 +117,7 @@ class ProfilesTest(MachineTest):
         pc = self.machine()
         pc.power_on()
         enter_setup(pc)
-        open_tools_item(pc, SAVE_SLOT_1)
+        open_tools_item(pc, "save profile 1")
         pc.screenshot(self.folder / "slot-name-1024.png")
         step(pc, "enter")
         save_and_reset(pc)
@@ -142,7 +140,8 @@ class ProfilesTest(MachineTest):
 
         pc.wait_for_screen(on_tools, "the Tools tab at 1920 x 1080")
         # One of the two disk items: the list of volumes is what this looks at.
-        step(pc, *["down"] * LOAD_FROM_DISK, "enter", region=whole)
+        focus_tools_item(pc, "load profile from disk", region=whole)
+        step(pc, "enter", region=whole)
         step(pc, "enter", region=whole)
         screen = pc.wait_until_still(whole)
         pc.screenshot(self.folder / "disks-1920.png")

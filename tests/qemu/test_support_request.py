@@ -7,7 +7,7 @@ import re
 import time
 
 from tests.qemu.machine import MachineTest, differs
-from tests.qemu.setup_screen import TOOLS, enter_setup, go_to_tab, power_on_into_tab, step
+from tests.qemu.setup_screen import TOOLS, focus_tools_item, enter_setup, power_on_into_tab, step
 
 DOUBLE_CLICK_TIME, FAST = 5, 2
 MAIL_ITEMS_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
@@ -44,9 +44,7 @@ class SupportRequestTest(MachineTest):
         self.mailbox.mkdir()
 
     def open_form(self, pc):
-        """From the Tools page, whose last item it is."""
-        go_to_tab(pc, TOOLS)
-        step(pc, "pagedown")
+        focus_tools_item(pc, "support request")
         pc.press("enter")
         return pc.wait_until_still(lambda screen: screen if shows_form(screen) else screen.crop((0, 0, 1, 1)).point(lambda _: 0))
 
@@ -83,9 +81,11 @@ class SupportRequestTest(MachineTest):
                                      ((1280, 1024), (35, 115, 954, 564))):
             with self.subTest(resolution=resolution):
                 pc = self.machine(resolution=resolution)
-                # The form is the last item of the Tools page.
                 power_on_into_tab(pc, TOOLS)
-                pc.press("pagedown")
+                # All but the footer, where the clock runs.
+                width = resolution[0]
+                footer = 1000 if width == 1920 else 725
+                focus_tools_item(pc, "support request", region=(0, 0, width, footer))
                 page = pc.wait_until_still()
                 pc.press("enter")
                 self.wait_for_form(pc)
@@ -94,9 +94,6 @@ class SupportRequestTest(MachineTest):
                 self.assertEqual(panel_rect(pc.screen()), expected)
                 pc.press("esc")
                 pc.wait_for_screen(lambda now: not shows_form(now), "the page again")
-                # All but the footer, where the clock runs.
-                width = resolution[0]
-                footer = 1000 if width == 1920 else 725
                 self.assertFalse(differs(page, pc.wait_until_still(), (0, 0, width, footer)))
                 pc.power_off()
 

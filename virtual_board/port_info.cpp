@@ -9,6 +9,7 @@
 #include "uefi/vendor/storage_ports.h"
 #include "virtual_board/board_services.h"
 #include "virtual_board/chips/super_io.h"
+#include "virtual_board/disk_details.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -43,9 +44,11 @@ std::optional<PortInfoEntry> EntryOf(EFI_HANDLE handle) {
   entry.ahci_port = static_cast<uint8_t>(port);
   entry.ide_position = kNoPort;
   if (const auto identity = IdentifyAtaDrive(handle)) {
+    entry.identity = *identity;
     std::string model = AtaText(identity->ModelName);
     while (!model.empty() && model.back() == ' ') model.pop_back();
     std::memcpy(entry.model, model.data(), std::min(model.size(), sizeof entry.model - 1));
+    ProbeDiskDetails(controller->handle, *pci, port, multiplier, entry);
   }
   return entry;
 }
@@ -90,12 +93,23 @@ EFI_STATUS EFIAPI Match(uint32_t count, PortInfoEntry** list, uint8_t bus, uint8
   return EFI_NOT_FOUND;
 }
 
+EFI_STATUS PoolText(std::string_view text, char** copy) {
+  *copy = NewPool<char>(text.size() + 1);
+  if (!*copy) return EFI_OUT_OF_RESOURCES;
+  std::memcpy(*copy, text.data(), text.size());
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS EFIAPI GetModel(PortInfoEntry* entry, char** model) {
   if (!entry || !model) return EFI_INVALID_PARAMETER;
-  *model = NewPool<char>(sizeof entry->model);
-  if (!*model) return EFI_OUT_OF_RESOURCES;
-  std::memcpy(*model, entry->model, sizeof entry->model - 1);
-  return EFI_SUCCESS;
+  const char* end = std::find(entry->model, entry->model + sizeof entry->model - 1, '\0');
+  return PoolText({entry->model, end}, model);
+}
+
+template <std::string (*kText)(const PortInfoEntry&)>
+EFI_STATUS EFIAPI GetText(PortInfoEntry* entry, char** text) {
+  if (!entry || !text) return EFI_INVALID_PARAMETER;
+  return PoolText(kText(*entry), text);
 }
 
 void FreeList(uint32_t count, PortInfoEntry** list) {
@@ -108,7 +122,16 @@ void FreeList(uint32_t count, PortInfoEntry** list) {
 
 // The list that a user keeps in the service's own fields is the service's from then on.
 struct PortService {
-  PortInfoProtocol protocol{0, nullptr, Collect, Match, GetModel};
+  PortInfoProtocol protocol{0,
+                            nullptr,
+                            Collect,
+                            Match,
+                            GetModel,
+                            GetText<DiskSerialText>,
+                            GetText<DiskSizeText>,
+                            GetText<DiskTransferModeText>,
+                            GetText<DiskSpeedText>,
+                            GetText<DiskSmartText>};
   ~PortService() { FreeList(protocol.count, protocol.list); }
 };
 

@@ -1,6 +1,7 @@
 #include "board/post_notices.h"
 
 #include "boot/flow_state.h"
+#include "platform/ata_identity.h"
 #include "platform/events.h"
 #include "platform/hardware.h"
 #include "platform/hii_strings.h"
@@ -76,34 +77,13 @@ void WaitForNoticeKey() {
   }
 }
 
-bool SizeIs32MiB(const ATA_IDENTIFY_DATA& identity) {
-  constexpr uint64_t k32MiB = 0x2000000;
-  const auto word = [&](size_t index) {
-    return reinterpret_cast<const uint16_t*>(&identity)[index];
-  };
-  constexpr uint16_t kNotAta = 0x8000;
-  if (word(0) & kNotAta) return false;
-  uint64_t sectors = word(60) | uint32_t{word(61)} << 16;
-  uint64_t sector_size = 512;
-  if (word(83) & (1u << 10)) {
-    sectors = word(100) | uint64_t{word(101)} << 16 | uint64_t{word(102)} << 32 |
-              uint64_t{word(103)} << 48;
-    const uint16_t sizes = word(106);
-    if ((sizes & 0xD000) == 0x5000)
-      sector_size = 2 * uint64_t(word(117) | uint32_t{word(118)} << 16);
-  }
-  return sectors * sector_size == k32MiB;
-}
-
 }  // namespace
 
 bool HasAtaDiskOf32MiB() {
+  constexpr uint64_t k32MiB = 0x2000000;
   for (const EFI_HANDLE handle : LocateHandles(EFI_DISK_INFO_PROTOCOL::kGuid)) {
-    auto* info = HandleProtocol<EFI_DISK_INFO_PROTOCOL>(handle);
-    ATA_IDENTIFY_DATA identity{};
-    uint32_t size = sizeof identity;
-    if (info && !Failed(info->Identify(info, &identity, &size)) && SizeIs32MiB(identity))
-      return true;
+    const auto identity = IdentifyAtaDrive(handle);
+    if (identity && AtaCapacity(*identity) == k32MiB) return true;
   }
   return false;
 }

@@ -77,7 +77,15 @@ struct EFI_PCI_IO_PROTOCOL {
                               uint32_t Offset, size_t Count, void* Buffer);
   };
 
-  void* PollAndBarServices[6];
+  struct BarAccess {
+    EFI_STATUS(EFIAPI* Read)(EFI_PCI_IO_PROTOCOL* This, EFI_PCI_IO_PROTOCOL_WIDTH Width,
+                             uint8_t BarIndex, uint64_t Offset, size_t Count, void* Buffer);
+    void* Write;
+  };
+
+  void* PollServices[2];
+  BarAccess Mem;
+  void* IoServices[2];
   Access Pci;
   void* DmaServices[6];
   EFI_STATUS(EFIAPI* GetLocation)(EFI_PCI_IO_PROTOCOL* This, size_t* SegmentNumber,

@@ -51,7 +51,19 @@ F_USB3_2 Port 1 Empty
 F_USB3_2 Port 2 Empty
 LAN_1 Connected at 1000Mbps
 LAN_2 Disconnected
+SATA3_0 QEMU HARDDISK, SN:QM00001
+        Size:16MB, Max. UDMA:5, Max. Speed:1.5Gb/s
+        S.M.A.R.T:Good
+SATA3_1 QEMU HARDDISK, SN:QM00003
+        Size:50MB, Max. UDMA:5, Max. Speed:1.5Gb/s
+        S.M.A.R.T:Good
+SATA3_4 QEMU DVD-ROM, SN:QM00009
+        Max. UDMA:5, Max. Speed:1.5Gb/s
+        S.M.A.R.T:Not Supported
 """
+# QEMU's drives: serial numbers "QM" and twice the port plus one, Ultra DMA modes 0 to 5, a link
+# at the first SATA generation, self-monitoring on. The disc drive has no size and no monitoring.
+LAST_LINE = "S.M.A.R.T:Not Supported\n"
 
 
 class BoardViewTest(MachineTest):
@@ -66,9 +78,9 @@ class BoardViewTest(MachineTest):
         start = len(pc.serial())
         pc.wait_until_still(PAGE)
         pc.press("enter")
-        pc.wait_until(lambda: "LAN_2" in pc.serial()[start:], "the report on the serial console")
-        text = pc.serial()[start:].replace("\r\n", "\n")
-        return text[text.index("System Configuration:"):text.index("LAN_2 Disconnected\n") + 19]
+        text = lambda: pc.serial()[start:].replace("\r\n", "\n")
+        pc.wait_until(lambda: LAST_LINE in text(), "the report on the serial console")
+        return text()[text().index("System Configuration:"):text().index(LAST_LINE) + len(LAST_LINE)]
 
     def test_the_browser_tells_what_a_slot_holds_and_gives_the_page_back(self):
         pc = self.machine()
@@ -99,7 +111,9 @@ class BoardViewTest(MachineTest):
                    port=str(STICK_PORT))
 
     def test_the_report_is_the_same_before_and_after_a_browser_run_and_follows_a_stick(self):
-        pc = self.machine()
+        pc = self.machine(qemu_options=["-device", "ide-cd,bus=ide.4"])
+        pc.add_disk({"A.TXT": b"on the first port"})
+        pc.add_disk({"B.TXT": b"on the second port"}, megabytes=48)
         pc.power_on()
         self.open_tools_item(pc, "system report")
         self.assertRegex(self.report(pc), "^" + REPORT.format(usb_1="Empty") + "$")

@@ -41,28 +41,50 @@ class StorageHotspot final : public Hotspot {
       if (view().text_only()) return {};
       return {UnicodeSPrint(u"%s %s", Label(), GetOwnString(strings::kStorageEmpty))};
     }
-    return {UnicodeSPrint(u"%s %a", Label(), Model(first_))};
+    const auto text = [&](auto function) { return Text(function, first_); };
+    const auto& service = *service_;
+    std::u16string sizes =
+        first_->packet ? UnicodeSPrint(u"%s Max. UDMA:%a, Max. Speed:%a", Blank(),
+                                       text(service.GetTransferMode), text(service.GetMaxSpeed))
+                       : UnicodeSPrint(u"%s Size:%a, Max. UDMA:%a, Max. Speed:%a", Blank(),
+                                       text(service.GetSize), text(service.GetTransferMode),
+                                       text(service.GetMaxSpeed));
+    return {UnicodeSPrint(u"%s %a, SN:%a", Label(), text(service.GetModel),
+                          text(service.GetSerialNumber)),
+            std::move(sizes),
+            UnicodeSPrint(u"%s S.M.A.R.T:%a", Blank(), text(service.GetSmartStatus))};
   }
 
  private:
+  using TextFunction = EFI_STATUS(EFIAPI*)(PortInfoEntry*, char**);
+
   EFI_STATUS Find(uint8_t bus, uint8_t channel, uint8_t port, PortInfoEntry*& entry) const {
     return service_->Match(service_->count, service_->list, bus, LocatorBits(row_.locator1, 8, 8),
                            LocatorBits(row_.locator1, 0, 8), channel, port, &entry);
   }
 
-  std::string Model(PortInfoEntry* entry) const {
+  // A text of the port service, which the caller frees.
+  static std::string Text(TextFunction function, PortInfoEntry* entry) {
     char* text = nullptr;
-    if (!entry || Failed(service_->GetModel(entry, &text)) || !text) return {};
-    std::string model(text);
+    if (!entry || !function || Failed(function(entry, &text)) || !text) return {};
+    std::string copy(text);
     BootServices().FreePool(text);
-    return model;
+    return copy;
   }
 
   std::u16string PairLine(std::u16string_view head, std::u16string_view label,
                           PortInfoEntry* entry) const {
     const std::u16string start = UnicodeSPrint(head, label);
     if (!entry) return UnicodeSPrint(u"%s%s", start, GetOwnString(strings::kStorageEmpty));
-    return UnicodeSPrint(u"%s%a", start, Model(entry));
+    const auto& service = *service_;
+    if (entry->packet) {
+      return UnicodeSPrint(u"%s%a, SN:%a, UDMA:%a", start, Text(service.GetModel, entry),
+                           Text(service.GetSerialNumber, entry),
+                           Text(service.GetTransferMode, entry));
+    }
+    return UnicodeSPrint(u"%s%a, SN:%a, Size:%a, UDMA:%a", start, Text(service.GetModel, entry),
+                         Text(service.GetSerialNumber, entry), Text(service.GetSize, entry),
+                         Text(service.GetTransferMode, entry));
   }
 
   PortInfoProtocol* service_ = nullptr;

@@ -1,6 +1,7 @@
 // The board's view of its storage ports, of another driver, and the disk power saver's services.
 #pragma once
 
+#include "uefi/storage.h"
 #include "uefi/types.h"
 
 namespace parlen {
@@ -14,8 +15,17 @@ struct [[gnu::packed]] PortInfoEntry {
   uint8_t function;
   uint8_t ahci_port;     // kNoPort in IDE mode
   uint8_t ide_position;  // channel << 4 | device, kNoPort in AHCI mode
-  char model[41];        // ASCII, NUL-terminated
+  uint8_t smart;         // a PortSmartState
+  uint8_t link_speed;    // the SATA generation (1-3) that the port's link came up at; 0 unknown
+  uint8_t reserved[5];
+  ATA_IDENTIFY_DATA identity;  // the drive's answer to IDENTIFY (PACKET) DEVICE
+  uint32_t packet;             // non-zero for a packet (optical) device, which has no size
+  char model[41];              // ASCII, NUL-terminated
 };
+static_assert(offsetof(PortInfoEntry, identity) == 12 && offsetof(PortInfoEntry, packet) == 524);
+
+// What the drive's self-monitoring said when the ports were collected.
+enum PortSmartState : uint8_t { kSmartUnknown, kSmartGood, kSmartFailing, kSmartOff, kSmartAbsent };
 
 struct PortInfoProtocol {
   static constexpr EFI_GUID kGuid = Guid("FE0DB1E7-D9E3-4311-9B0D-D7BEAECF30A9");
@@ -28,10 +38,17 @@ struct PortInfoProtocol {
   EFI_STATUS(EFIAPI* Match)
   (uint32_t Count, PortInfoEntry** List, uint8_t Bus, uint8_t Device, uint8_t Function,
    uint8_t AhciPort, uint8_t IdePosition, PortInfoEntry** Found);
-  // A pool buffer of the caller.
+  // Each text is a pool buffer of the caller, ASCII and NUL-terminated.
   EFI_STATUS(EFIAPI* GetModel)(PortInfoEntry* Entry, char** Model);
+  EFI_STATUS(EFIAPI* GetSerialNumber)(PortInfoEntry* Entry, char** Serial);
+  EFI_STATUS(EFIAPI* GetSize)(PortInfoEntry* Entry, char** Size);
+  EFI_STATUS(EFIAPI* GetTransferMode)(PortInfoEntry* Entry, char** Mode);
+  EFI_STATUS(EFIAPI* GetMaxSpeed)(PortInfoEntry* Entry, char** Speed);
+  EFI_STATUS(EFIAPI* GetSmartStatus)(PortInfoEntry* Entry, char** Status);
 };
-static_assert(offsetof(PortInfoProtocol, list) == 8 && offsetof(PortInfoProtocol, Collect) == 16);
+static_assert(offsetof(PortInfoProtocol, list) == 8 && offsetof(PortInfoProtocol, Collect) == 16 &&
+              offsetof(PortInfoProtocol, GetModel) == 32 &&
+              offsetof(PortInfoProtocol, GetSmartStatus) == 72);
 
 // Installed once the ports were collected at setup start.
 inline constexpr EFI_GUID kDiskInfoReadyGuid = Guid("BFA55D7E-E5E4-494C-AB94-308F18AB8F1A");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/bytes.h"
+#include "uefi/services.h"
 #include "uefi/vendor/firmware_id.h"
 
 namespace parlen::test {
@@ -34,6 +35,17 @@ inline FirmwareIdentity MakeIdentity(const ImageIdentity& of) {
   identity.minimum_minor = of.minimum_minor;
   return identity;
 }
+
+// The running firmware's identity service, 3.10 of TEST BOARD, while it lives.
+struct RunningFirmware {
+  RunningFirmware() {
+    record.identity = MakeIdentity({});
+    EFI_HANDLE handle = nullptr;
+    InstallProtocol(handle, &record);
+  }
+
+  FirmwareIdRecord record{};
+};
 
 inline Bytes MakeImage(const ImageIdentity& of = {}, size_t at = kIdentityCopyOffset) {
   Bytes image(kImageSize, 0xFF);

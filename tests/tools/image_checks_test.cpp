@@ -16,14 +16,8 @@ using test::WithTrailer;
 // The running firmware: 3.10 of TEST BOARD.
 class ImageChecks : public testing::Test {
  protected:
-  ImageChecks() {
-    record_.identity = test::MakeIdentity({});
-    EFI_HANDLE handle = nullptr;
-    InstallProtocol(handle, &record_);
-  }
-
   host::Core core_;
-  FirmwareIdRecord record_{};
+  test::RunningFirmware firmware_;
 };
 
 TEST_F(ImageChecks, GiveTheStatedVerdictForEachKindOfFile) {

@@ -88,7 +88,7 @@ class AreaHotspot final : public Hotspot {
  private:
   uint8_t target() const { return LocatorBits(row_.locator1, 0, 8); }
 
-  void Open() {
+  void Open() override {
     SetHighlight(false);
     page_ = target();
   }

@@ -21,7 +21,6 @@ constexpr uint16_t kCommandRegister = 0x04;
 constexpr uint16_t kClassRegister = 0x08;
 constexpr uint16_t kHeaderTypeRegister = 0x0E;
 constexpr uint16_t kBar0 = 0x10;
-constexpr uint16_t kBar1 = 0x14;
 constexpr uint16_t kBar2 = 0x18;
 constexpr uint16_t kSubsystemRegister = 0x2C;
 constexpr uint8_t kMultiFunction = 0x80;

@@ -249,8 +249,14 @@ Result<std::vector<FoundImage>> ScanDisksForImages(
     if (aborted && aborted()) break;
     scan.SearchVolume(volume);
   }
-  std::ranges::stable_sort(scan.found, std::greater{},
-                           [](const FoundImage& image) { return VersionNumber(image.version); });
+  // Newest first, equal versions in the order found: an insertion sort, as the list is short.
+  for (auto at = scan.found.begin(); at != scan.found.end(); ++at) {
+    const auto place = std::upper_bound(scan.found.begin(), at, VersionNumber(at->version),
+                                        [](uint32_t version, const FoundImage& image) {
+                                          return version > VersionNumber(image.version);
+                                        });
+    std::rotate(place, at, at + 1);
+  }
   return std::move(scan.found);
 }
 

@@ -2,6 +2,7 @@
 
 #include "board/board_logo.h"
 #include "board/board_view/board_view.h"
+#include "board/drive_names.h"
 #include "board/engine_hot_keys.h"
 #include "board/fan_curve/fan_curve_screen.h"
 #include "board/favorites.h"
@@ -44,14 +45,13 @@ constexpr HookTable kHookTable = {
                                 ShowMultiGpuWarning, EnterSetupOnRemoteRequest,
                                 RegisterHddSecurityNotify, OfferEngineMenuHotKey,
                                 OfferRemoteAssistanceHotKey, RegisterOptionKeyNotify}},
-    .process_enter_setup = {.built_in = PostPasswordCheck,
-                            .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys,
-                                         UnregisterMeHotKeys, SnapshotSetupAtEntry,
-                                         ReadSetupAtSetupEntry, InstallDriverDownloadProtocol,
-                                         fan_curve::InstallFanScreenProtocol,
-                                         AttachBootSlotProtocol, InstallMailFormProtocol,
-                                         InstallSkyburnProtocol, InitFavorites,
-                                         InstallBoardBrowserProtocol}},
+    .process_enter_setup =
+        {.built_in = PostPasswordCheck,
+         .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys, UnregisterMeHotKeys,
+                      SnapshotSetupAtEntry, ReadSetupAtSetupEntry, AddDriveConnectorNames,
+                      InstallDriverDownloadProtocol, fan_curve::InstallFanScreenProtocol,
+                      AttachBootSlotProtocol, InstallMailFormProtocol, InstallSkyburnProtocol,
+                      InitFavorites, InstallBoardBrowserProtocol}},
     .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

@@ -36,7 +36,8 @@ bool EndsInPartition(const DevicePath& path, const HARDDRIVE_DEVICE_PATH& wanted
          SameBytes(partition->Signature, wanted.Signature);
 }
 
-// Any other path, and that of a disk which is gone, stays as it is.
+}  // namespace
+
 DevicePath ExpandHardDriveDevicePath(const DevicePath& path) {
   const auto wanted = path.empty() ? std::nullopt : AsPartition(path.nodes().front());
   if (!wanted) return path;
@@ -51,6 +52,8 @@ DevicePath ExpandHardDriveDevicePath(const DevicePath& path) {
   }
   return path;
 }
+
+namespace {
 
 template <typename T>
 bool MatchesOrAny(T wanted, T actual) {

@@ -11,4 +11,8 @@ namespace parlen {
 // whose default loader is then taken. A driver that needs repair gets its chance first.
 Result<EFI_HANDLE> LoadBootImage(const DevicePath& path);
 
+// The whole path of the partition that a short hard-drive path names. Any other path, and that of
+// a disk which is gone, stays as it is.
+DevicePath ExpandHardDriveDevicePath(const DevicePath& path);
+
 }  // namespace parlen

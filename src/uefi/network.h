@@ -134,4 +134,32 @@ struct EFI_TCP4_PROTOCOL {
   EFI_STATUS(EFIAPI* Poll)(EFI_TCP4_PROTOCOL* This);
 };
 
+// Of the simple network protocol's mode, only what tells whether a cable is in.
+struct [[gnu::packed]] EFI_SIMPLE_NETWORK_MODE {
+  uint32_t State;
+  uint8_t AddressesAndFilters[644];
+  uint8_t IfType;
+  bool MacAddressChangeable;
+  bool MultipleTxSupported;
+  bool MediaPresentSupported;
+  bool MediaPresent;
+};
+static_assert(offsetof(EFI_SIMPLE_NETWORK_MODE, MediaPresent) == 652);
+
+struct EFI_SIMPLE_NETWORK_PROTOCOL {
+  static constexpr EFI_GUID kGuid = Guid("A19832B9-AC25-11D3-9A2D-0090273FC14D");
+
+  uint64_t Revision;
+  void* StartToNvData[10];
+  // Also brings MediaPresent up to date.
+  EFI_STATUS(EFIAPI* GetStatus)
+  (EFI_SIMPLE_NETWORK_PROTOCOL* This, uint32_t* InterruptStatus, void** TxBuf);
+  void* Transmit;
+  void* Receive;
+  EFI_EVENT WaitForPacket;
+  EFI_SIMPLE_NETWORK_MODE* Mode;
+};
+static_assert(offsetof(EFI_SIMPLE_NETWORK_PROTOCOL, GetStatus) == 88 &&
+              offsetof(EFI_SIMPLE_NETWORK_PROTOCOL, Mode) == 120);
+
 }  // namespace parlen

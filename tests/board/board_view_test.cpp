@@ -8,6 +8,7 @@
 #include "host/core.h"
 #include "platform/hii_strings.h"
 #include "platform/setup_variable.h"
+#include "uefi/network.h"
 #include "uefi/services.h"
 #include "uefi/vendor/board_hardware.h"
 #include "uefi/vendor/usb_host_info.h"
@@ -77,6 +78,12 @@ class BoardReportTest : public testing::Test {
     InstallProtocol(handle, &usb_service_);
     // The serial port and a PS/2 keyboard.
     core_.variables().Set(u"SIO_DEV_STATUS_VAR", kSioStatusGuid, BytesOf(uint16_t{0x0401}));
+    // A network card with its cable in.
+    network_mode_.MediaPresentSupported = network_mode_.MediaPresent = true;
+    network_.GetStatus = NetworkStatus;
+    network_.Mode = &network_mode_;
+    handle = nullptr;
+    InstallProtocol(handle, &network_);
   }
 
   void AddUsb(size_t index, UsbDeviceRecord record, std::string_view product) {
@@ -90,12 +97,17 @@ class BoardReportTest : public testing::Test {
     return EFI_SUCCESS;
   }
   static inline CpuInfoRecord cpu_{};
+  static EFI_STATUS EFIAPI NetworkStatus(EFI_SIMPLE_NETWORK_PROTOCOL*, uint32_t*, void**) {
+    return EFI_SUCCESS;
+  }
   CpuCacheEntry caches_[4] = {{1, 1, {}, 32, {}}, {1, 3, {}, 256, {}}, {1, 3, {}, 8192, {}}, {}};
   CpuInfoProtocol cpu_service_{GetInfo};
   std::unique_ptr<UsbHostData> usb_ = std::make_unique<UsbHostData>();
   UsbControllerEntry controller_{.Number = 1, .Reserved = {}, .PciId = 0x00A0};
   UsbControllerEntry* controller_list_[1] = {&controller_};
   UsbHostInfoProtocol usb_service_{0, usb_.get()};
+  EFI_SIMPLE_NETWORK_MODE network_mode_{};
+  EFI_SIMPLE_NETWORK_PROTOCOL network_{};
 };
 
 TEST_F(BoardReportTest, TellsWhatTheBoardHoldsLineByLine) {
@@ -138,6 +150,10 @@ TEST_F(BoardReportTest, TellsWhatTheBoardHoldsLineByLine) {
   EXPECT_EQ(GetSystemConfigurationText(), expected);
   // The rows that lost to an alternative stay dropped: the same report again.
   EXPECT_EQ(GetSystemConfigurationText(), expected);
+
+  // The onboard port's link is the network card's.
+  network_mode_.MediaPresent = false;
+  EXPECT_NE(GetSystemConfigurationText().find(u"LAN_1 Disconnected\n"), std::u16string::npos);
 }
 
 // Reads all ones where nothing answers, and counts the memory writes.

@@ -231,7 +231,7 @@ class Machine:
 
     # QEMU's machine protocol
 
-    def command(self, name, **arguments):
+    def command(self, name, /, **arguments):
         self._qemu.stdin.write(json.dumps({"execute": name, "arguments": arguments}).encode() + b"\n")
         while True:
             message = self._read_message()

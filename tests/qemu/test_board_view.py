@@ -14,6 +14,7 @@ INFO_LINES = (125, 590, 899, 680)
 PARKED = (10, 760)
 STICK_PORT = 13  # The rear USB_1, at (356, 289) on the rear panel's page.
 REAR_USB_1 = (356, 289)
+REAR_LAN_1 = (426, 253)
 
 # What the virtual PC holds, as the report tells it. The processor's lines are the host's.
 REPORT = r"""System Configuration:
@@ -82,8 +83,8 @@ class BoardViewTest(MachineTest):
         pc.wait_until(lambda: LAST_LINE in text(), "the report on the serial console")
         return text()[text().index("System Configuration:"):text().index(LAST_LINE) + len(LAST_LINE)]
 
-    def test_the_browser_tells_what_a_slot_holds_and_gives_the_page_back(self):
-        pc = self.machine()
+    def test_the_browser_tells_what_a_slot_holds_and_follows_the_network_cable(self):
+        pc = self.machine(network=True)
         pc.power_on()
         page = self.open_tools_item(pc, "board view")
         pc.press("enter")
@@ -99,6 +100,15 @@ class BoardViewTest(MachineTest):
         pc.click(*REAR_PANEL)
         pc.wait_for_change(framed, PAGE)
         pc.screenshot(self.folder / "boardview-rear.png")
+        pc.move_pointer(*REAR_LAN_1)
+        connected = pc.wait_until_still(INFO_LINES)
+        # QEMU's own switch pulls the cable; the port is polled about once a second.
+        pc.command("set_link", name="net", up=False)
+        pc.wait_for_change(connected, INFO_LINES, timeout=3)
+        pc.screenshot(self.folder / "boardview-lan-down.png")
+        pc.command("set_link", name="net", up=True)
+        pc.wait_for_screen(lambda screen: not differs(connected, screen, INFO_LINES), "the link up again",
+                           timeout=3)
         step(pc, "esc", "esc")
         pc.move_pointer(*PARKED)
         pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
@@ -111,7 +121,7 @@ class BoardViewTest(MachineTest):
                    port=str(STICK_PORT))
 
     def test_the_report_is_the_same_before_and_after_a_browser_run_and_follows_a_stick(self):
-        pc = self.machine(qemu_options=["-device", "ide-cd,bus=ide.4"])
+        pc = self.machine(network=True, qemu_options=["-device", "ide-cd,bus=ide.4"])
         pc.add_disk({"A.TXT": b"on the first port"})
         pc.add_disk({"B.TXT": b"on the second port"}, megabytes=48)
         pc.power_on()

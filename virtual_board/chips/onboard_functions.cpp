@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "platform/module_state.h"
+#include "uefi/network.h"
+#include "uefi/services.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -39,9 +41,10 @@ constexpr uint32_t kPresence = 0x80000000;
 // The jacks that have a plug in them: rear line out and the front headphone.
 constexpr std::array<uint8_t, 2> kPluggedNodes = {0x14, 0x1B};
 
-// The network controller's status: link up at 1000 Mbps.
+// The network controller's status: 1000 Mbps, and the link bit.
 constexpr uint16_t kLanStatus = 0x08;
-constexpr uint32_t kLinkUp1000 = 0x02 | 0x80;
+constexpr uint32_t kLinkUp = 0x02;
+constexpr uint32_t kSpeed1000 = 0x80;
 
 struct OnboardState {
   uint16_t audio_command = 0;
@@ -52,6 +55,19 @@ struct OnboardState {
 };
 
 OnboardState& Onboard() { return State<OnboardState>(); }
+
+// The link of the virtual PC's network card, which QEMU's set_link takes down and up, as the
+// card's driver tells it. No card, no link.
+bool CableIn() {
+  for (const EFI_HANDLE handle : LocateHandles(EFI_SIMPLE_NETWORK_PROTOCOL::kGuid)) {
+    auto* network = HandleProtocol<EFI_SIMPLE_NETWORK_PROTOCOL>(handle);
+    if (!network || !network->Mode) continue;
+    uint32_t interrupts = 0;
+    network->GetStatus(network, &interrupts, nullptr);
+    return !network->Mode->MediaPresentSupported || network->Mode->MediaPresent;
+  }
+  return false;
+}
 
 uint32_t CodecAnswer(uint32_t verb) {
   const uint8_t node = verb >> 20 & 0xFF;
@@ -109,7 +125,8 @@ bool AccessOnboardConfig(bool write, uint8_t bus, uint8_t device, uint8_t functi
 bool AccessOnboardMemory(bool write, uint64_t address, MutableByteView value) {
   OnboardState& state = Onboard();
   if (address - kLanBase < kLanSize) {
-    uint32_t status = address - kLanBase == kLanStatus ? kLinkUp1000 : 0;
+    uint32_t status = 0;
+    if (address - kLanBase == kLanStatus) status = kSpeed1000 | (CableIn() ? kLinkUp : 0);
     if (!write) CopyBytes(value, MutableBytesOf(status));
     return true;
   }

@@ -12,6 +12,7 @@
 #include "uefi/driver_model.h"
 #include "uefi/services.h"
 #include "uefi/vendor/board_hardware.h"
+#include "virtual_board/chips/gpio_block.h"
 #include "virtual_board/chips/hardware_monitor.h"
 #include "virtual_board/chips/memory_controller.h"
 #include "virtual_board/chips/onboard_functions.h"
@@ -212,7 +213,15 @@ void AttachPortDevice(PortDevice& device) {
 void InstallChipset() {
   AttachPortDevice(SuperIo());
   AttachPortDevice(HardwareMonitor());
+  AttachPortDevice(Gpio());
   HardwareMonitor().PowerOn();
+  // A board setting gives the signals at the GPIO pins, one bit a pin, as the cards in the slots
+  // would pull them.
+  using Signals = std::array<uint32_t, 3>;
+  if (const auto signals = ReadVariableAs<Signals>(u"GpioSignals", kVirtualBoardGuid)) {
+    for (unsigned pin = 0; pin < GpioBlock::kPins; ++pin)
+      Gpio().SetSignal(pin, (*signals)[pin / 32] >> pin % 32 & 1);
+  }
   Chips().processor_signature = ReadVariableAs<uint32_t>(u"CpuSignature", kVirtualBoardGuid);
   EFI_HANDLE handle = nullptr;
   InstallProtocol(handle, &kHardware);

@@ -6,6 +6,14 @@
 
 namespace parlen::virtual_board {
 
+// One access on a port, as a chip's trace keeps it for tests.
+struct PortAccess {
+  bool write;
+  uint16_t port;
+  uint8_t value;
+  bool operator==(const PortAccess&) const = default;
+};
+
 class PortDevice {
  public:
   virtual ~PortDevice() = default;

@@ -17,12 +17,7 @@ class SuperIoChip : public PortDevice {
   static constexpr uint16_t kDataPort = 0x2F;
   static constexpr uint8_t kDevices = 16;
 
-  struct Access {
-    bool write;
-    uint16_t port;
-    uint8_t value;
-    bool operator==(const Access&) const = default;
-  };
+  using Access = PortAccess;
 
   SuperIoChip();
 

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "board/super_io.h"
 #include "host/core.h"
+#include "host/path_bytes.h"
 #include "platform/hardware.h"
+#include "platform/variables.h"
 #include "tests/support/boot_variables.h"
 #include "virtual_board/boot_list.h"
 #include "virtual_board/chipset.h"
 #include "virtual_board/console_control.h"
 #include "virtual_board/pointer_events.h"
 #include "virtual_board/settings.h"
+#include "virtual_board/sio_device_status.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -72,6 +76,47 @@ TEST(Chipset, TheTimerAnswersOnceTheBridgeDecodesItAndKeepsTime) {
   const host::Duration start = core.events().now();
   StallMicroseconds(5'000'000);
   EXPECT_NEAR((core.events().now() - start) / 1ms, 5000, 1);
+}
+
+uint16_t SioDeviceStatus() {
+  RecordSioDeviceStatus();
+  const auto variable =
+      ReadVariable(u"SIO_DEV_STATUS_VAR", Guid("5820DE98-FC8E-4B0B-A4B9-0A940D162A7E"));
+  return variable ? Load<uint16_t>(variable->data).value_or(0xFFFF) : 0xFFFF;
+}
+
+// A device of the keyboard controller, as the firmware's ISA bus lists it.
+Bytes Ps2Path(uint16_t id) {
+  return host::MakePath(
+      {{ACPI_DEVICE_PATH, ACPI_DP, host::ToBytes(BytesOf(uint64_t{0x0A0341D0}))},
+       {ACPI_DEVICE_PATH, ACPI_DP, host::ToBytes(BytesOf(uint64_t{id} << 16 | 0x41D0))}});
+}
+
+TEST(SioDeviceStatus, FollowsTheChipsSwitchesAndTheDevicesThatTheirDriversFound) {
+  host::Core core;
+  InstallChipset();
+  EXPECT_EQ(SioDeviceStatus(), 0x0001);  // the serial port, and nothing on the keyboard controller
+
+  const Bytes keyboard = Ps2Path(0x0303), mouse = Ps2Path(0x0F03);
+  EFI_SIMPLE_TEXT_INPUT_PROTOCOL input{};
+  EFI_HANDLE keyboard_handle = nullptr, mouse_handle = nullptr, bare_keyboard = nullptr;
+  InstallProtocol(keyboard_handle, host::AsPath(keyboard));
+  InstallProtocol(keyboard_handle, &input);
+  InstallProtocol(mouse_handle, host::AsPath(mouse));
+  EXPECT_EQ(SioDeviceStatus(), 0x4401);
+  // A keyboard whose driver did not start is not there.
+  BootServices().UninstallProtocolInterface(keyboard_handle, &EFI_SIMPLE_TEXT_INPUT_PROTOCOL::kGuid,
+                                            &input);
+  InstallProtocol(bare_keyboard, host::AsPath(keyboard));
+  EXPECT_EQ(SioDeviceStatus(), 0x4001);
+
+  SelectSioDevice(0x02);
+  WriteSioRegister(0x30, 0);
+  SelectSioDevice(0x03);
+  WriteSioRegister(0x30, 1);
+  SelectSioDevice(0x05);
+  WriteSioRegister(0x30, 0);
+  EXPECT_EQ(SioDeviceStatus(), 0x0002);
 }
 
 TEST(PointerEvents, ReportsAMoveBeforeEachPressAndBothEndsOfADrag) {

@@ -26,6 +26,18 @@ SuperIoChip::SuperIoChip() {
   // After power-on every GPIO pin is an input, pulled high.
   devices_[kGpioDevice][kGpioInput] = 0xFF;
   devices_[kGpioDevice][kGpioLevel] = 0xFF;
+  // The board's straps switch on what the virtual PC has: one serial port at 0x3F8 on IRQ 4, and
+  // the keyboard controller at 0x60 and 0x64 with the keyboard on IRQ 1 and the mouse on IRQ 12.
+  // The second serial port and the parallel port stay off.
+  constexpr uint8_t kBaseHigh = 0x60, kBaseLow = 0x61, kSecondBaseLow = 0x63;
+  constexpr uint8_t kInterrupt = 0x70, kSecondInterrupt = 0x72;
+  auto& serial = devices_[kSerialPortA];
+  serial[kActivate] = 1;
+  serial[kBaseHigh] = 0x03, serial[kBaseLow] = 0xF8, serial[kInterrupt] = 4;
+  auto& keyboard = devices_[kKeyboardController];
+  keyboard[kActivate] = 1;
+  keyboard[kBaseLow] = 0x60, keyboard[kSecondBaseLow] = 0x64;
+  keyboard[kInterrupt] = 1, keyboard[kSecondInterrupt] = 12;
 }
 
 bool SuperIoChip::Decodes(uint16_t port) const { return port == kIndexPort || port == kDataPort; }

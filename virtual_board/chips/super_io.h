@@ -16,6 +16,12 @@ class SuperIoChip : public PortDevice {
   static constexpr uint16_t kIndexPort = 0x2E;
   static constexpr uint16_t kDataPort = 0x2F;
   static constexpr uint8_t kDevices = 16;
+  // The logical devices of the board's ports, and the register that switches each on.
+  static constexpr uint8_t kParallelPort = 0x01;
+  static constexpr uint8_t kSerialPortA = 0x02;
+  static constexpr uint8_t kSerialPortB = 0x03;
+  static constexpr uint8_t kKeyboardController = 0x05;
+  static constexpr uint8_t kActivate = 0x30;
 
   using Access = PortAccess;
 

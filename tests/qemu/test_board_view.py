@@ -15,6 +15,10 @@ PARKED = (10, 760)
 STICK_PORT = 13  # The rear USB_1, at (356, 289) on the rear panel's page.
 REAR_USB_1 = (356, 289)
 REAR_LAN_1 = (426, 253)
+# A network card in PCIE_3, whose root port is the board's 0:28.0. The card makes its place larger.
+CARD = ["-device", "pcie-root-port,id=pcie3,bus=pcie.0,addr=1c.0,chassis=1",
+        "-device", "e1000e,bus=pcie3,romfile="]
+PCIE_3 = (395, 478)
 
 # What the virtual PC holds, as the report tells it. The processor's lines are the host's.
 REPORT = r"""System Configuration:
@@ -61,10 +65,12 @@ SATA3_1 QEMU HARDDISK, SN:QM00003
 SATA3_4 QEMU DVD-ROM, SN:QM00009
         Max. UDMA:5, Max. Speed:1.5Gb/s
         S.M.A.R.T:Not Supported
+PCIE_3 Intel Corporation Ethernet Controller, ID=10D38086 SID=00008086 Class=02000000
 """
 # QEMU's drives: serial numbers "QM" and twice the port plus one, Ultra DMA modes 0 to 5, a link
 # at the first SATA generation, self-monitoring on. The disc drive has no size and no monitoring.
-LAST_LINE = "S.M.A.R.T:Not Supported\n"
+# QEMU's e1000e is Intel's 82574L, subsystem 8086:0000.
+LAST_LINE = "Class=02000000\n"
 
 
 class BoardViewTest(MachineTest):
@@ -84,7 +90,7 @@ class BoardViewTest(MachineTest):
         return text()[text().index("System Configuration:"):text().index(LAST_LINE) + len(LAST_LINE)]
 
     def test_the_browser_tells_what_a_slot_holds_and_follows_the_network_cable(self):
-        pc = self.machine(network=True)
+        pc = self.machine(network=True, qemu_options=CARD)
         pc.power_on()
         page = self.open_tools_item(pc, "board view")
         pc.press("enter")
@@ -94,6 +100,10 @@ class BoardViewTest(MachineTest):
         pc.move_pointer(*SLOT_A1)
         pc.wait_for_change(board, INFO_LINES)
         pc.screenshot(self.folder / "boardview-a1.png")
+        lines = pc.wait_until_still(INFO_LINES)
+        pc.move_pointer(*PCIE_3)
+        pc.wait_for_change(lines, INFO_LINES)
+        pc.screenshot(self.folder / "boardview-card.png")
         framed = pc.wait_until_still(PAGE)
         step(pc, "f1")
         pc.screenshot(self.folder / "boardview-f1.png")
@@ -121,7 +131,7 @@ class BoardViewTest(MachineTest):
                    port=str(STICK_PORT))
 
     def test_the_report_is_the_same_before_and_after_a_browser_run_and_follows_a_stick(self):
-        pc = self.machine(network=True, qemu_options=["-device", "ide-cd,bus=ide.4"])
+        pc = self.machine(network=True, qemu_options=["-device", "ide-cd,bus=ide.4", *CARD])
         pc.add_disk({"A.TXT": b"on the first port"})
         pc.add_disk({"B.TXT": b"on the second port"}, megabytes=48)
         pc.power_on()

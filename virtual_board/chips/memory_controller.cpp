@@ -135,6 +135,8 @@ std::optional<uint32_t> ReadDword(uint8_t bus, uint8_t device, uint8_t function,
         return 0;
     }
   }
+  // The buses between belong to the cards behind the bridges.
+  if (bus != kProcessorBus) return std::nullopt;
   if (device == kSmbusDevice && function == 0) {
     if (dword == kIdRegister) return kSmbusDeviceId;
     if (dword == kClassRegister) return kSystemPeripheral;

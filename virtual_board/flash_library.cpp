@@ -11,6 +11,7 @@
 #include "resources/firmware_signing_key.h"
 #include "uefi/services.h"
 #include "uefi/vendor/flash_library.h"
+#include "virtual_board/flash_recovery.h"
 #include "virtual_board/settings.h"
 
 namespace parlen::virtual_board {
@@ -79,6 +80,7 @@ EFI_STATUS EFIAPI ProgramBlocks(FlashDeviceProtocol* device, const void* source,
   const auto* bytes = static_cast<const uint8_t*>(source);
   Bytes present(kFlashLibraryBlockSize);
   EFI_STATUS status = EFI_SUCCESS;
+  NoteFlashProgramming();
   for (uint32_t block = 0; block < blocks && !Failed(status); ++block) {
     const uint32_t at = address + block * kFlashLibraryBlockSize;
     const ByteView wanted(bytes + size_t{block} * kFlashLibraryBlockSize, kFlashLibraryBlockSize);
@@ -89,6 +91,7 @@ EFI_STATUS EFIAPI ProgramBlocks(FlashDeviceProtocol* device, const void* source,
     }
     ReportProgress(block + 1, blocks);
   }
+  if (!Failed(status)) NoteFlashProgrammed();
   if (result) *result = status;
   return status;
 }

@@ -21,6 +21,7 @@
 #include "virtual_board/firmware_identity.h"
 #include "virtual_board/flash_file.h"
 #include "virtual_board/flash_library.h"
+#include "virtual_board/flash_recovery.h"
 #include "virtual_board/forms/form_driver.h"
 #include "virtual_board/forms/profile_items.h"
 #include "virtual_board/key_codes.h"
@@ -125,6 +126,7 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   if (setup.legacy_bios) InstallLegacyBios();
   UpdateBootOptions(setup);
 
+  PrepareRecoveryBoot();
   auto* post = LocateProtocol<PostServicesProtocol>();
   if (!post) Stop(u"The setup driver did not start.\r\n");
   // The flow returns only after a request to try the first option alone, which it then forgets.

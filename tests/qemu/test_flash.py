@@ -164,13 +164,30 @@ class FlashChecksTest(MachineTest):
                 self.assertIsNone(pc.nvram.get("DualChipStep"))
                 self.assertEqual(images.chip(pc, "B") == images.chip(pc), copies)
 
-    def test_a_power_cut_while_programming_leaves_a_machine_that_boots(self):
+    def test_a_power_cut_while_chip_a_is_programmed_is_recovered_from_chip_b(self):
         pc = self.machine()
         pc.add_disk({"OLD.ROM": images.image("3.05")}, usb=True, megabytes=48)
+        good = images.chip(pc)
+        images.set_chip(pc, good, "B")
         self.request(pc, "\\OLD.ROM")
         pc.power_on()
         pc.wait_for_screen(shows_box, "the progress box")
+        # The cut comes once chip A has begun to change and before its top is written.
+        pc.wait_until(lambda: images.chip(pc) != good, "chip A to change", timeout=300)
         pc.command("quit")
         pc.power_off()
+        self.assertNotEqual(images.chip(pc), good)
+        pc.power_on()
+        pc.wait_for_serial(r"recovering it from chip B")
+        wait_for_box(pc, "the recovery's progress")
+        pc.screenshot(self.folder / "recovery.png")
+        pc.wait_for_reset(timeout=600)
+        pc.power_off()
+        self.assertEqual(images.chip(pc), good)
+        self.assertIsNone(pc.nvram.get("FlashProgramming", guid=BOARD_GUID))
+        # The next boot is a normal one, and writes nothing.
         pc.power_on()
         enter_setup(pc)
+        pc.power_off()
+        self.assertEqual(images.chip(pc), good)
+        self.assertEqual(images.chip(pc, "B"), good)

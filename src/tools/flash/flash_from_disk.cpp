@@ -8,6 +8,7 @@
 #include "board/password_gate.h"
 #include "boot/flow_state.h"
 #include "graphics/pointer.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/hii_strings.h"
 #include "platform/post_state.h"
@@ -35,6 +36,8 @@ constexpr size_t kShownPathLength = 46;
 constexpr size_t kLongestShownName = 45;
 constexpr size_t kScanBoxWidth = 47;
 constexpr uint64_t kSystemAttribute = 0x04;
+constexpr uint64_t kFirstAbortPoll = Milliseconds(500);
+constexpr uint64_t kAbortPollPeriod = Milliseconds(200);
 
 // The names a ROM file of this board may begin with: its model name and its project code.
 std::vector<std::u16string> NamePrefixes() {
@@ -169,13 +172,17 @@ class ImageScan {
   std::vector<std::u16string> prefixes_;
 };
 
-// The box that shows what is being searched, with Esc to stop.
+// The box that shows what is being searched, with Esc to stop. Esc is looked for by a timer, so
+// that it is seen while a large file is read; the timer only reads a key and sets the flag.
 class ScanBox {
  public:
   ScanBox()
       : box_(GetOwnString(strings::kBurnway), std::u16string(kScanBoxWidth, u' '),
              MessageBoxType::kNoButtons) {
     DrawAndCompose(box_);
+    if (auto timer = CreateTimerEvent(TimerRelative, kFirstAbortPoll, [this] { PollAbortKey(); })) {
+      poll_ = std::move(*timer);
+    }
   }
 
   void Show(std::u16string_view path) {
@@ -187,19 +194,22 @@ class ScanBox {
   }
 
   // Esc ends the scan; the images found so far are kept.
-  bool Aborted() {
-    EFI_SIMPLE_TEXT_INPUT_PROTOCOL* input = SystemTable().ConIn;
-    EFI_INPUT_KEY key{};
-    while (input && !aborted_ && !Failed(input->ReadKeyStroke(input, &key))) {
-      aborted_ = key.ScanCode == SCAN_ESC;
-    }
-    return aborted_;
-  }
+  bool Aborted() const { return aborted_; }
 
  private:
+  void PollAbortKey() {
+    EFI_SIMPLE_TEXT_INPUT_PROTOCOL* input = SystemTable().ConIn;
+    EFI_INPUT_KEY key{};
+    if (input && !Failed(input->ReadKeyStroke(input, &key)) && key.ScanCode == SCAN_ESC) {
+      aborted_ = true;
+    }
+    if (!aborted_) poll_.SetTimer(TimerRelative, kAbortPollPeriod);
+  }
+
   MessageBox box_;
   std::u16string shown_;
-  bool aborted_ = false;
+  volatile bool aborted_ = false;
+  Event poll_;
 };
 
 void ShowBurnwayMessage(EFI_STRING_ID text) {

@@ -5,11 +5,9 @@
 #include <optional>
 
 #include "platform/bytes.h"
+#include "uefi/vendor/flash_hob.h"
 
 namespace parlen {
-
-inline constexpr uint32_t kBootModeFlashUpdate = 0x20;
-inline constexpr uint32_t kBootModeRecovery = 0x12;
 
 // The image address of the first flash-image HOB, in a list whose boot mode asks for a flash.
 // The walk ends at the end HOB, at a length below a HOB header or at the end of the bytes.

@@ -5,6 +5,7 @@
 #include "platform/hardware.h"
 #include "uefi/services.h"
 #include "uefi/vendor/pci_slots.h"
+#include "virtual_board/chips/gpio_block.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -39,9 +40,19 @@ EFI_STATUS EFIAPI GetSlotBus(PciSlotMapProtocol*, uint8_t code, uint8_t* bus) {
 
 constexpr PciSlotMapProtocol kSlotMap{GetSlotBus};
 
+// A card in the M.2 socket pulls the socket's presence detect low.
+void PullPresenceDetects() {
+  constexpr uint8_t kM2Slot = 38;
+  constexpr unsigned kM2PresencePin = 9;
+  uint8_t bus = 0;
+  if (!Failed(GetSlotBus(nullptr, kM2Slot, &bus)) && ReadPciConfig16(bus, 0, 0, 0) != 0xFFFF)
+    Gpio().SetSignal(kM2PresencePin, false);
+}
+
 }  // namespace
 
 void InstallPciSlotMap() {
+  PullPresenceDetects();
   EFI_HANDLE handle = nullptr;
   InstallProtocol(handle, &kSlotMap);
 }

@@ -16,7 +16,7 @@ STICK_PORT = 13  # The rear USB_1, at (356, 289) on the rear panel's page.
 REAR_USB_1 = (356, 289)
 REAR_LAN_1 = (426, 253)
 # A network card in PCIE_3, whose root port is the board's 0:28.0. The card makes its place larger.
-CARD = ["-device", "pcie-root-port,id=pcie3,bus=pcie.0,addr=1c.0,chassis=1",
+CARD = ["-device", "pcie-root-port,id=pcie3,bus=pcie.0,addr=1c.0,chassis=1,multifunction=on",
         "-device", "e1000e,bus=pcie3,romfile="]
 PCIE_3 = (395, 478)
 
@@ -66,11 +66,13 @@ SATA3_4 QEMU DVD-ROM, SN:QM00009
         Max. UDMA:5, Max. Speed:1.5Gb/s
         S.M.A.R.T:Not Supported
 PCIE_3 Intel Corporation Ethernet Controller, ID=10D38086 SID=00008086 Class=02000000
+M2_1  NVME Mass Storage Controller, ID=00101B36 SID=11001AF4 Class=01080202
 """
 # QEMU's drives: serial numbers "QM" and twice the port plus one, Ultra DMA modes 0 to 5, a link
 # at the first SATA generation, self-monitoring on. The disc drive has no size and no monitoring.
-# QEMU's e1000e is Intel's 82574L, subsystem 8086:0000.
-LAST_LINE = "Class=02000000\n"
+# QEMU's e1000e is Intel's 82574L, subsystem 8086:0000; its NVMe controller has a vendor that the
+# board's list does not name.
+LAST_LINE = "Class=01080202\n"
 
 
 class BoardViewTest(MachineTest):
@@ -131,7 +133,13 @@ class BoardViewTest(MachineTest):
                    port=str(STICK_PORT))
 
     def test_the_report_is_the_same_before_and_after_a_browser_run_and_follows_a_stick(self):
-        pc = self.machine(network=True, qemu_options=["-device", "ide-cd,bus=ide.4", *CARD])
+        # A drive in the M.2 socket, whose root port is 0:28.4: it pulls the socket's presence pin low.
+        m2 = self.folder / "m2.img"
+        m2.write_bytes(bytes(1 << 20))
+        pc = self.machine(network=True, qemu_options=[
+            "-device", "ide-cd,bus=ide.4", *CARD,
+            "-device", "pcie-root-port,id=m2,bus=pcie.0,addr=1c.4,chassis=2",
+            "-drive", f"if=none,id=m2disk,format=raw,file={m2}", "-device", "nvme,drive=m2disk,serial=M2,bus=m2"])
         pc.add_disk({"A.TXT": b"on the first port"})
         pc.add_disk({"B.TXT": b"on the second port"}, megabytes=48)
         pc.power_on()

@@ -136,6 +136,29 @@ class SkyburnTest(MachineTest):
         self.assertNotEqual(boxes["404"].tobytes(), boxes["foreign"].tobytes())
 
 
+    def test_from_setup_the_running_release_is_up_to_date_and_no_server_is_a_connect_error(self):
+        served = self.folder / "served"
+        (served / "update").mkdir(parents=True)
+        (served / "update/query").write_text(release(version="P3.10"))
+        boxes = {}
+        for case, pc in (("up-to-date", self.machine(served=served)), ("no-server", self.machine(network=True))):
+            with self.subTest(case):
+                pc.power_on()
+                enter_setup(pc)
+                focus_tools_item(pc, "update from internet")
+                tools = pc.wait_until_still(PAGE)
+                pc.press("enter")
+                # The connection gives up after 10 s.
+                pc.wait_for_screen(shows_message, "the message", timeout=30)
+                boxes[case] = pc.wait_until_still(PAGE).crop(BOX).tobytes()
+                pc.screenshot(self.folder / f"{case}.png")
+                pc.press("enter")
+                pc.wait_for_screen(lambda screen: not differs(tools, screen, PAGE), "the Tools page again")
+                pc.power_off()
+        self.assertEqual((served / "requests.log").read_text().splitlines(), [QUERY])
+        self.assertNotEqual(boxes["up-to-date"], boxes["no-server"])
+
+
 def schedule(mode, when=None):
     """The AutoSkyfetch variable: the mode and the hour of the last run, or none."""
     if when is None:

@@ -1,6 +1,8 @@
 #include "board/memory_timing/timing_screen.h"
 
 #include "tests/support/setup_machine.h"
+#include "uefi/services.h"
+#include "uefi/vendor/memory_info.h"
 
 namespace parlen::test {
 namespace {
@@ -58,6 +60,34 @@ TEST_F(TimingScreenTest, CancelInTheQuestionKeepsTheScreenAndItsChoices) {
   EXPECT_FALSE(Shows(u"Memory Slot Selection"));
   SaveAndReset();
   EXPECT_EQ(StoredSetup().memory_timings.cas_latency, 15);
+}
+
+// The board's memory service, as it answers with every slot empty.
+EFI_STATUS EFIAPI FindNoModule() {
+  auto* memory = LocateProtocol<MemoryInfoProtocol>();
+  for (uint8_t slot = 0; slot < memory->SlotCount; ++slot) memory->Slots[slot].Populated = 0;
+  return EFI_SUCCESS;
+}
+
+TEST_F(TimingScreenTest, WithoutAModuleTheScreenOpensTakesNoChoiceAndCloses) {
+  EnterSetup();
+  const Setup before = StoredSetup();
+  auto* memory = LocateProtocol<MemoryInfoProtocol>();
+  ASSERT_NE(memory, nullptr);
+  memory->Refresh = FindNoModule;
+  GoToTab(u"Tools");
+  Open(u"Timingbench");
+  ASSERT_TRUE(Shows(u"Memory Slot Selection"));
+  EXPECT_FALSE(Shows(u"Slot  A1"));
+  // The grid, its headers, the slot selector and its list.
+  machine_.Press({keys::kRight, keys::kDown, keys::kEnter, keys::kUp, keys::kUp, keys::kEnter});
+  machine_.Press({keys::kTab, keys::kTab, keys::kDown, keys::kUp, u'+', keys::kDown, keys::kEscape,
+                  u'+', keys::kEnter});
+  ASSERT_TRUE(Shows(u"Memory Slot Selection"));
+  machine_.Press(keys::kEscape);
+  EXPECT_FALSE(Shows(u"Memory Slot Selection"));
+  SaveAndReset();
+  EXPECT_TRUE(SameBytes(BytesOf(StoredSetup()), BytesOf(before)));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ BUILD_PACKAGES = [
     "python3-polib", "python3-cryptography", "librsvg2-bin", "fonts-dejavu-core", "fonts-liberation2", "fonts-wqy-microhei",
 ]
 MACHINE_PACKAGES = ["ovmf", "qemu-system-x86"]
+# What the end-to-end tests make the virtual PC's disks and CDs with.
+DISK_PACKAGES = ["mtools", "xorriso"]
 HOST_PACKAGES = [
     "libgtest-dev", "libgif-dev", "libjpeg-dev", "libpixman-1-dev", "libpng-dev", "libstb-dev", "zlib1g-dev",
 ]

@@ -84,8 +84,9 @@ def _quoted(path):
 
 
 def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), network=True, served=None,
-                 mailbox=None, chips=None):
+                 mailbox=None, chips=None, cds=()):
     """Everything but the display. The serial console is written to serial.log in `state`.
+    CDs take the SATA ports after the disks.
 
     With a folder `served`, the board's HTTP servers answer from it (tests/qemu/http_server.py).
     With a folder `mailbox`, the board's mail relay stores the mails there (tests/qemu/smtp_sink.py)."""
@@ -110,6 +111,9 @@ def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), 
     for port, image in enumerate(disks):
         command += ["-drive", f"if=none,id=disk{port},format=raw,file={_quoted(image)}",
                     "-device", f"ide-hd,bus=ide.{port},drive=disk{port}"]
+    for index, image in enumerate(cds, start=len(disks)):
+        command += ["-drive", f"if=none,id=cd{index},format=raw,readonly=on,media=cdrom,file={_quoted(image)}",
+                    "-device", f"ide-cd,bus=ide.{index},drive=cd{index}"]
     for index, image in enumerate(usb):
         command += ["-drive", f"if=none,id=usb{index},format=raw,file={_quoted(image)}",
                     "-device", f"usb-storage,id=stick{index},drive=usb{index},removable=on"]

@@ -24,6 +24,7 @@
 #include "post/logo.h"
 #include "post/password_prompts.h"
 #include "post/text_boot_menu.h"
+#include "tools/copy/driver_copy.h"
 #include "tools/flash/flash_requests.h"
 #include "tools/net/fetchbay.h"
 #include "tools/net/skyburn.h"
@@ -45,13 +46,15 @@ constexpr HookTable kHookTable = {
                                 ShowMultiGpuWarning, EnterSetupOnRemoteRequest,
                                 RegisterHddSecurityNotify, OfferEngineMenuHotKey,
                                 OfferRemoteAssistanceHotKey, RegisterOptionKeyNotify}},
-    .process_enter_setup =
-        {.built_in = PostPasswordCheck,
-         .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys, UnregisterMeHotKeys,
-                      SnapshotSetupAtEntry, ReadSetupAtSetupEntry, AddDriveConnectorNames,
-                      InstallDriverDownloadProtocol, fan_curve::InstallFanScreenProtocol,
-                      AttachBootSlotProtocol, InstallMailFormProtocol, InstallSkyburnProtocol,
-                      InitFavorites, InstallBoardBrowserProtocol}},
+    .process_enter_setup = {.built_in = PostPasswordCheck,
+                            .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys,
+                                         UnregisterMeHotKeys, SnapshotSetupAtEntry,
+                                         ReadSetupAtSetupEntry, AddDriveConnectorNames,
+                                         InstallDriverDownloadProtocol, InstallCopyDriverProtocol,
+                                         fan_curve::InstallFanScreenProtocol,
+                                         AttachBootSlotProtocol, InstallMailFormProtocol,
+                                         InstallSkyburnProtocol, InitFavorites,
+                                         InstallBoardBrowserProtocol}},
     .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},

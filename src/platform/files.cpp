@@ -219,27 +219,33 @@ Result<File> OpenVolumeRoot(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* file_system) {
 
 Result<File> Volume::OpenRoot() const { return OpenVolumeRoot(file_system); }
 
-std::u16string VolumeName(EFI_HANDLE volume, const DevicePath& path) {
-  // A partition is named after the whole disk that holds it.
-  EFI_HANDLE disk = nullptr;
+EFI_HANDLE WholeDiskHandle(EFI_HANDLE volume, const DevicePath& path) {
   const auto* block_io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(volume);
-  if (block_io && block_io->Media && block_io->Media->LogicalPartition) {
-    std::optional<DevicePath> parent = path;
-    while (!disk && (parent = GetParentDevicePath(*parent))) {
-      const auto found = LocateDevice(EFI_BLOCK_IO_PROTOCOL::kGuid, *parent);
-      if (!found || !found->remaining.empty()) continue;
-      const auto* parent_io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(found->handle);
-      if (parent_io && parent_io->Media && !parent_io->Media->LogicalPartition) {
-        disk = found->handle;
-      }
+  if (!block_io || !block_io->Media || !block_io->Media->LogicalPartition) return volume;
+  std::optional<DevicePath> parent = path;
+  while ((parent = GetParentDevicePath(*parent))) {
+    const auto found = LocateDevice(EFI_BLOCK_IO_PROTOCOL::kGuid, *parent);
+    if (!found || !found->remaining.empty()) continue;
+    const auto* parent_io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(found->handle);
+    if (parent_io && parent_io->Media && !parent_io->Media->LogicalPartition) {
+      return found->handle;
     }
   }
-  std::u16string name = GetDeviceName(disk ? disk : volume).value_or(u"");
+  return volume;
+}
+
+std::u16string DiskName(EFI_HANDLE volume, const DevicePath& path) {
+  std::u16string name = GetDeviceName(WholeDiskHandle(volume, path)).value_or(u"");
   // A stick whose driver gives no name still tells its product.
   if (const auto usb = name.empty() ? UsbDevice::OnPath(path) : std::nullopt) {
     name = usb->ReadString(usb->descriptor().StrProduct);
   }
   name.erase(name.find_last_not_of(u' ') + 1);
+  return name;
+}
+
+std::u16string VolumeName(EFI_HANDLE volume, const DevicePath& path) {
+  const std::u16string name = DiskName(volume, path);
   uint32_t partition = 0;
   for (const DevicePathNode& node : path.nodes()) {
     if (const auto drive = node.Is(MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP)

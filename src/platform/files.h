@@ -108,7 +108,12 @@ struct Volume {
 Result<File> OpenVolumeRoot(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* file_system);
 // Every file system with a device path, in handle order; with `writable_only` no read-only one.
 std::vector<Volume> EnumerateVolumes(bool writable_only = false);
-// The name of the disk under a volume, for people to recognise it.
+// The disk that holds a partition; for anything else the handle itself.
+EFI_HANDLE WholeDiskHandle(EFI_HANDLE volume, const DevicePath& path);
+// The name of the disk under a volume, for people to recognise it: its driver's name for it, or a
+// USB product's; empty when neither is known.
+std::u16string DiskName(EFI_HANDLE volume, const DevicePath& path);
+// The disk's name with the number of the volume's partition.
 std::u16string VolumeName(EFI_HANDLE volume, const DevicePath& path);
 
 }  // namespace parlen

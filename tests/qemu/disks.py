@@ -1,7 +1,9 @@
-"""Disk images for the virtual PC: one FAT file system, in a GPT partition or on the bare disk."""
+"""Disk images for the virtual PC: one FAT file system, in a GPT partition or on the bare disk, or
+on a CD as its El Torito boot image, where the firmware finds it without reading ISO 9660."""
 
 import struct
 import subprocess
+import tempfile
 import uuid
 import zlib
 from pathlib import Path, PurePosixPath
@@ -38,6 +40,20 @@ def make_disk(path: Path, files, gpt=True, megabytes=16, partition_guid=None) ->
     return path
 
 
+def make_cd(path: Path, files, read_only=(), megabytes=4) -> Path:
+    """`files` as for make_disk; the names in `read_only` get the read-only attribute."""
+    with tempfile.TemporaryDirectory() as folder:
+        tree = Path(folder) / "tree"
+        tree.mkdir()
+        fat = tree / "drivers.img"
+        make_disk(fat, files, gpt=False, megabytes=megabytes)
+        for name in read_only:
+            subprocess.run(["mattrib", "-i", fat, "+r", f"::{name}"], check=True)
+        subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-o", path, "-e", fat.name, "-no-emul-boot", tree],
+                       check=True)
+    return path
+
+
 def read_file(path: Path, name) -> bytes:
     return subprocess.run(["mcopy", "-i", _volume(path), f"::{name}", "-"], stdout=subprocess.PIPE, check=True).stdout
 
@@ -46,6 +62,20 @@ def list_files(path: Path) -> list:
     """The names in the disk's root folder."""
     listing = subprocess.run(["mdir", "-b", "-i", _volume(path), "::"], stdout=subprocess.PIPE, text=True).stdout
     return [line.removeprefix("::/") for line in listing.splitlines()]
+
+
+def copy_all(path: Path, folder: Path) -> bool:
+    """Every file and folder of the disk into `folder`, which must exist; False when mtools cannot
+    read it, as while the virtual PC writes to it."""
+    return subprocess.run(["mcopy", "-s", "-n", "-i", _volume(path), "::*", str(folder)],
+                          capture_output=True, check=False).returncode == 0
+
+
+def attributes(path: Path, name) -> str:
+    """The letters of a file's attributes, such as "A" or "R A"."""
+    listing = subprocess.run(["mattrib", "-i", _volume(path), f"::{name}"], stdout=subprocess.PIPE,
+                             text=True, check=True).stdout
+    return listing.split("::")[0].strip()
 
 
 def _volume(path):

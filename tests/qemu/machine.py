@@ -17,7 +17,7 @@ from pathlib import Path
 from PIL import Image, ImageChops
 
 from scripts import project, virtual_pc
-from tests.qemu.disks import make_disk
+from tests.qemu.disks import make_cd, make_disk
 from tests.qemu.nvram import Nvram
 
 BUILD = Path(os.environ.get("PARLEN_FIRMWARE_BUILD", project.ROOT / "build/firmware"))
@@ -79,6 +79,7 @@ class Machine:
         # The board's two flash chips, chip A first; a test may look at them or change them while off.
         self.chips = virtual_pc.flash_chips(self.state, self.flash.parent / "firmware.rom")
         self.disks, self.usb, self.qemu_options = list(disks), list(usb), list(qemu_options)
+        self.cds = []
         self._qemu = None
         self._replies = b""
         self._resets = 0
@@ -97,6 +98,12 @@ class Machine:
         (self.usb if usb else self.disks).append(image)
         return image
 
+    def add_cd(self, files, **layout) -> Path:
+        """Puts a new CD that holds `files` in a drive (see make_cd), before power-on."""
+        image = make_cd(self.state / f"cd{len(self.cds)}.iso", files, **layout)
+        self.cds.append(image)
+        return image
+
     # Power
 
     @property
@@ -106,7 +113,7 @@ class Machine:
     def power_on(self):
         command = virtual_pc.qemu_command(self.flash, self.state, self.resolution, self.disks,
                                           self.usb, self.network, self.served, self.mailbox,
-                                          self.chips)
+                                          self.chips, self.cds)
         command += ["-display", "none", "-qmp", "stdio", *self.qemu_options]
         # setpriv sees to it that QEMU ends even if this process is killed.
         self._qemu = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", *command],

@@ -71,7 +71,7 @@ TOOLS_ITEMS = (
     "driver health", "fan screen", "timing", "board view", "system report",
     *(f"save profile {slot}" for slot in range(1, 5)), *(f"load profile {slot}" for slot in range(1, 5)),
     "save profile to disk", "load profile from disk",
-    "flash from disk", "update from internet", "network", "download drivers",
+    "flash from disk", "update from internet", "network", "download drivers", "copy driver from cd",
     "support request",
 )
 

@@ -12,6 +12,7 @@
 #include "uefi/services.h"
 #include "uefi/vendor/board_browser.h"
 #include "uefi/vendor/boot_flow.h"
+#include "uefi/vendor/copy_driver.h"
 #include "uefi/vendor/driver_download.h"
 #include "uefi/vendor/fan_screen.h"
 #include "uefi/vendor/mail.h"
@@ -139,6 +140,9 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
       if (const auto* download = LocateProtocol<DriverDownloadProtocol>()) {
         download->DownloadLanDriver();
       }
+      return EFI_SUCCESS;
+    case question::kCopyDriverFromCd:
+      if (const auto* copy = LocateProtocol<CopyDriverProtocol>()) copy->CopySataDriver();
       return EFI_SUCCESS;
     case question::kReadAgain:
       RefreshFacts();

@@ -41,6 +41,7 @@ enum : EFI_QUESTION_ID {
   kTimingbench = 0x70,
   kBoardview,
   kSystemReport,
+  kCopyDriverFromCd,
 };
 }  // namespace question
 

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/browser_data.h"
-#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/hii_strings.h"
 #include "platform/module_state.h"
@@ -17,14 +16,12 @@
 #include "tools/net/firmware_download.h"
 #include "tools/net/network_session.h"
 #include "tools/net/servers.h"
+#include "tools/progress_box.h"
 #include "uefi/services.h"
 #include "uefi/vendor/firmware_id.h"
 #include "uefi/vendor/post_services.h"
-#include "ui/action.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/selection_popup.h"
-#include "ui/draw_pass.h"
-#include "ui/ui_host.h"
 
 namespace parlen {
 namespace {
@@ -32,7 +29,6 @@ namespace {
 constexpr size_t kLargestQuery = 200;
 constexpr size_t kLargestFileRequest = 400;
 constexpr size_t kLargestList = 4 << 20;
-constexpr uint64_t kClockInterval = Seconds(1);
 constexpr char kSetupFolder[] = "/setup";
 constexpr char16_t kLanDriverFile[] = u"LanDriver.zip";
 constexpr char16_t kSataPackageFile[] = u"SATAFLOPPY.zip";
@@ -50,56 +46,18 @@ struct Failure {
 };
 
 // The one progress box of a run, with the megabytes of the whole download.
-class DownloadProgress {
+class DownloadProgress : public ProgressBox {
  public:
   void Open(std::u16string text) {
-    Close();
-    text_ = std::move(text);
-    box_ = std::make_unique<MessageBox>(GetOwnString(strings::kFetchbay), text_,
-                                        MessageBoxType::kProgress);
-    box_->SetProgress(100, 0);
-    percent_ = 0;
-    Redraw();
+    ProgressBox::Open(GetOwnString(strings::kFetchbay), std::move(text), MessageBoxType::kProgress);
   }
-  void Close() { box_.reset(); }
-  void Set(uint32_t percent) {
-    if (!box_ || percent == percent_) return;
-    percent_ = percent;
-    box_->SetProgress(100, std::min(percent, 100u));
-    Redraw();
-  }
+  void Set(uint32_t percent) { SetPercent(percent); }
   void ShowMegabytes(std::u16string_view file, uint64_t done, uint64_t total) {
-    if (!box_) return;
-    const std::u16string text =
-        UnicodeSPrint(u"%s (%dMB of %dMB)", file, uint32_t(done >> 20), uint32_t(total >> 20));
-    if (text == text_) return;
-    text_ = text;
-    box_->SetText(text);
-    Redraw();
-  }
-  // Between pieces: the clock of the setup page goes on once a second.
-  void Tick() {
-    if (!clock_ || !clock_->Check()) return;
-    if (UiHost* host = CurrentUiHost()) {
-      ActionRecord tick{};
-      tick.kind = ActionKind::kTick;
-      host->RedrawTopBarClock(tick);
+    if (is_open()) {
+      SetText(
+          UnicodeSPrint(u"%s (%dMB of %dMB)", file, uint32_t(done >> 20), uint32_t(total >> 20)));
     }
-    if (box_) DrawAndCompose(*box_);
   }
-
- private:
-  void Redraw() {
-    if (!clock_) {
-      if (auto timer = CreateTimerEvent(TimerPeriodic, kClockInterval)) clock_ = std::move(*timer);
-    }
-    DrawAndCompose(*box_);
-  }
-
-  std::unique_ptr<MessageBox> box_;
-  std::u16string text_;
-  uint32_t percent_ = 0;
-  std::optional<Event> clock_;
 };
 
 struct FetchbayState {
@@ -293,10 +251,12 @@ std::optional<size_t> ChooseOperatingSystem(const std::vector<DownloadFileEntry>
   return *chosen;
 }
 
+// A volume whose disk tells no name is a general one: its partition number alone says nothing.
 std::u16string DescribeVolume(const Volume& volume) {
-  if (volume.path.empty()) return GetOwnString(strings::kGeneralFileSystem);
-  const std::u16string name = VolumeName(volume.handle, volume.path);
-  return name.empty() ? GetOwnString(strings::kGeneralFileSystem) : name;
+  if (volume.path.empty() || DiskName(volume.handle, volume.path).empty()) {
+    return GetOwnString(strings::kGeneralFileSystem);
+  }
+  return volume.name;
 }
 
 Result<File> ChooseTargetVolume() {

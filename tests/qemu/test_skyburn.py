@@ -10,7 +10,7 @@ from tests.qemu import flash_images as images
 from tests.qemu.disks import list_files, read_file
 from tests.qemu.machine import MachineTest, differs
 from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
-from tests.qemu.setup_screen import PAGE, enter_setup, focus_tools_item, shows, shows_box
+from tests.qemu.setup_screen import PAGE, enter_setup, focus_tools_item, shows, shows_box, step
 
 BOARD_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 STORED = NON_VOLATILE | BOOT_SERVICE_ACCESS
@@ -77,9 +77,15 @@ class SkyburnTest(MachineTest):
     def test_the_served_release_is_saved_on_the_stick_flashed_onto_chip_a_and_runs_after_the_reset(self):
         image = images.image("3.20")
         pc = self.serve(image)
+        pc.nvram.set("NetConfigData", bytes(106), guid=BOARD_GUID, attributes=STORED)
         stick = pc.add_disk({"README.TXT": b"stick"}, usb=True, megabytes=48)
         pc.power_on()
         version_before = enter_setup(pc).crop(VERSION_CELL)
+        # Mirror 1, chosen and not saved: the update takes it, and keeps it.
+        focus_tools_item(pc, "network")
+        step(pc, "enter", "enter", "down", "enter")
+        pc.screenshot(self.folder / "network.png")
+        step(pc, "esc")
         self.start_update(pc)
         pc.wait_until(lambda: images.chip(pc) == image, "chip A programmed", timeout=600)
         pc.wait_for_screen(shows_message, "the success box")
@@ -93,6 +99,7 @@ class SkyburnTest(MachineTest):
         # The version is all that changes on the first page.
         self.assertNotEqual(main.crop(VERSION_CELL).tobytes(), version_before.tobytes())
         self.assertEqual(read_file(stick, "Skyfetch"), image)
+        self.assertEqual(pc.nvram.get("NetConfigData", BOARD_GUID)[105], 1)
         self.assertEqual(self.log.read_text().splitlines(),
                          [QUERY, f"download1 HEAD /mirror{ARCHIVE} HTTP/1.1",
                           f"download1 GET /mirror{ARCHIVE} HTTP/1.1"])

@@ -58,10 +58,11 @@ def read_file(path: Path, name) -> bytes:
     return subprocess.run(["mcopy", "-i", _volume(path), f"::{name}", "-"], stdout=subprocess.PIPE, check=True).stdout
 
 
-def list_files(path: Path) -> list:
-    """The names in the disk's root folder."""
-    listing = subprocess.run(["mdir", "-b", "-i", _volume(path), "::"], stdout=subprocess.PIPE, text=True).stdout
-    return [line.removeprefix("::/") for line in listing.splitlines()]
+def list_files(path: Path, folder="") -> list:
+    """The names in a folder of the disk, by default its root."""
+    listing = subprocess.run(["mdir", "-b", "-i", _volume(path), f"::/{folder}"], stdout=subprocess.PIPE,
+                             text=True).stdout
+    return [line.removeprefix(f"::/{folder}/" if folder else "::/") for line in listing.splitlines()]
 
 
 def copy_all(path: Path, folder: Path) -> bool:

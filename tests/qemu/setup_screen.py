@@ -3,6 +3,8 @@
 import struct
 import time
 
+from PIL import Image, ImageChops
+
 SIZE = (1024, 768)
 TABS = MAIN, PERFORMANCE, ADVANCED, TOOLS, MONITOR, SECURITY, BOOT, EXIT = range(8)
 TAB_BAR = (0, 65, 1024, 110)
@@ -24,6 +26,13 @@ def shows(screen, color):
 
 def shows_box(screen):
     return shows(screen, BOX_PANEL)
+
+
+def box_width(screen):
+    """Of the panel of the box on the screen; 0 without one. A long message makes a wide box."""
+    panel = ImageChops.difference(screen, Image.new("RGB", screen.size, BOX_PANEL)).convert("L")
+    area = panel.point(lambda value: 255 if value == 0 else 0).getbbox()
+    return area[2] - area[0] if area else 0
 
 
 def _tab_centre(tab):
@@ -71,7 +80,8 @@ TOOLS_ITEMS = (
     "driver health", "fan screen", "timing", "board view", "system report",
     *(f"save profile {slot}" for slot in range(1, 5)), *(f"load profile {slot}" for slot in range(1, 5)),
     "save profile to disk", "load profile from disk",
-    "flash from disk", "update from internet", "network", "download drivers", "copy driver from cd",
+    "flash from disk", "update from internet", "network", "download drivers", "download sata driver",
+    "copy driver from cd",
     "support request",
 )
 

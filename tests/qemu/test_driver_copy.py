@@ -4,11 +4,9 @@ import subprocess
 import tempfile
 from pathlib import Path
 
-from PIL import Image, ImageChops
-
 from tests.qemu.disks import attributes, copy_all, make_disk
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import BOX_PANEL, PAGE, enter_setup, focus_tools_item, shows_box
+from tests.qemu.setup_screen import PAGE, box_width, enter_setup, focus_tools_item, shows_box
 
 DRIVER_TREE = {
     "SATADRV/F6FLPY.ZIP": bytes(range(256)) * 3000,
@@ -35,13 +33,6 @@ def holds(image, files):
             return False
         found = {str(path.relative_to(copied)): path.read_bytes() for path in copied.rglob("*") if path.is_file()}
     return found == files
-
-
-def box_width(screen):
-    """Of the panel of the box on the screen; 0 without one."""
-    panel = ImageChops.difference(screen, Image.new("RGB", screen.size, BOX_PANEL)).convert("L")
-    area = panel.point(lambda value: 255 if value == 0 else 0).getbbox()
-    return area[2] - area[0] if area else 0
 
 
 class DriverCopyTest(MachineTest):

@@ -141,6 +141,11 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
         download->DownloadLanDriver();
       }
       return EFI_SUCCESS;
+    case question::kDownloadSataDriver:
+      if (const auto* download = LocateProtocol<DriverDownloadProtocol>()) {
+        download->DownloadStorageDriver("sata");
+      }
+      return EFI_SUCCESS;
     case question::kCopyDriverFromCd:
       if (const auto* copy = LocateProtocol<CopyDriverProtocol>()) copy->CopySataDriver();
       return EFI_SUCCESS;

@@ -42,6 +42,7 @@ enum : EFI_QUESTION_ID {
   kBoardview,
   kSystemReport,
   kCopyDriverFromCd,
+  kDownloadSataDriver,
 };
 }  // namespace question
 

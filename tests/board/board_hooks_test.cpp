@@ -99,6 +99,30 @@ TEST_F(BoardHooksTest, TwoSavesCountTwoAndAResetOptionAsksForAPlatformReset) {
   EXPECT_EQ(machine_.reset_request(), EfiResetCold);
 }
 
+// Each store against its default: PK equal, KEK its default and more, db without one, dbt none.
+TEST_F(BoardHooksTest, LoadingTheDefaultsShowsWhatEachKeyStoreHolds) {
+  const Bytes key(64, 0x5A), exchange(48, 0x3C);
+  Bytes longer = exchange;
+  longer.resize(80, 0x11);
+  const auto set = [&](std::u16string_view name, const EFI_GUID& guid, const Bytes& data) {
+    nvram().Set(name, guid, data, host::VariableStore::kPersistent);
+  };
+  set(u"PK", EFI_GLOBAL_VARIABLE, key);
+  set(u"PKDefault", EFI_GLOBAL_VARIABLE, key);
+  set(u"KEK", EFI_GLOBAL_VARIABLE, longer);
+  set(u"KEKDefault", EFI_GLOBAL_VARIABLE, exchange);
+  set(u"db", kImageSecurityDatabaseGuid, exchange);
+  set(u"dbx", kImageSecurityDatabaseGuid, exchange);
+  set(u"dbxDefault", EFI_GLOBAL_VARIABLE, longer);  // longer than the store: only present
+  EnterSetup();
+  GoToTab(u"Security");
+  Open(u"Secure Boot Keys");
+  Confirm(keys::F(9));
+  EXPECT_EQ(nvram().Get(u"SecureVarPresent", kSecureBootSetupGuid), (Bytes{1, 0, 1, 3, 2}));
+  GoToItem(u"Platform Key (PK)");
+  EXPECT_TRUE(Shows(u"Default and More"));
+}
+
 TEST(ResetRule, OnlyTheChosenChangesNeedAPlatformReset) {
   struct Case {
     size_t offset;

@@ -1,5 +1,7 @@
 #include "virtual_board/forms/form_driver.h"
 
+#include <array>
+
 #include "platform/browser_data.h"
 #include "platform/config_strings.h"
 #include "platform/device_path.h"
@@ -83,6 +85,26 @@ bool NamesMailItems(const char16_t* config) {
   return NamesVariable(config, RequestMailItemData::kGuid, RequestMailItemData::kName);
 }
 
+// The secure-boot key states that the driver keeps in a variable of their own, one byte a store.
+constexpr size_t kKeyStores = 5;
+bool NamesKeyStates(const char16_t* config) {
+  return NamesVariable(config, setup_layout::kFormSetGuid, u"SecureVarPresent");
+}
+
+// Until the driver has looked at the keys, after a load of the defaults or a discard, their
+// states are unknown.
+EFI_STATUS ExtractKeyStates(const char16_t* request, const char16_t** progress,
+                            char16_t** results) {
+  const EFI_STATUS status = NvramExtractConfig(request, progress, results);
+  if (status != EFI_NOT_FOUND) return status;
+  constexpr uint8_t kUnknown = 0xFF;
+  const std::array<uint8_t, kKeyStores> unknown = {kUnknown, kUnknown, kUnknown, kUnknown,
+                                                   kUnknown};
+  auto* routing = Hii().config_routing;
+  return routing->BlockToConfig(routing, request, unknown.data(), unknown.size(), results,
+                                progress);
+}
+
 // Lets the support-request form read the hardware monitor's readings from our strings.
 void RunSupportRequest() {
   auto* form = LocateProtocol<MailFormProtocol>();
@@ -97,6 +119,7 @@ EFI_STATUS EFIAPI ExtractConfig(EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t*
   *progress = request;
   if (NamesNetworkSettings(request)) return NvramExtractConfig(request, progress, results);
   if (NamesMailItems(request)) return NvramExtractConfig(request, progress, results);
+  if (NamesKeyStates(request)) return ExtractKeyStates(request, progress, results);
   if (!NamesSetup(request)) return EFI_NOT_FOUND;
   const Setup setup = CurrentSetup();
   auto* routing = Hii().config_routing;
@@ -109,7 +132,8 @@ EFI_STATUS EFIAPI RouteConfig(EFI_HII_CONFIG_ACCESS_PROTOCOL*, const char16_t* c
   if (!configuration || !progress) return EFI_INVALID_PARAMETER;
   *progress = configuration;
   if (NamesNetworkSettings(configuration)) return NvramRouteConfig(configuration, progress);
-  if (NamesMailItems(configuration)) return NvramRouteConfig(configuration, progress);
+  if (NamesMailItems(configuration) || NamesKeyStates(configuration))
+    return NvramRouteConfig(configuration, progress);
   if (!NamesSetup(configuration)) return EFI_NOT_FOUND;
   Setup setup = CurrentSetup();
   size_t size = sizeof setup;

@@ -68,6 +68,10 @@ constexpr Store kNetConfig{.id = 0x101,
                            .size = sizeof(NetConfigData)};
 constexpr Store kSchedule{
     .id = 0x102, .guid = kBoardVariableGuid, .name = "AutoSkyfetch", .size = sizeof(AutoSkyfetch)};
+// The state of each secure-boot key store, which the driver finds after a load of the defaults or
+// a discard: one byte each for dbx, dbt, db, KEK and PK.
+constexpr Store kKeyStates{
+    .id = 0x104, .guid = layout::kFormSetGuid, .name = "SecureVarPresent", .size = 5};
 
 Field Word(const layout::Variable& variable) { return StoreOf(variable).At(0, sizeof(uint16_t)); }
 
@@ -102,6 +106,7 @@ Ifr Variables() {
           VarStore(kNetConfig),
           VarStore(kSchedule),
           VarStore(kMailItems),
+          VarStore(kKeyStates),
           ProfileVarStores()};
 }
 
@@ -154,7 +159,8 @@ class Pages {
             ControllerHealth(),
             BootPicker(),
             DriveSecurity(),
-            Network()};
+            Network(),
+            SecureBootKeys()};
   }
 
  private:
@@ -447,7 +453,30 @@ class Pages {
             UsbKeyItems(),
             Section(text::kJumpersHeading),
             Jumpers(),
+            Section(text::kSecureBootHeading),
+            Link(text::kSecureBootKeys, text::kSecureBootKeysHelp, layout::kSecureBootKeysForm),
         });
+  }
+
+  // Shown as they are; the keys themselves are the secure-boot driver's to change.
+  Ifr SecureBootKeys() {
+    struct Key {
+      EFI_STRING_ID prompt;
+      size_t offset;
+    };
+    constexpr Key kKeys[] = {{text::kPlatformKey, 4},
+                             {text::kKeyExchangeKeys, 3},
+                             {text::kAllowedSignatures, 2},
+                             {text::kTimestampSignatures, 1},
+                             {text::kForbiddenSignatures, 0}};
+    Ifr items = {Subtitle(text::kSecureBootKeys)};
+    for (const Key& key : kKeys) {
+      items += OneOf(
+          Ask(key.prompt, text::kKeyStateHelp, kKeyStates.At(key.offset), kReadOnly),
+          {Option(text::kKeyAbsent, 0), Option(text::kKeyPresent, 1), Option(text::kKeyDefault, 2),
+           Option(text::kKeyDefaultAndMore, 3), Option(text::kKeyNotChecked, 0xFF)});
+    }
+    return Form(layout::kSecureBootKeysForm, text::kSecureBootKeys, items);
   }
 
   static Ifr UsbKeyItems() {

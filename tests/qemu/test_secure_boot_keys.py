@@ -1,0 +1,42 @@
+"""The Security tab's page of secure-boot keys, as loading the defaults finds them."""
+
+import os
+
+from tests.qemu.machine import MachineTest
+from tests.qemu.screen_text import shows_text
+from tests.qemu.setup_screen import SECURITY, enter_setup, go_to_tab, step
+
+IMAGE_SECURITY_GUID = "D719B2CB-3D3A-4596-A3BC-DAD00E67656F"
+PK, KEK, DB, DBT = range(4)  # the page's rows, from the top
+
+
+def state(row):
+    """The inside of a row's value box at 1024 x 768."""
+    middle = 201 + 34 * row
+    return 494, middle - 10, 655, middle + 10
+
+
+class SecureBootKeysTest(MachineTest):
+    def test_loading_the_defaults_finds_a_platform_key_equal_to_its_default(self):
+        pc = self.machine()
+        platform_key, exchange_key = os.urandom(64), os.urandom(48)
+        pc.nvram.set("PK", platform_key)
+        pc.nvram.set("PKDefault", platform_key)
+        pc.nvram.set("KEK", exchange_key + os.urandom(16))
+        pc.nvram.set("KEKDefault", exchange_key)
+        pc.nvram.set("db", os.urandom(40), IMAGE_SECURITY_GUID)
+        pc.power_on()
+        enter_setup(pc)
+        go_to_tab(pc, SECURITY)
+        step(pc, "pagedown", "enter")
+        self.assertTrue(shows_text(pc.screen(), state(PK), "Not Checked"))
+
+        step(pc, "f9", "enter")
+        # The stock network forms complain in boxes of their own about their defaults, each until a
+        # key: the load goes on once they are answered.
+        pc.press_until("space", lambda: shows_text(pc.screen(), state(PK), "Default"), "the keys checked")
+        screen = pc.wait_until_still()
+        pc.screenshot(self.folder / "keys.png")
+        for row, text in ((PK, "Default"), (KEK, "Default and More"), (DB, "Installed"),
+                          (DBT, "Not Installed")):
+            self.assertTrue(shows_text(screen, state(row), text), text)

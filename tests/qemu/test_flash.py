@@ -4,10 +4,19 @@ virtual PC's two flash chips."""
 from tests.qemu import flash_images as images
 from tests.qemu.machine import BUILD, MachineTest
 from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
-from tests.qemu.setup_screen import enter_setup, shows_box
+from tests.qemu.setup_screen import enter_setup, shows, shows_box
 
 FLASH_GUID = "BBD1FC96-035D-41E6-A79C-7C5F9DAC5108"
 BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
+# Setup's first page: the firmware version's value; the middle of the screen, where boxes stand.
+VERSION_CELL = (440, 222, 666, 248)
+MIDDLE = (150, 150, 874, 620)
+LIST_SEPARATOR = (0xAC, 0xAD, 0xB1)
+
+
+def shows_image_list(screen):
+    """The line above the image list's buttons, which no other box has."""
+    return shows(screen.crop(MIDDLE), LIST_SEPARATOR)
 
 
 def wait_for_box(pc, what):
@@ -37,14 +46,15 @@ class FlashFromDiskTest(MachineTest):
         self.stick_and_disk(pc)
         before = images.chip(pc)
         pc.power_on()
-        pc.press_until("f6", lambda: shows_box(pc.screen()), "the image list")
-        list_screen = pc.wait_until_still()
+        pc.press_until("f6", lambda: shows_box(pc.screen()), "the scan")
+        pc.wait_for_screen(shows_image_list, "the image list")
+        list_box = pc.wait_until_still(MIDDLE).crop(MIDDLE)
         pc.screenshot(self.folder / "image-list.png")
         # The first row is 3.20: the fixed disk's folder was not searched.
         press_when_changed(pc, "enter")
         pc.screenshot(self.folder / "confirm.png")
         press_when_changed(pc, "enter")  # No is preselected.
-        pc.wait_for_screen(lambda screen: screen == list_screen or shows_box(screen), "the list again")
+        pc.wait_for_screen(lambda screen: screen.crop(MIDDLE) == list_box, "the list again")
         self.assertEqual(images.chip(pc), before)
         press_when_changed(pc, "enter", "left")
         pc.press("enter")
@@ -54,6 +64,14 @@ class FlashFromDiskTest(MachineTest):
         pc.press("enter")
         pc.wait_for_reset()
         self.assertEqual(images.chip(pc), self.v320)
+        after = enter_setup(pc)
+        pc.screenshot(self.folder / "main-after.png")
+        pc.power_off()
+        # Setup's Main tab tells the version of the image in chip A.
+        images.set_chip(pc, before)
+        pc.power_on()
+        self.assertNotEqual(enter_setup(pc).crop(VERSION_CELL).tobytes(),
+                            after.crop(VERSION_CELL).tobytes())
 
 
 class FlashChecksTest(MachineTest):

@@ -4,7 +4,9 @@ virtual PC's two flash chips."""
 from tests.qemu import flash_images as images
 from tests.qemu.machine import BUILD, MachineTest
 from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
-from tests.qemu.setup_screen import enter_setup, shows, shows_box
+from PIL import Image, ImageChops
+
+from tests.qemu.setup_screen import BOX_PANEL, enter_setup, focus_tools_item, shows, shows_box
 
 FLASH_GUID = "BBD1FC96-035D-41E6-A79C-7C5F9DAC5108"
 BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
@@ -17,6 +19,14 @@ LIST_SEPARATOR = (0xAC, 0xAD, 0xB1)
 def shows_image_list(screen):
     """The line above the image list's buttons, which no other box has."""
     return shows(screen.crop(MIDDLE), LIST_SEPARATOR)
+
+
+def panel_height(screen):
+    """The height of the boxes' panel colour in the middle of the screen."""
+    middle = screen.crop(MIDDLE)
+    difference = ImageChops.difference(middle, Image.new("RGB", middle.size, BOX_PANEL)).convert("L")
+    left, top, right, bottom = difference.point(lambda value: 255 if value == 0 else 0).getbbox()
+    return bottom - top
 
 
 def wait_for_box(pc, what):
@@ -72,6 +82,30 @@ class FlashFromDiskTest(MachineTest):
         pc.power_on()
         self.assertNotEqual(enter_setup(pc).crop(VERSION_CELL).tobytes(),
                             after.crop(VERSION_CELL).tobytes())
+
+
+    def test_esc_during_the_scan_from_setup_lists_the_images_found_so_far(self):
+        pc = self.machine()
+        # The scan shows each of the folders between the two images, which takes a few seconds.
+        pc.add_disk({"A/PVB301.ROM": images.image("3.01", signed=False),
+                     **{f"M{folder:03}/NOTE.TXT": b"note" for folder in range(300)},
+                     "Z/PVB302.ROM": images.image("3.02", signed=False)}, usb=True, megabytes=64)
+        pc.power_on()
+        enter_setup(pc)
+        focus_tools_item(pc, "flash from disk")
+        pc.press("enter")
+        pc.wait_for_screen(shows_image_list, "the whole list", timeout=300)
+        whole = pc.wait_until_still(MIDDLE)
+        pc.screenshot(self.folder / "whole-list.png")
+        press_when_changed(pc, "esc")
+        pc.wait_for_screen(lambda screen: not shows_box(screen), "setup again")
+        pc.press("enter")
+        pc.wait_for_screen(shows_box, "the scan")
+        pc.press("esc")
+        pc.wait_for_screen(shows_image_list, "the list so far")
+        part = pc.wait_until_still(MIDDLE)
+        pc.screenshot(self.folder / "list-so-far.png")
+        self.assertLess(panel_height(part), panel_height(whole))
 
 
 class FlashChecksTest(MachineTest):

@@ -165,6 +165,10 @@ void RunFlashFromDiskTool() {
   if (auto* run = Library().RunFlashFromDisk) run(0);
 }
 
+void RunBackupChipCopyTool() {
+  if (auto* prompt = Library().PromptDualChipBackup) prompt();
+}
+
 void InstallFlashServices() {
   FlashLibraryProtocol& library = Library();
   library.ProgramBlocks = ProgramBlocks;

@@ -14,5 +14,7 @@ EFI_STATUS VerifyFirmwareSignature(ByteView image);
 
 // The Tools item: the setup driver's flash from disk, through the slot that it filled.
 void RunFlashFromDiskTool();
+// The Tools item that asks whether the running firmware is to be copied into the other chip.
+void RunBackupChipCopyTool();
 
 }  // namespace parlen::virtual_board

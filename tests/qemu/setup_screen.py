@@ -80,9 +80,8 @@ TOOLS_ITEMS = (
     "driver health", "fan screen", "timing", "board view", "system report",
     *(f"save profile {slot}" for slot in range(1, 5)), *(f"load profile {slot}" for slot in range(1, 5)),
     "save profile to disk", "load profile from disk",
-    "flash from disk", "update from internet", "network", "download drivers", "download sata driver",
-    "copy driver from cd",
-    "support request",
+    "flash from disk", "backup chip copy", "update from internet", "network", "download drivers",
+    "download sata driver", "copy driver from cd", "support request",
 )
 
 

@@ -216,6 +216,27 @@ class FlashChecksTest(MachineTest):
                 self.assertIsNone(pc.nvram.get("DualChipStep"))
                 self.assertEqual(images.chip(pc, "B") == images.chip(pc), copies)
 
+    def test_the_tools_item_asks_and_copies_chip_a_into_chip_b_at_the_next_boot(self):
+        pc = self.machine()
+        self.assertNotEqual(images.chip(pc, "B"), images.chip(pc))
+        pc.power_on()
+        enter_setup(pc)
+        focus_tools_item(pc, "backup chip copy")
+        pc.press("enter")
+        wait_for_box(pc, "the question")
+        pc.wait_until_still()
+        pc.screenshot(self.folder / "backup-question.png")
+        press_when_changed(pc, "left")
+        pc.press("enter")
+        pc.wait_for_reset()
+        wait_for_box(pc, "the copy's end")
+        pc.wait_until_still()
+        pc.press("enter")
+        pc.wait_for_reset()
+        pc.power_off()
+        self.assertEqual(images.chip(pc, "B"), images.chip(pc))
+        self.assertIsNone(pc.nvram.get("DualChipStep", guid=FLASH_GUID))
+
     def test_a_power_cut_while_chip_a_is_programmed_is_recovered_from_chip_b(self):
         pc = self.machine()
         pc.add_disk({"OLD.ROM": images.image("3.05")}, usb=True, megabytes=48)

@@ -193,6 +193,9 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
     case question::kFlashFromDisk:
       RunFlashFromDiskTool();
       return EFI_SUCCESS;
+    case question::kBackupChipCopy:
+      RunBackupChipCopyTool();
+      return EFI_SUCCESS;
     case question::kBoardview:
       if (auto* browser = LocateProtocol<BoardBrowserProtocol>()) browser->RunBoardBrowser();
       return EFI_SUCCESS;

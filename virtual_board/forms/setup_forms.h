@@ -34,6 +34,7 @@ enum : EFI_QUESTION_ID {
   kSupportRequest,
   kDownloadDrivers,
   kFlashFromDisk,
+  kBackupChipCopy,
   kFirstProfileItem = 0x60,  // and the nine after it
   kFirstBootSlot = 0x80,
   kFirstUnnamed = 0x100,

@@ -143,28 +143,31 @@ class SkyburnTest(MachineTest):
         self.assertNotEqual(boxes["404"].tobytes(), boxes["foreign"].tobytes())
 
 
-    def test_from_setup_the_running_release_is_up_to_date_and_no_server_is_a_connect_error(self):
+    def test_from_setup_the_running_release_is_up_to_date_and_a_silent_or_missing_server_is_said(self):
         served = self.folder / "served"
         (served / "update").mkdir(parents=True)
         (served / "update/query").write_text(release(version="P3.10"))
         boxes = {}
-        for case, pc in (("up-to-date", self.machine(served=served)), ("no-server", self.machine(network=True))):
+        for case, network in (("up-to-date", {"served": served}), ("silent", {"served": served}),
+                              ("no-server", {"network": True})):
             with self.subTest(case):
+                if case == "silent":
+                    (served / "update/query.fault").write_text("slow 60")
+                pc = self.machine(**network)
                 pc.power_on()
                 enter_setup(pc)
                 focus_tools_item(pc, "update from internet")
                 tools = pc.wait_until_still(PAGE)
                 pc.press("enter")
-                # The connection gives up after 10 s.
-                pc.wait_for_screen(shows_message, "the message", timeout=30)
+                # A connection and a reply each give up after 10 s.
+                pc.wait_for_screen(shows_message, "the message", timeout=40)
                 boxes[case] = pc.wait_until_still(PAGE).crop(BOX).tobytes()
                 pc.screenshot(self.folder / f"{case}.png")
                 pc.press("enter")
                 pc.wait_for_screen(lambda screen: not differs(tools, screen, PAGE), "the Tools page again")
                 pc.power_off()
-        self.assertEqual((served / "requests.log").read_text().splitlines(), [QUERY])
-        self.assertNotEqual(boxes["up-to-date"], boxes["no-server"])
-
+        self.assertEqual((served / "requests.log").read_text().splitlines(), [QUERY] * 2)
+        self.assertEqual(len(set(boxes.values())), 3)
 
 def schedule(mode, when=None):
     """The AutoSkyfetch variable: the mode and the hour of the last run, or none."""

@@ -109,8 +109,11 @@ class BoardViewTest(MachineTest):
         framed = pc.wait_until_still(PAGE)
         step(pc, "f1")
         pc.screenshot(self.folder / "boardview-f1.png")
-        pc.click(*REAR_PANEL)
-        pc.wait_for_change(framed, PAGE)
+        # Enter opens the area that the pointer lit.
+        pc.move_pointer(*REAR_PANEL)
+        lit = pc.wait_until_still(INFO_LINES)
+        pc.press("enter")
+        pc.wait_for_change(lit, PAGE)
         pc.screenshot(self.folder / "boardview-rear.png")
         pc.move_pointer(*REAR_LAN_1)
         connected = pc.wait_until_still(INFO_LINES)

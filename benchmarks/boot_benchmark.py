@@ -8,7 +8,7 @@ from tests.qemu.disks import DEFAULT_LOADER
 from tests.qemu.machine import Machine, app
 
 ROUNDS = 3
-LIMIT = 1.25
+LIMIT = 1.0
 
 
 def prepared(machine):

@@ -10,36 +10,9 @@
 namespace parlen::host {
 namespace {
 
-struct [[gnu::packed]] VolumeHeader {
-  uint8_t zero_vector[16];
-  EFI_GUID file_system;
-  uint64_t length;
-  char signature[4];
-  uint32_t attributes;
-  uint16_t header_length;
-};
-static_assert(sizeof(VolumeHeader) == 50);
-
-struct [[gnu::packed]] FileHeader {
-  EFI_GUID name;
-  uint16_t checksum;
-  uint8_t type;
-  uint8_t attributes;
-  uint32_t size : 24;
-  uint32_t state : 8;
-};
-static_assert(sizeof(FileHeader) == 24);
-
-struct [[gnu::packed]] SectionHeader {
-  uint32_t size : 24;
-  uint32_t type : 8;
-};
-static_assert(sizeof(SectionHeader) == 4);
-
 constexpr size_t kFileAlignment = 8;
 constexpr size_t kSectionAlignment = 4;
 constexpr uint8_t kErased = 0xFF;
-constexpr uint8_t kPadFile = 0xF0;
 
 size_t AlignUp(size_t offset, size_t alignment) {
   return (offset + alignment - 1) / alignment * alignment;
@@ -61,12 +34,12 @@ EFI_STATUS Deliver(ByteView data, void** buffer, size_t* size) {
 
 std::optional<ByteView> Volume::File::FindSection(uint8_t section_type, size_t instance) const {
   if (type == EFI_FV_FILETYPE_RAW) return std::nullopt;
-  for (size_t at = 0; const auto header = Load<SectionHeader>(content, at);) {
-    if (header->size < sizeof *header || !Holds(content, at, header->size)) break;
-    if (header->type == section_type && instance-- == 0) {
-      return content.subspan(at + sizeof *header, header->size - sizeof *header);
+  for (size_t at = 0; const auto header = Load<EFI_COMMON_SECTION_HEADER>(content, at);) {
+    if (header->Size < sizeof *header || !Holds(content, at, header->Size)) break;
+    if (header->Type == section_type && instance-- == 0) {
+      return content.subspan(at + sizeof *header, header->Size - sizeof *header);
     }
-    at = AlignUp(at + header->size, kSectionAlignment);
+    at = AlignUp(at + header->Size, kSectionAlignment);
   }
   return std::nullopt;
 }
@@ -80,22 +53,22 @@ Volume::Volume() : EFI_FIRMWARE_VOLUME2_PROTOCOL{} {
 
 std::optional<Volume> Volume::Parse(Bytes image) {
   const auto storage = std::make_shared<const Bytes>(std::move(image));
-  const auto header = Load<VolumeHeader>(*storage);
-  if (!header || std::string_view(header->signature, sizeof header->signature) != "_FVH" ||
-      header->length > storage->size()) {
+  const auto header = Load<EFI_FIRMWARE_VOLUME_HEADER>(*storage);
+  if (!header || std::string_view(header->Signature, sizeof header->Signature) != "_FVH" ||
+      header->FvLength > storage->size()) {
     return std::nullopt;
   }
-  const ByteView bytes(storage->data(), header->length);
+  const ByteView bytes(storage->data(), header->FvLength);
   Volume volume;
-  size_t at = AlignUp(header->header_length, kFileAlignment);
-  while (const auto file = Load<FileHeader>(bytes, at)) {
-    if (file->type == kErased) break;
-    if (file->size < sizeof *file || !Holds(bytes, at, file->size)) return std::nullopt;
-    if (file->type != kPadFile) {
-      const ByteView content = bytes.subspan(at + sizeof *file, file->size - sizeof *file);
-      volume.files_.push_back({file->name, file->type, content, storage});
+  size_t at = AlignUp(header->HeaderLength, kFileAlignment);
+  while (const auto file = Load<EFI_FFS_FILE_HEADER>(bytes, at)) {
+    if (file->Type == kErased) break;
+    if (file->Size < sizeof *file || !Holds(bytes, at, file->Size)) return std::nullopt;
+    if (file->Type != EFI_FV_FILETYPE_FFS_PAD) {
+      const ByteView content = bytes.subspan(at + sizeof *file, file->Size - sizeof *file);
+      volume.files_.push_back({file->Name, file->Type, content, storage});
     }
-    at = AlignUp(at + file->size, kFileAlignment);
+    at = AlignUp(at + file->Size, kFileAlignment);
   }
   return volume;
 }
@@ -117,8 +90,8 @@ void Volume::AddFile(const EFI_GUID& name, const std::vector<Section>& sections,
   Bytes content;
   for (const Section& section : sections) {
     content.resize(AlignUp(content.size(), kSectionAlignment));
-    const uint32_t size = sizeof(SectionHeader) + section.data.size();
-    Append(content, BytesOf(SectionHeader{size, section.type}));
+    const uint32_t size = sizeof(EFI_COMMON_SECTION_HEADER) + section.data.size();
+    Append(content, BytesOf(EFI_COMMON_SECTION_HEADER{size, section.type}));
     Append(content, section.data);
   }
   const auto storage = std::make_shared<const Bytes>(std::move(content));

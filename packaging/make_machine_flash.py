@@ -4,6 +4,7 @@ import argparse
 import lzma
 import struct
 import uuid
+import zlib
 from pathlib import Path
 
 import firmware_volume as fv
@@ -16,6 +17,7 @@ REPLACED_FILES = {"BdsDxe", "UiApp", "SetupBrowser", "DisplayEngine", "LogoDxe",
 LZMA_SECTION_GUID = uuid.UUID("EE4E5898-3914-4259-9D6E-DC7BD79403CF")
 GUIDED_HEADER = struct.Struct("<16sHH")  # GUID, data offset, attributes
 LZMA_HEADER = struct.Struct("<5sQ")  # properties, unpacked size
+PACKED_LENGTH = struct.Struct("<I")  # before the zlib stream of setup.fv
 # This runs after every change to the driver, so it trades some room for speed.
 LZMA_FILTERS = [{"id": lzma.FILTER_LZMA1, "preset": 1, "dict_size": 1 << 23}]
 
@@ -35,7 +37,10 @@ def replace_boot_manager(driver_volume, new_files):
     return volume.encode()
 
 
-def build_flash(stock, new_files):
+def build_flash(stock, board, setup_guid, setup_volume):
+    """Puts the drivers in the compressed volume. setup.fv goes deflated in the outer volume where
+    there is room for it: the firmware then need not unpack it with the rest at power-on, and the
+    board unpacks it when it starts the driver."""
     outer = fv.Volume.parse(stock)
     container = next((file for file in outer.files if file.kind == fv.FileType.VOLUME_IMAGE), None)
     kind, guided = next(fv.split_sections(container.body)) if container else (None, b"")
@@ -44,18 +49,28 @@ def build_flash(stock, new_files):
     sections = list(fv.split_sections(lzma.decompress(guided[GUIDED_HEADER.size:], lzma.FORMAT_ALONE)))
     # The last of the inner volumes is that of the drivers.
     kind, driver_volume = sections.pop()
-    sections.append((kind, replace_boot_manager(driver_volume, new_files)))
-    packed = compress(fv.join_sections([fv.section(*section) for section in sections]))
-    container.body = fv.section(fv.SectionType.GUID_DEFINED, guided[:GUIDED_HEADER.size] + packed)
-    return outer.encode() + stock[outer.length:]
+
+    def flash(inner_files, outer_files):
+        packed_sections = sections + [(kind, replace_boot_manager(driver_volume, inner_files))]
+        packed = compress(fv.join_sections([fv.section(*section) for section in packed_sections]))
+        container.body = fv.section(fv.SectionType.GUID_DEFINED, guided[:GUIDED_HEADER.size] + packed)
+        volume = fv.Volume(outer.header, outer.length, outer.files + outer_files)
+        return volume.encode() + stock[outer.length:]
+
+    def setup_file(data):
+        return fv.File(setup_guid, fv.FileType.FREEFORM, fv.section(fv.SectionType.RAW, data))
+
+    try:
+        return flash([board], [setup_file(PACKED_LENGTH.pack(len(setup_volume)) + zlib.compress(setup_volume, 9))])
+    except ValueError:  # No room in the outer volume.
+        return flash([board, setup_file(setup_volume)], [])
 
 
-def board_files(manifest, board, setup_volume):
+def board_driver(manifest, board):
     # Without a dependency expression a driver waits for every architectural protocol, and the
     # board itself is to install one of them.
     sections = [fv.dependency_section([]), fv.section(fv.SectionType.PE32, board), fv.name_section("VirtualBoard")]
-    return [fv.File(manifest["VirtualBoard"].guid, fv.FileType.DRIVER, fv.join_sections(sections)),
-            fv.File(manifest["SetupVolume"].guid, fv.FileType.FREEFORM, fv.section(fv.SectionType.RAW, setup_volume))]
+    return fv.File(manifest["VirtualBoard"].guid, fv.FileType.DRIVER, fv.join_sections(sections))
 
 
 def main():
@@ -64,9 +79,11 @@ def main():
     for name in ("--stock", "--manifest", "--board", "--setup-volume"):
         parser.add_argument(name, type=Path, required=True)
     options = parser.parse_args()
-    files = board_files(load_manifest(options.manifest), options.board.read_bytes(), options.setup_volume.read_bytes())
+    manifest = load_manifest(options.manifest)
+    board = board_driver(manifest, options.board.read_bytes())
     try:
-        write_if_changed(options.output, build_flash(options.stock.read_bytes(), files))
+        write_if_changed(options.output, build_flash(options.stock.read_bytes(), board, manifest["SetupVolume"].guid,
+                                                     options.setup_volume.read_bytes()))
     except (ValueError, lzma.LZMAError) as error:
         raise BuildError(options.stock, f"cannot add the virtual board and setup.fv: {error}") from error
 

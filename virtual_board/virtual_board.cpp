@@ -22,6 +22,7 @@
 #include "virtual_board/flash_file.h"
 #include "virtual_board/flash_library.h"
 #include "virtual_board/flash_recovery.h"
+#include "virtual_board/flash_window.h"
 #include "virtual_board/forms/form_driver.h"
 #include "virtual_board/forms/profile_items.h"
 #include "virtual_board/key_codes.h"
@@ -43,17 +44,28 @@ namespace {
 
 // The firmware reads the volume where it lies, so it is kept.
 struct PublishedVolume {
-  std::optional<VolumeSection> image;
+  std::optional<VolumeSection> section;
+  Buffer<> unpacked;
 };
+
+// A firmware volume of the machine has setup.fv as a file, or the flash holds it packed.
+ByteView SetupVolume() {
+  PublishedVolume& kept = State<PublishedVolume>();
+  if (auto file = ReadRawFileFromFv(files::kSetupVolume)) {
+    return kept.section.emplace(std::move(*file)).bytes();
+  }
+  if (auto unpacked = ReadSetupVolumeFromFlash())
+    return (kept.unpacked = std::move(*unpacked)).bytes();
+  return {};
+}
 
 void PublishSetupVolume() {
   const auto* services =
       static_cast<const EFI_DXE_SERVICES*>(GetConfigurationTable(DXE_SERVICES_TABLE_GUID));
-  auto file = ReadRawFileFromFv(files::kSetupVolume);
-  if (!services || !file) return;
-  const ByteView volume = State<PublishedVolume>().image.emplace(std::move(*file)).bytes();
+  const ByteView volume = SetupVolume();
   EFI_HANDLE handle = nullptr;
-  if (!Failed(services->ProcessFirmwareVolume(volume.data(), volume.size(), &handle))) {
+  if (services && !volume.empty() &&
+      !Failed(services->ProcessFirmwareVolume(volume.data(), volume.size(), &handle))) {
     services->Dispatch();
   }
 }

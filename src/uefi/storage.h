@@ -45,6 +45,36 @@ inline constexpr uint8_t EFI_SECTION_USER_INTERFACE = 0x15;
 inline constexpr uint8_t EFI_SECTION_FREEFORM_SUBTYPE_GUID = 0x18;
 inline constexpr uint8_t EFI_SECTION_RAW = 0x19;
 
+// A firmware volume's layout, as flash holds it: the volume header, then files of sections.
+struct [[gnu::packed]] EFI_FIRMWARE_VOLUME_HEADER {
+  uint8_t ZeroVector[16];
+  EFI_GUID FileSystemGuid;
+  uint64_t FvLength;
+  char Signature[4];
+  uint32_t Attributes;
+  uint16_t HeaderLength;
+  uint16_t Checksum;
+};
+static_assert(sizeof(EFI_FIRMWARE_VOLUME_HEADER) == 52);
+
+struct [[gnu::packed]] EFI_FFS_FILE_HEADER {
+  EFI_GUID Name;
+  uint16_t IntegrityCheck;
+  uint8_t Type;
+  uint8_t Attributes;
+  uint32_t Size : 24;
+  uint32_t State : 8;
+};
+static_assert(sizeof(EFI_FFS_FILE_HEADER) == 24);
+
+struct [[gnu::packed]] EFI_COMMON_SECTION_HEADER {
+  uint32_t Size : 24;
+  uint32_t Type : 8;
+};
+static_assert(sizeof(EFI_COMMON_SECTION_HEADER) == 4);
+
+inline constexpr uint8_t EFI_FV_FILETYPE_FFS_PAD = 0xF0;
+
 struct EFI_FIRMWARE_VOLUME2_PROTOCOL {
   static constexpr EFI_GUID kGuid = Guid("220E73B6-6BDB-4413-8405-B974B108619A");
 

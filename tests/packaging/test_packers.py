@@ -9,12 +9,14 @@ import sys
 import tempfile
 import unittest
 import uuid
+import zlib
 from pathlib import Path
 
 import pefile
 from fontTools.ttLib import TTFont
 from PIL import Image
 
+from scripts import virtual_pc
 from scripts.project import ROOT
 from tests.qemu.machine import BUILD
 
@@ -135,6 +137,34 @@ class VolumeTest(PackerTest):
                                   (f"A {GUID} broken.svg", "broken.svg: ")]:
             with self.subTest(pattern):
                 self.assert_refused(self.build(manifest), pattern)
+
+
+class MachineFlashTest(PackerTest):
+    SETUP_VOLUME = uuid.UUID("7A25C8F1-94BE-40D6-B3C7-0E5D6192AF34")
+
+    def outer_files(self, setup_volume):
+        (self.folder / "setup.fv").write_bytes(setup_volume)
+        (self.folder / "board.efi").write_bytes(b"board")
+        self.assertIsNone(self.pack("make_machine_flash.py", "flash.fd", "--stock", virtual_pc.STOCK_FIRMWARE,
+                                    "--manifest", ROOT / "resources/manifest.txt", "--board=board.efi",
+                                    "--setup-volume=setup.fv"))
+        flash = (self.folder / "flash.fd").read_bytes()
+        files, at = {}, struct.unpack_from("<H", flash, 48)[0]
+        while flash[at:at + 24].strip(b"\xff"):
+            size = int.from_bytes(flash[at + 20:at + 23], "little")
+            files[uuid.UUID(bytes_le=flash[at:at + 16])] = flash[at + 24:at + size]
+            at = (at + size + 7) & ~7
+        return files
+
+    def test_setup_fv_lies_deflated_beside_the_compressed_drivers_where_it_fits(self):
+        setup_volume = (BUILD / "setup.fv").read_bytes()
+        section = self.outer_files(setup_volume)[self.SETUP_VOLUME]
+        self.assertEqual(section[3], 0x19)
+        self.assertEqual(struct.unpack_from("<I", section, 4)[0], len(setup_volume))
+        self.assertTrue(zlib.decompress(section[8:]) == setup_volume)
+        # Deflate's window is too short to find this one's repeat, so it finds no room there, and goes
+        # in with the drivers, where the compression sees the repeat.
+        self.assertNotIn(self.SETUP_VOLUME, self.outer_files(os.urandom(1 << 20) * 2))
 
 
 class DriverImageTest(PackerTest):

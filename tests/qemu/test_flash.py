@@ -175,6 +175,20 @@ class FlashChecksTest(MachineTest):
                 self.assertIsNone(pc.nvram.get("KelbuUtility"))
                 self.assertEqual(pc.chips.read_bytes(), before)
 
+    def test_the_boxes_of_a_request_speak_the_users_language(self):
+        pc = self.machine()
+        pc.add_disk({"FOREIGN.ROM": images.image("3.20", model="ANOTHER BOARD")}, usb=True, megabytes=48)
+        boxes = []
+        for language in ("en-US", "de-DE"):
+            pc.nvram.set("PlatformLang", language.encode() + b"\0")
+            self.request(pc, "\\FOREIGN.ROM")
+            pc.power_on()
+            wait_for_box(pc, "the refusal")
+            boxes.append(pc.wait_until_still(MIDDLE).crop(MIDDLE))
+            pc.screenshot(self.folder / f"refused-{language}.png")
+            pc.power_off()
+        self.assertNotEqual(boxes[0], boxes[1])
+
     def test_two_failures_show_two_boxes_then_success_and_three_never_show_success(self):
         pc = self.machine()
         older = images.image("3.05")

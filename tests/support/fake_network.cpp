@@ -100,7 +100,10 @@ EFI_STATUS FakeNetwork::OnRequest(void*, void*, const char* request, uint8_t** r
   PieceStream stream(ReplyFor(replies, request), piece);
   std::string whole;
   const EFI_STATUS status = ExchangeHttp(
-      stream, request, HttpMethod::kGet, *record, [&] { progress(record); },
+      stream, request, HttpMethod::kGet, *record,
+      [&] {
+        if (progress) progress(record);
+      },
       [&](const HttpTransferRecord&, ByteView bytes) {
         whole.append(bytes.begin(), bytes.end());
         return EFI_SUCCESS;
@@ -130,7 +133,10 @@ EFI_STATUS FakeNetwork::OnStreamed(void*, void*, const char* request, HttpTransf
   requests.emplace_back(request);
   PieceStream stream(ReplyFor(replies, request), piece);
   return ExchangeHttp(
-      stream, request, HttpMethod::kGet, *record, [&] { progress(record); },
+      stream, request, HttpMethod::kGet, *record,
+      [&] {
+        if (progress) progress(record);
+      },
       [&](const HttpTransferRecord&, ByteView) {
         sink(record);
         return EFI_SUCCESS;

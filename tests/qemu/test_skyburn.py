@@ -19,14 +19,13 @@ ARCHIVE = "/files/vb1-320.zip"
 # Setup's first page: the firmware version's value; the middle of the screen, where boxes stand.
 VERSION_CELL = (440, 222, 666, 248)
 BOX = (150, 250, 874, 560)
-# The fill of a box's focused button, which a progress box lacks.
+# The fill of a box's focused button, and of a progress bar's empty part.
 FOCUSED_BUTTON = (0x7D, 0x64, 0x00)
-
-
 PROGRESS_UNFILLED = (0x34, 0x34, 0x34)
 
 
 def shows_message(screen):
+    """A box with a button."""
     return shows(screen.crop(BOX), FOCUSED_BUTTON)
 
 
@@ -36,9 +35,9 @@ def shows_notice(screen):
     return shows_box(screen) and not shows(box, FOCUSED_BUTTON) and not shows(box, PROGRESS_UNFILLED)
 
 
-def release(version="P3.20", path=ARCHIVE):
-    return (f'<Update><Bios Version="{version}" Type="Normal"><File OS="BIOS">{path}</File></Bios>'
-            "<Description>Firmware 3.20 for the virtual board.</Description></Update>")
+def release(version="P3.20"):
+    return (f'<Update><Bios Version="{version}" Type="Normal"><File OS="BIOS">{ARCHIVE}</File></Bios>'
+            f"<Description>Firmware {version} for the virtual board.</Description></Update>")
 
 
 def archive(member):
@@ -49,8 +48,9 @@ def archive(member):
 
 
 class SkyburnTest(MachineTest):
-    def serve(self, image, server=1):
-        """The release 3.20 in an archive on the download server of that row, chosen in NVRAM."""
+    def serve(self, image, server=1, chosen=None):
+        """The release 3.20 in an archive on the download server of that row, which NVRAM chooses
+        unless it names another."""
         served = self.folder / "served"
         (served / "update").mkdir(parents=True)
         (served / "update/query").write_text(release())
@@ -59,7 +59,8 @@ class SkyburnTest(MachineTest):
         stored.parent.mkdir(parents=True)
         stored.write_bytes(self.archive)
         pc = self.machine(served=served)
-        pc.nvram.set("NetConfigData", bytes(105) + bytes([server]), guid=BOARD_GUID, attributes=STORED)
+        choice = server if chosen is None else chosen
+        pc.nvram.set("NetConfigData", bytes(105) + bytes([choice]), guid=BOARD_GUID, attributes=STORED)
         self.log = served / "requests.log"
         return pc
 
@@ -76,8 +77,7 @@ class SkyburnTest(MachineTest):
 
     def test_the_served_release_is_saved_on_the_stick_flashed_onto_chip_a_and_runs_after_the_reset(self):
         image = images.image("3.20")
-        pc = self.serve(image)
-        pc.nvram.set("NetConfigData", bytes(106), guid=BOARD_GUID, attributes=STORED)
+        pc = self.serve(image, chosen=0)
         stick = pc.add_disk({"README.TXT": b"stick"}, usb=True, megabytes=48)
         pc.power_on()
         version_before = enter_setup(pc).crop(VERSION_CELL)

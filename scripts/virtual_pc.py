@@ -108,7 +108,11 @@ def qemu_command(flash, state, resolution=DEFAULT_RESOLUTION, disks=(), usb=(), 
         command += ["-object", f"memory-backend-file,id=chips,share=on,size={2 * FLASH_CHIP_SIZE},"
                                f"mem-path={_quoted(chips)}",
                     "-device", "ivshmem-plain,memdev=chips"]
+    # The list's places are the SATA ports; None leaves a port empty. The disk on port 2 (SATA3_2)
+    # hangs behind the power switch SATA_PWR_1 of the board's Super-I/O GPIO.
     for port, image in enumerate(disks):
+        if image is None:
+            continue
         command += ["-drive", f"if=none,id=disk{port},format=raw,file={_quoted(image)}",
                     "-device", f"ide-hd,bus=ide.{port},drive=disk{port}"]
     for index, image in enumerate(cds, start=len(disks)):

@@ -1,14 +1,40 @@
 #include <cstring>
 
 #include "platform/module_state.h"
+#include "platform/setup_variable.h"
+#include "platform/variables.h"
 #include "uefi/firmware_services.h"
 #include "uefi/services.h"
+#include "uefi/vendor/storage_ports.h"
 #include "virtual_board/board_services.h"
 
 namespace parlen::virtual_board {
 namespace {
 
 constexpr size_t kIdlevaultEntrySize = 229;
+constexpr size_t kEntryEnable = 5, kEntryRail = 6, kEntryPowerOn = 22, kEntryPowerOff = 54,
+                 kEntryDiskCount = 86, kEntryDisks = 87;
+
+// The board's power rail and its GPIO levels, and what the disk power saver found at its last
+// detection, for the operating system at every boot.
+void FillIdlevaultEntry(MutableByteView entry) {
+  const auto text = [&](size_t offset, std::string_view value) {
+    std::memcpy(&entry[offset], value.data(), value.size());
+  };
+  text(kEntryRail, "SATA_PWR_1");
+  text(kEntryPowerOn, "SIO GPIO10=High");
+  text(kEntryPowerOff, "SIO GPIO10=Low");
+  entry[kEntryDiskCount] = kIdlevaultDisks;
+  const auto option = ReadVariable(u"IdlevaultSetupData", kBoardVariableGuid);
+  const auto disks = ReadVariable(kIdlevaultDataName, kBoardVariableGuid);
+  const size_t size = kIdlevaultDisks * sizeof(IdlevaultDiskRecord);
+  if (!option || option->data.empty() || option->data[0] == 0 || !disks ||
+      disks->data.size() != size) {
+    return;
+  }
+  entry[kEntryEnable] = 1;
+  CopyBytes(entry.subspan(kEntryDisks, size), disks->data);
+}
 
 // The board's feature table: a short entry with the board's revision, then the disk power
 // saver's entry, disabled until its detection has run.
@@ -25,6 +51,7 @@ Bytes BuildHlftTable() {
   entry[0] = 20;
   const auto length = static_cast<uint32_t>(kIdlevaultEntrySize);
   std::memcpy(&entry[1], &length, sizeof length);
+  FillIdlevaultEntry(entry);
   Append(table, entry);
   header.Length = static_cast<uint32_t>(table.size());
   std::memcpy(table.data(), &header, sizeof header);

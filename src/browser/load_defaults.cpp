@@ -17,7 +17,8 @@ namespace {
 using namespace variable_index;
 
 constexpr VariableIndex kVariablesWithoutDefaults[] = {
-    kLanguage, kUserDefaults, kSetupEngine, kHddSecurity, kLegacyGroup, kDynamicPageCount};
+    kLanguage,    kUserDefaults,     kSetupEngine,      kHddSecurity,
+    kLegacyGroup, kDynamicPageCount, kIdlevaultPassword};
 // The places that the engine reserves for further lists of its own.
 constexpr VariableIndex kReservedVariables[] = {9, 10, 13, 24, 25};
 

@@ -102,7 +102,8 @@ Result<Bytes> EvaluateDefaultExpression(const ControlInfo& control) {
 
 bool NeedsPasswordEncoding(const ControlInfo& control) {
   return control.variable == variable_index::kSetupEngine ||
-         control.variable == variable_index::kHddSecurity;
+         control.variable == variable_index::kHddSecurity ||
+         control.variable == variable_index::kIdlevaultPassword;
 }
 
 }  // namespace parlen

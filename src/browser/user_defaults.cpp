@@ -44,6 +44,7 @@ bool IsLeftOut(VariableIndex index, const VariableRecord& record) {
     case kUserDefaults:
     case kFormSetList:
     case kHddSecurity:
+    case kIdlevaultPassword:
     case kBootOrder:
     case kLegacyDevOrder:
     case kBootManager:

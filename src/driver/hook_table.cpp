@@ -6,6 +6,7 @@
 #include "board/engine_hot_keys.h"
 #include "board/fan_curve/fan_curve_screen.h"
 #include "board/favorites.h"
+#include "board/idlevault.h"
 #include "board/legacy_region_copies.h"
 #include "board/memory_timing/timing_screen.h"
 #include "board/password_gate.h"
@@ -60,7 +61,7 @@ constexpr HookTable kHookTable = {
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},
     .boot_flow_start = {.handlers = {ShowCmosMessages, SetBootManagerOnRemoteRequest,
                                      ShowBootFailureCountdown, EnterSetupOnBootFailureRequest,
-                                     RunFlashBootSteps}},
+                                     RunFlashBootSteps, RunIdlevaultDetectionAtBoot}},
     .key_to_action = {.built_in = KeyToAction, .handlers = {KeyToAction}},
     .poll_hot_keys = {.built_in = PollPostHotKeys, .handlers = {PollPostHotKeys}},
     .before_legacy_boot = {.handlers = {ClearLegacyRsdpCopy}},
@@ -92,7 +93,8 @@ constexpr HookTable kHookTable = {
     .post_screen_ready = {},
     .setup_start = {.built_in = ApplyPageVisibilityRows,
                     .handlers = {ApplyPageVisibilityRows, InitDiskInfoAtSetupEntry,
-                                 InstallProfileProtocol, AttachProfileFileMethods}},
+                                 InstallIdlevaultProtocol, InstallProfileProtocol,
+                                 AttachProfileFileMethods}},
     .text_post_screen_drawn = {.handlers = {SignalConsoleInReady}},
     .post_pointer_event = {.built_in = StopPostTimerOnPointer,
                            .handlers = {StopPostTimerOnPointer}},

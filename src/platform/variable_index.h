@@ -29,6 +29,7 @@ inline constexpr VariableIndex kDriverHealthControllerCount = 20;
 inline constexpr VariableIndex kDriverManager = 22;
 inline constexpr VariableIndex kDriverOrder = 23;
 inline constexpr VariableIndex kExitSelector = 26;
+inline constexpr VariableIndex kIdlevaultPassword = 27;  // the disk power saver's, encoded
 
 // Variable stores found in form sets come after these.
 inline constexpr VariableIndex kFixedCount = 31;

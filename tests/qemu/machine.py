@@ -92,10 +92,17 @@ class Machine:
     def __exit__(self, *_):
         self.power_off()
 
-    def add_disk(self, files, usb=False, **layout) -> Path:
-        """Plugs in a new FAT disk that holds `files` (see make_disk), before power-on."""
+    def add_disk(self, files, usb=False, port=None, **layout) -> Path:
+        """Plugs in a new FAT disk that holds `files` (see make_disk), before power-on: on the next
+        free SATA port, on the SATA `port` given, or as a USB stick."""
         image = make_disk(self.state / f"disk{len(self.disks) + len(self.usb)}.img", files, **layout)
-        (self.usb if usb else self.disks).append(image)
+        if usb:
+            self.usb.append(image)
+        elif port is None:
+            self.disks.append(image)
+        else:
+            self.disks += [None] * (port + 1 - len(self.disks))
+            self.disks[port] = image
         return image
 
     def add_cd(self, files, **layout) -> Path:

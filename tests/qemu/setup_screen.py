@@ -77,7 +77,7 @@ def go_to_tab(pc, tab, region=PAGE):
 
 # The Tools page's items, in the order in which the Down key reaches them. A new item goes here too.
 TOOLS_ITEMS = (
-    "driver health", "fan screen", "timing", "board view", "system report",
+    "driver health", "fan screen", "timing", "board view", "system report", "idlevault",
     *(f"save profile {slot}" for slot in range(1, 5)), *(f"load profile {slot}" for slot in range(1, 5)),
     "save profile to disk", "load profile from disk",
     "flash from disk", "backup chip copy", "update from internet", "network", "download drivers",

@@ -1,6 +1,7 @@
 #include "virtual_board/chips/super_io.h"
 
 #include "platform/module_state.h"
+#include "virtual_board/serial_log.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -95,7 +96,12 @@ void SuperIoChip::Write(uint16_t port, uint8_t value) {
   } else if (index_ == kDeviceRegister) {
     device_ = value;
   } else {
+    const bool powered = DiskPowerOn();
     Cell(index_) = value;
+    if (DiskPowerOn() != powered) {
+      LogToSerial(powered ? "SATA_PWR_1: the switched disks lose power"
+                          : "SATA_PWR_1: the switched disks are powered");
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 #include "uefi/vendor/fan_screen.h"
 #include "uefi/vendor/mail.h"
 #include "uefi/vendor/skyburn.h"
+#include "uefi/vendor/storage_ports.h"
 #include "virtual_board/default_stores.h"
 #include "virtual_board/flash_library.h"
 #include "virtual_board/forms/boot_slot_table.h"
@@ -52,6 +53,26 @@ bool NamesVariable(const char16_t* config, const EFI_GUID& guid, std::u16string_
   const std::u16string header =
       u"GUID=" + EncodeConfigBytes(BytesOf(guid)) + u"&NAME=" + EncodeConfigName(name) + u"&";
   return ToUpperAscii(TextOrEmpty(config)).starts_with(ToUpperAscii(header));
+}
+
+// The password, when one is set, guards the detection. When the chipset's settings keep the disk
+// power saver from switching the disks, it turns SATA hot plug on and detects at the next boot.
+void RunIdlevaultDetection() {
+  auto* idlevault = LocateProtocol<IdlevaultProtocol>();
+  if (!idlevault) return;
+  const std::u16string password(setup_layout::kIdlevaultPassword.name);
+  if (idlevault->CheckPassword(password.c_str()) == EFI_SECURITY_VIOLATION ||
+      idlevault->DetectDisks(1) != EFI_UNSUPPORTED) {
+    return;
+  }
+  auto chipset = ReadVariableAs<ChipsetSetup>(kChipsetSetupName, kSetupVariableGuid);
+  if (chipset) {
+    chipset->sata_hot_plug = 1;
+    WriteVariable(kChipsetSetupName, kSetupVariableGuid, kStoredRuntimeVariable, BytesOf(*chipset));
+  }
+  WriteVariable(kIdlevaultRequestName, kBoardVariableGuid, kStoredBootVariable,
+                BytesOf(uint8_t{1}));
+  RuntimeServices().ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
 }
 
 // The report that a support request sends, on the serial console, where a graphical setup leaves
@@ -201,6 +222,9 @@ EFI_STATUS EFIAPI Callback(EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION a
       return EFI_SUCCESS;
     case question::kSystemReport:
       PrintSystemReport();
+      return EFI_SUCCESS;
+    case question::kIdlevaultDetect:
+      RunIdlevaultDetection();
       return EFI_SUCCESS;
     default:
       return EFI_UNSUPPORTED;

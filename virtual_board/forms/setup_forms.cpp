@@ -6,6 +6,7 @@
 #include "platform/network_settings.h"
 #include "resources/setup_layout.h"
 #include "uefi/vendor/mail.h"
+#include "uefi/vendor/storage_ports.h"
 #include "virtual_board/clear_jumpers.h"
 #include "virtual_board/forms/profile_items.h"
 #include "virtual_board/settings.h"
@@ -28,6 +29,7 @@ struct Setting {
 
 constexpr Limits kPasswordLimits{3, kPasswordLength};
 constexpr Limits kDrivePasswordLimits{1, kHddPasswordLength};
+constexpr Limits kIdlevaultPasswordLimits{3, kIdlevaultPasswordLength};
 constexpr Store kJumpers{.id = 0x100,
                          .guid = kVirtualBoardGuid,
                          .name = kClearJumpersName,
@@ -98,7 +100,7 @@ Ifr Variables() {
   for (const auto& variable :
        {layout::kSystemAccess, layout::kDynamicPageCount, layout::kDriverHealthCount,
         layout::kDrvHealthCtrlCnt, layout::kDriverManager, layout::kDriverOrder,
-        layout::kExitSelector}) {
+        layout::kExitSelector, layout::kIdlevaultPassword}) {
     stores += EfiVarStore(StoreOf(variable));
   }
   return {stores,
@@ -321,6 +323,12 @@ class Pages {
                  kInteractive},
                 {layout::kToolsForm}),
             Section(text::kStorageHeading),
+            ForAdministrator(Ref({question::kIdlevaultDetect,
+                                  text::kIdlevaultDetect,
+                                  text::kIdlevaultDetectHelp,
+                                  {},
+                                  kInteractive},
+                                 {layout::kToolsForm})),
             Text(text::kDrives, text::kDrivesHelp, text::kDrivesValue),
             Text(text::kVolumes, text::kVolumesHelp, text::kVolumesValue),
             Section(text::kProfilesHeading),
@@ -461,6 +469,10 @@ class Pages {
             Jumpers(),
             Section(text::kSecureBootHeading),
             Link(text::kSecureBootKeys, text::kSecureBootKeysHelp, layout::kSecureBootKeysForm),
+            Section(text::kIdlevaultHeading),
+            ForAdministrator(Password(Ask(text::kIdlevaultPassword, text::kIdlevaultPasswordHelp,
+                                          StoreOf(layout::kIdlevaultPassword).At(0)),
+                                      kIdlevaultPasswordLimits)),
         });
   }
 

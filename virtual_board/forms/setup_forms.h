@@ -35,6 +35,7 @@ enum : EFI_QUESTION_ID {
   kDownloadDrivers,
   kFlashFromDisk,
   kBackupChipCopy,
+  kIdlevaultDetect,
   kFirstProfileItem = 0x60,  // and the nine after it
   kFirstBootSlot = 0x80,
   kFirstUnnamed = 0x100,

@@ -1,6 +1,8 @@
 // The board's view of its storage ports, of another driver, and the disk power saver's services.
 #pragma once
 
+#include <string_view>
+
 #include "uefi/storage.h"
 #include "uefi/types.h"
 
@@ -84,6 +86,14 @@ struct IdlevaultProtocol {
   EFI_STATUS(EFIAPI* DetectDisks)(uint8_t ShowMessage);
 };
 
+// CheckPassword compares the 16 bytes that a password of at most this many characters encodes to.
+inline constexpr size_t kIdlevaultPasswordLength = 8;
+
 inline constexpr EFI_GUID kIdlevaultReadyGuid = Guid("EB4ED41F-A367-49F6-95A3-16E67249F882");
+
+// Under the board's variable GUID: the request for a detection at the next boot, and the disks
+// that the last detection found behind the switch.
+inline constexpr std::u16string_view kIdlevaultRequestName = u"IdlevaultInit";
+inline constexpr std::u16string_view kIdlevaultDataName = u"IdlevaultData";
 
 }  // namespace parlen

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "board/board_support.h"
+#include "board/sata_ports.h"
 #include "board/super_io.h"
 #include "boot/boot_options.h"
 #include "platform/device_name.h"
@@ -15,61 +16,10 @@
 namespace parlen {
 namespace {
 
-constexpr uint8_t kNone = 0xF0;
 constexpr size_t kModelLength = 99;
 // Set when the M.2 socket M2_1 has its lanes; clear, they went to the fourth port of the second
 // SATA controller.
 constexpr uint8_t kStrapM2Lanes = 0x04;
-
-// One way of reaching a connector: its controller (on the bus behind a slot code) and either an
-// AHCI port or an IDE position (channel << 4 | device).
-struct ConnectorRow {
-  uint8_t slot_code;
-  uint8_t device;
-  uint8_t function;
-  uint8_t ahci_port;
-  uint8_t ide_position;
-};
-
-// Each connector as the controller sees it in IDE mode, and in AHCI mode; a connector's code is
-// its place in the table.
-struct Connector {
-  ConnectorRow ide;
-  ConnectorRow ahci;
-};
-
-constexpr std::array<Connector, 14> kSataPortLocations = {{
-    {{0, 31, 2, kNone, 0x00}, {0, 31, 2, 0, kNone}},
-    {{0, 31, 2, kNone, 0x10}, {0, 31, 2, 1, kNone}},
-    {{0, 31, 2, kNone, 0x01}, {0, 31, 2, 2, kNone}},
-    {{0, 31, 2, kNone, 0x11}, {0, 31, 2, 3, kNone}},
-    {{0, 31, 5, kNone, 0x00}, {0, 31, 2, 4, kNone}},
-    {{0, 31, 5, kNone, 0x10}, {0, 31, 2, 5, kNone}},
-    {{0, 17, 4, kNone, 0x00}, {0, 17, 4, 0, kNone}},
-    {{0, 17, 4, kNone, 0x10}, {0, 17, 4, 1, kNone}},
-    {{0, 17, 4, kNone, 0x01}, {0, 17, 4, 2, kNone}},
-    {{0, 17, 4, kNone, 0x11}, {0, 17, 4, 3, kNone}},
-    {{33, 0, 0, kNone, 0x00}, {33, 0, 0, 0, kNone}},
-    {{49, 0, 0, kNone, 0x00}, {49, 0, 0, 0, kNone}},
-    {{38, 0, 0, kNone, 0x00}, {38, 0, 0, 0, kNone}},
-    {{42, 0, 0, kNone, 0x00}, {42, 0, 0, 0, kNone}},
-}};
-
-// By code. Some codes share another's label, and some are left without one (see LabelCode).
-constexpr std::array<const char*, 14> kSataPortNames = {"SATA3_0",
-                                                        "SATA3_1",
-                                                        "SATA3_2",
-                                                        "SATA3_3",
-                                                        "SATA3_4/SATAE_1",
-                                                        "SATA3_5",
-                                                        "S_SATA3_0",
-                                                        "S_SATA3_1",
-                                                        "S_SATA3_2",
-                                                        "S_SATA3_3",
-                                                        "Zorva M.2",
-                                                        "HDDINFO_PORT_11_NAME",
-                                                        "M2_1",
-                                                        "HDDINFO_PORT_13_NAME"};
 
 constexpr uint8_t kSataEPort = 4, kSecondControllerLastPort = 9, kZorvaSocket = 10,
                   kSecondZorvaSocket = 11, kM2Socket = 12, kThunderboltBay = 13;

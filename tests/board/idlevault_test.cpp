@@ -200,6 +200,8 @@ void InstallSataController() {
   };
   controller.Pci.Write = [](EFI_PCI_IO_PROTOCOL*, EFI_PCI_IO_PROTOCOL_WIDTH, uint32_t, size_t,
                             void*) EFIAPI { return EFI_SUCCESS; };
+  controller.Mem.Read = [](EFI_PCI_IO_PROTOCOL*, EFI_PCI_IO_PROTOCOL_WIDTH, uint8_t, uint64_t,
+                           size_t, void*) EFIAPI { return EFI_UNSUPPORTED; };
   controller.GetLocation = [](EFI_PCI_IO_PROTOCOL*, size_t* segment, size_t* bus, size_t* device,
                               size_t* function) EFIAPI {
     *segment = *bus = 0, *device = 31, *function = 2;

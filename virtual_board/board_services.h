@@ -22,8 +22,12 @@ void InstallLegacyRegion();
 // The AHCI disks of the machine; the disk behind the switched power rail only while it is on.
 void InstallPortInfo();
 void InstallIdlevaultData();
-// A remote request for setup is the variable "RemoteSetupRequest", used once.
+// A remote request for setup is the variable "RemoteSetupRequest", used once. A request for the
+// engine's menu is told on the serial console when a loader is about to start.
 void InstallManagementEngine();
+// Tells each reset on the serial console, with its type and, for a platform-specific one, its
+// reason and GUID.
+void InstallResetLog();
 // The board's own "HLFT" table, published through the firmware's ACPI tables.
 void InstallAcpiSupport();
 

@@ -121,6 +121,7 @@ void EFIAPI RunBootManager(EFI_BDS_ARCH_PROTOCOL*) {
   InstallPortInfo();
   InstallIdlevaultData();
   InstallManagementEngine();
+  InstallResetLog();
   InstallAcpiSupport();
   InstallMemoryInfo();
   InstallMachineRecords();

@@ -46,8 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t version = 0;
     (void)CheckImageCompatibility(image->bytes(), &version);
   }
-  uint32_t version = 0;
-  (void)CheckImageCompatibility(file, &version);
 
   std::memset(rig.file.data() + at, 0xFF, tail.size());
   return 0;

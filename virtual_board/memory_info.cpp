@@ -115,7 +115,7 @@ void FillRecord(size_t slot, const MemoryModule& module) {
 EFI_STATUS EFIAPI Refresh() {
   MemoryInfoState& info = Info();
   for (size_t slot = 0; slot < kMemorySlots; ++slot) {
-    const auto& module = InstalledModules()[slot];
+    const auto& module = FittedModules()[slot];
     info.entries[slot] = {.Reserved = 0, .Populated = module.has_value(), .Record = nullptr};
     if (!module) continue;
     FillRecord(slot, *module);

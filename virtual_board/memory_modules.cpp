@@ -1,5 +1,11 @@
 #include "virtual_board/memory_modules.h"
 
+#include <utility>
+
+#include "platform/module_state.h"
+#include "platform/variables.h"
+#include "virtual_board/settings.h"
+
 namespace parlen::virtual_board {
 namespace {
 
@@ -154,6 +160,21 @@ void PutXmpProfile(std::array<uint8_t, 512>& spd, size_t block, const ModuleProf
 }  // namespace
 
 std::span<const std::optional<MemoryModule>, kMemorySlots> InstalledModules() { return kModules; }
+
+std::span<const std::optional<MemoryModule>, kMemorySlots> FittedModules() {
+  struct Fitted {
+    bool read = false;
+    std::array<std::optional<MemoryModule>, kMemorySlots> modules;
+  };
+  Fitted& fitted = State<Fitted>();
+  if (!std::exchange(fitted.read, true)) {
+    const auto kept = ReadVariableAs<uint8_t>(u"MemorySlots", kVirtualBoardGuid).value_or(0xFF);
+    for (size_t slot = 0; slot < kMemorySlots; ++slot) {
+      if (kept >> slot & 1) fitted.modules[slot] = kModules[slot];
+    }
+  }
+  return fitted.modules;
+}
 
 std::array<uint8_t, 512> BuildSpdImage(const MemoryModule& module) {
   std::array<uint8_t, 512> spd{};

@@ -42,6 +42,9 @@ struct MemoryModule {
 // Channel by channel, slot by slot: A1, A2, B1, B2 on the first controller, C1 to D2 on the other.
 inline constexpr size_t kMemorySlots = 8;
 std::span<const std::optional<MemoryModule>, kMemorySlots> InstalledModules();
+// Those that the virtual PC has in its slots: all, unless the board setting "MemorySlots" (one bit
+// a slot, A1 first, set for a slot that keeps its module) takes some out.
+std::span<const std::optional<MemoryModule>, kMemorySlots> FittedModules();
 
 // The 512 bytes of a module's EEPROM, with their checksums.
 std::array<uint8_t, 512> BuildSpdImage(const MemoryModule& module);

@@ -7,8 +7,10 @@ from tests.qemu.machine import MachineTest, differs
 from tests.qemu.setup_screen import PAGE, focus_tools_item, enter_setup, save_and_reset, step
 
 FREQUENCY, FREQUENCY_SOURCE, BASE_CLOCK = 185, 301, 421
-# The window's title bar at 1024 x 768.
+VIRTUAL_BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
+# The window's title bar at 1024 x 768, and what lies below the slot button.
 TITLE = (440, 70, 580, 90)
+SLOT_LIST_AND_GRID = (235, 160, 790, 640)
 
 
 class MemoryTimingTest(MachineTest):
@@ -43,6 +45,24 @@ class MemoryTimingTest(MachineTest):
         page, _ = self.open_timingbench(pc)
         stored = pc.nvram.get("Setup")
         step(pc, "up", "enter")
+        pc.press("esc")
+        pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
+        save_and_reset(pc)
+        self.assertEqual(pc.nvram.get("Setup"), stored)
+
+    def test_without_modules_the_screen_opens_takes_no_choice_and_closes(self):
+        pc = self.machine()
+        # The board setting that takes the modules out of every slot.
+        pc.nvram.set("MemorySlots", b"\0", guid=VIRTUAL_BOARD_GUID)
+        pc.power_on()
+        page, screen = self.open_timingbench(pc)
+        stored = pc.nvram.get("Setup")
+        # The grid, the column headers, the slot selector and its list.
+        for key in ("right", "down", "enter", "up", "up", "enter", "tab", "tab", "down", "+", "enter"):
+            pc.press(key)
+        pc.screenshot(self.folder / "timingbench-empty.png")
+        # No list below the slot button, and nothing in the grid.
+        self.assertFalse(differs(screen, pc.wait_until_still(PAGE), SLOT_LIST_AND_GRID))
         pc.press("esc")
         pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
         save_and_reset(pc)

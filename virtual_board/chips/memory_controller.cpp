@@ -63,8 +63,7 @@ MemoryControllerState& Controller() {
   if (!state.loaded) {
     state.loaded = true;
     for (size_t slot = 0; slot < kMemorySlots; ++slot) {
-      if (const auto& module = InstalledModules()[slot])
-        state.eeproms[slot] = BuildSpdImage(*module);
+      if (const auto& module = FittedModules()[slot]) state.eeproms[slot] = BuildSpdImage(*module);
     }
   }
   return state;

@@ -16,6 +16,7 @@ BOARD_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 STORED = NON_VOLATILE | BOOT_SERVICE_ACCESS
 QUERY = "update GET /update/query?Model=PARLEN-VB1 HTTP/1.1"
 ARCHIVE = "/files/vb1-320.zip"
+AUTOMATIC = 4  # the download server choice that lets the board pick one
 # Setup's first page: the firmware version's value; the middle of the screen, where boxes stand.
 VERSION_CELL = (440, 222, 666, 248)
 BOX = (150, 250, 874, 560)
@@ -142,6 +143,16 @@ class SkyburnTest(MachineTest):
         self.assertEqual(boxes["404"].tobytes(), boxes["overlong"].tobytes())
         self.assertNotEqual(boxes["404"].tobytes(), boxes["foreign"].tobytes())
 
+
+    def test_the_automatic_server_choice_downloads_from_the_first_mirror_that_answers(self):
+        pc = self.serve(images.image("3.20", model="ANOTHER BOARD"), server=1, chosen=AUTOMATIC)
+        pc.power_on()
+        enter_setup(pc)
+        self.start_update(pc)
+        pc.wait_for_screen(shows_message, "the refusal")
+        self.assertEqual(self.log.read_text().splitlines(),
+                         [QUERY, f"download1 HEAD /mirror{ARCHIVE} HTTP/1.1",
+                          f"download1 GET /mirror{ARCHIVE} HTTP/1.1"])
 
     def test_from_setup_the_running_release_is_up_to_date_and_a_silent_or_missing_server_is_said(self):
         served = self.folder / "served"

@@ -283,5 +283,25 @@ TEST_F(IdlevaultMachineTest, TheToolsItemAsksForThePasswordThatSecuritySetAndThe
   EXPECT_STREQ(record->connector, "SATA3_2");
 }
 
+TEST_F(IdlevaultMachineTest, RefusedByTheChipsetSettingsItDetectsAtTheNextBootInstead) {
+  nvram().Set(kChipsetSetupName, kSetupVariableGuid, BytesOf(ChipsetSetup{}),
+              kStoredRuntimeVariable);
+  EnterSetup();
+  GoToTab(u"Tools");
+  Open(u"Idlevault Disk Detection");
+  EXPECT_TRUE(Shows(u"UEFI is going to reboot system"));
+  machine_.Press(test::keys::kEnter);
+  ASSERT_TRUE(machine_.RunUntilStopped());
+  EXPECT_EQ(machine_.reset_request(), EfiResetCold);
+  EXPECT_TRUE(nvram().Find(u"IdlevaultInit", kBoardVariableGuid));
+  EXPECT_FALSE(FirstRecord());
+
+  machine_.PowerOn();
+  ASSERT_TRUE(
+      machine_.RunUntil([&] { return !nvram().Find(u"IdlevaultInit", kBoardVariableGuid); }, 30s));
+  ASSERT_TRUE(FirstRecord());
+  EXPECT_STREQ(FirstRecord()->connector, "SATA3_2");
+}
+
 }  // namespace
 }  // namespace parlen

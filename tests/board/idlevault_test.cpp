@@ -257,6 +257,7 @@ TEST_F(IdlevaultMachineTest, TheToolsItemAsksForThePasswordThatSecuritySetAndThe
   SaveAndReset();
   const auto* stored = nvram().Find(u"IdlevaultPassword", kBoardVariableGuid);
   ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->attributes, 3u) << "hidden from the operating system";
   // The board's one password encoding, which is a digest.
   std::u16string digest(u"saver\0\0\0", 8);
   HashPassword(digest);

@@ -191,7 +191,7 @@ TEST_F(SetupData, TheBuiltBlockHasEachVariableAtItsIndex) {
       {22, u"DriverManager", Guid("C0B4FB05-15E5-4588-9FE9-B3D39C067715"), 2, 2, 0},
       {23, u"DriverOrder", kGlobal, 0, 7, 0},
       {26, u"ExitSelector", std::nullopt, 2, 2, 0x1000},
-      {27, u"IdlevaultPassword", Guid("8F132913-6907-4192-A227-6CBCD7A50E6C"), 16, 7, 0x1000},
+      {27, u"IdlevaultPassword", Guid("8F132913-6907-4192-A227-6CBCD7A50E6C"), 16, 3, 0x1000},
   };
   const uint32_t count = built.variable_count();
   ASSERT_GE(count, 31u);

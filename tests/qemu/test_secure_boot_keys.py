@@ -4,7 +4,7 @@ import os
 
 from tests.qemu.machine import MachineTest
 from tests.qemu.screen_text import shows_text
-from tests.qemu.setup_screen import SECURITY, enter_setup, go_to_tab, step
+from tests.qemu.setup_screen import FOCUSED_ROW, SECURITY, enter_setup, go_to_tab, step
 
 IMAGE_SECURITY_GUID = "D719B2CB-3D3A-4596-A3BC-DAD00E67656F"
 PK, KEK, DB, DBT = range(4)  # the page's rows, from the top
@@ -14,6 +14,17 @@ def state(row):
     """The inside of a row's value box at 1024 x 768."""
     middle = 201 + 34 * row
     return 494, middle - 10, 655, middle + 10
+
+
+def focused_prompt(screen):
+    """Where the prompt of the focused item stands: right of a link's arrow, in the amber bar."""
+    top = next((y for y in range(110, 725) if screen.getpixel((300, y)) == FOCUSED_ROW), None)
+    return top is not None and (56, top + 2, 470, top + 26)
+
+
+def focuses(screen, prompt):
+    box = focused_prompt(screen)
+    return bool(box) and shows_text(screen, box, prompt)
 
 
 class SecureBootKeysTest(MachineTest):
@@ -28,7 +39,10 @@ class SecureBootKeysTest(MachineTest):
         pc.power_on()
         enter_setup(pc)
         go_to_tab(pc, SECURITY)
-        step(pc, "pagedown", "enter")
+        step(pc, "pagedown")
+        while not focuses(pc.wait_until_still(), "Secure Boot Keys"):
+            step(pc, "up")
+        step(pc, "enter")
         self.assertTrue(shows_text(pc.screen(), state(PK), "Not Checked"))
 
         step(pc, "f9", "enter")

@@ -23,13 +23,21 @@ constexpr std::array kSlots = {
     Slot{49, 0x1B, 0},  // the second M.2 socket
 };
 
-EFI_STATUS EFIAPI GetSlotBus(PciSlotMapProtocol*, uint8_t code, uint8_t* bus) {
-  constexpr uint16_t kVendor = 0x00, kSecondaryBus = 0x19;
+// Only a PCI-to-PCI bridge has a secondary bus; another function there has other registers at
+// that place.
+bool IsBridge(const Slot& slot) {
+  constexpr uint16_t kVendor = 0x00, kHeaderType = 0x0E;
   constexpr uint16_t kAbsent = 0xFFFF;
+  constexpr uint8_t kLayout = 0x7F, kBridgeLayout = 0x01;
+  return ReadPciConfig16(0, slot.device, slot.function, kVendor) != kAbsent &&
+         (ReadPciConfig8(0, slot.device, slot.function, kHeaderType) & kLayout) == kBridgeLayout;
+}
+
+EFI_STATUS EFIAPI GetSlotBus(PciSlotMapProtocol*, uint8_t code, uint8_t* bus) {
+  constexpr uint16_t kSecondaryBus = 0x19;
   if (!bus) return EFI_INVALID_PARAMETER;
   for (const Slot& slot : kSlots) {
-    if (slot.code != code || ReadPciConfig16(0, slot.device, slot.function, kVendor) == kAbsent)
-      continue;
+    if (slot.code != code || !IsBridge(slot)) continue;
     const uint8_t secondary = ReadPciConfig8(0, slot.device, slot.function, kSecondaryBus);
     if (secondary == 0) return EFI_NOT_FOUND;  // a bridge that was not given a bus
     *bus = secondary;

@@ -4,6 +4,7 @@
 
 #include "host/core.h"
 #include "platform/setup_variable.h"
+#include "uefi/driver_model.h"
 #include "uefi/services.h"
 #include "uefi/vendor/pci_slots.h"
 #include "virtual_board/chipset.h"
@@ -50,6 +51,36 @@ TEST(RootPortBus, SlotZeroIsTheRootBusAndAMissingSlotIsAbsent) {
   virtual_board::InstallChipset();
   virtual_board::InstallPciSlotMap();
   EXPECT_EQ(GetRootPortBus(42).status(), EFI_NOT_FOUND);  // no bridge on the host
+}
+
+// The configuration space of the function at 0:29.0, the Thunderbolt controller's root port.
+uint8_t thunderbolt_port[256];
+
+EFI_STATUS EFIAPI ReadConfig(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL*, EFI_PCI_IO_PROTOCOL_WIDTH width,
+                             uint64_t address, size_t, void* buffer) {
+  const size_t size = size_t{1} << width;
+  const auto reg = static_cast<uint8_t>(address >> 32);
+  const bool at_port = ((address >> 16) & 0xFFFF) == 0x1D && ((address >> 8) & 0xFF) == 0;
+  if (at_port) return std::memcpy(buffer, thunderbolt_port + reg, size), EFI_SUCCESS;
+  return std::memset(buffer, 0xFF, size), EFI_SUCCESS;
+}
+
+TEST(RootPortBus, OnlyABridgeGivesItsSecondaryBus) {
+  host::Core core;
+  virtual_board::InstallChipset();
+  virtual_board::InstallPciSlotMap();
+  EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL bridge{};
+  bridge.Pci.Read = ReadConfig;
+  EFI_HANDLE handle = nullptr;
+  InstallProtocol(handle, &bridge);
+  std::memset(thunderbolt_port, 0, sizeof thunderbolt_port);
+  thunderbolt_port[0] = 0x86, thunderbolt_port[1] = 0x80;
+  thunderbolt_port[0x19] = 5;  // a network function's register, say
+  EXPECT_EQ(GetRootPortBus(42).status(), EFI_NOT_FOUND);
+  thunderbolt_port[0x0E] = 0x81;  // a bridge, of several functions
+  const auto bus = GetRootPortBus(42);
+  ASSERT_TRUE(bus);
+  EXPECT_EQ(*bus, 5);
 }
 
 Bytes Table(std::initializer_list<Bytes> entries) {

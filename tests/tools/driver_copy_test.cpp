@@ -1,5 +1,6 @@
 #include "tools/copy/driver_copy.h"
 
+#include "host/core.h"
 #include "host/disk.h"
 #include "host/path_bytes.h"
 #include "tests/support/setup_machine.h"
@@ -88,6 +89,26 @@ TEST_F(DriverCopyTest, EachFailureHasItsMessageAndLeavingTheMenuHasNone) {
       EXPECT_FALSE(stick_.FileContent(u"\\BIG.ZIP"));
     }
     machine_.PowerOff();
+  }
+}
+
+TEST(CopyFolderTree, ASourceThatIsAFileOrAnEmptyFolderCopiesNothing) {
+  for (const bool is_file : {true, false}) {
+    SCOPED_TRACE(is_file);
+    host::Core core;
+    host::Disk& disk = core.AddDisk(host::DiskKind::kSata);
+    host::Disk& stick = core.AddDisk(host::DiskKind::kUsb);
+    const auto from = OpenVolumeRoot(static_cast<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*>(&disk));
+    const auto to = OpenVolumeRoot(static_cast<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*>(&stick));
+    ASSERT_TRUE(from && to);
+    if (is_file) disk.AddFile(u"\\SATADRV", Bytes{1, 2});
+    const auto source = is_file ? from->Open(kSupportCdFolder, FileMode::kRead)
+                                : from->CreateFolder(kSupportCdFolder);
+    ASSERT_TRUE(source);
+    ProgressBox no_box;
+    EXPECT_EQ(CopyFolderTree(*source, *to, no_box), EFI_SUCCESS);
+    EXPECT_TRUE(stick.FilePaths().empty());
+    EXPECT_EQ(stick.open_files(), 1u);  // the root
   }
 }
 

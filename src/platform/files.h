@@ -17,6 +17,7 @@ namespace parlen {
 
 inline constexpr uint64_t EFI_FILE_READ_ONLY = 0x01;
 inline constexpr uint64_t EFI_FILE_HIDDEN = 0x02;
+inline constexpr uint64_t EFI_FILE_SYSTEM = 0x04;
 
 // What GetInfo tells of a file or folder.
 struct FileInfo {

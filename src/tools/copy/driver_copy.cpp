@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kPieceSize = 64 * 1024;
 // Deeper than any real CD: a broken file system whose folder holds itself ends here.
 constexpr int kDeepestFolder = 32;
-constexpr uint64_t kCopiedAttributes = EFI_FILE_HIDDEN | 0x04 /* system */ | EFI_FILE_ARCHIVE;
+constexpr uint64_t kCopiedAttributes = EFI_FILE_HIDDEN | EFI_FILE_SYSTEM | EFI_FILE_ARCHIVE;
 
 using VolumeFilter = std::function<bool(EFI_HANDLE, const DevicePath&)>;
 

@@ -16,7 +16,9 @@
 #include "virtual_board/chips/hardware_monitor.h"
 #include "virtual_board/chips/memory_controller.h"
 #include "virtual_board/chips/onboard_functions.h"
+#include "virtual_board/chips/post_code_port.h"
 #include "virtual_board/chips/super_io.h"
+#include "virtual_board/chips/thunderbolt.h"
 #include "virtual_board/settings.h"
 #include "virtual_board/spi_controller.h"
 
@@ -66,6 +68,7 @@ struct ChipsetState {
   ConfigLatch config_address{};
   AcpiDecoder acpi{};
   uint32_t timer = 0;
+  uint64_t ticks = 0;
   uint32_t smi_enable = 1;
   std::array<uint8_t, 2> interrupt_masks = {0xB8, 0xFF};
   Bytes bios_area;
@@ -82,6 +85,7 @@ uint32_t ReadTimer() {
   constexpr uint32_t kTicks = 358;
   constexpr uint32_t kCounterMask = 0xFFFFFF;
   BootServices().Stall(kMicroseconds);
+  Chips().ticks += kTicks;
   return Chips().timer = (Chips().timer + kTicks) & kCounterMask;
 }
 
@@ -100,6 +104,7 @@ void AccessConfig(bool write, ConfigAddress at, MutableByteView value) {
     const auto kept = Slice(MutableBytesOf(Chips().acpi), at.reg - AcpiDecoder::kFirstRegister);
     if (!kept.empty()) return Transfer(write, kept, value);
   }
+  if (Thunderbolt().Access(write, at.bus, at.device, at.function, at.reg, value)) return;
   if (AccessMemoryController(write, at.bus, at.device, at.function, at.reg, value)) return;
   if (AccessOnboardConfig(write, at.bus, at.device, at.function, at.reg, value)) return;
   auto* bridge = LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>();
@@ -214,6 +219,7 @@ void InstallChipset() {
   AttachPortDevice(SuperIo());
   AttachPortDevice(HardwareMonitor());
   AttachPortDevice(Gpio());
+  AttachPortDevice(PostCodes());
   HardwareMonitor().PowerOn();
   // A board setting gives the signals at the GPIO pins, one bit a pin, as the cards in the slots
   // would pull them.
@@ -222,10 +228,13 @@ void InstallChipset() {
     for (unsigned pin = 0; pin < GpioBlock::kPins; ++pin)
       Gpio().SetSignal(pin, (*signals)[pin / 32] >> pin % 32 & 1);
   }
+  Thunderbolt().PowerOn();
   Chips().processor_signature = ReadVariableAs<uint32_t>(u"CpuSignature", kVirtualBoardGuid);
   EFI_HANDLE handle = nullptr;
   InstallProtocol(handle, &kHardware);
 }
+
+uint64_t TimerTicks() { return Chips().ticks; }
 
 MutableByteView BiosArea() {
   Chips().bios_area.resize(kBiosAreaSize);

@@ -15,6 +15,9 @@ inline constexpr uint64_t kBiosAreaBase = 0xF0000;
 // The 64 KiB below the first megabyte, as the driver reads them.
 MutableByteView BiosArea();
 
+// How far the power-management timer has run since power-on, in its ticks of 1/3.579545 MHz.
+uint64_t TimerTicks();
+
 [[noreturn]] void Halt();
 
 }  // namespace parlen::virtual_board

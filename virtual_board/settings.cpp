@@ -5,6 +5,7 @@
 #include "boot/access.h"
 #include "platform/network_settings.h"
 #include "uefi/system_table.h"
+#include "uefi/vendor/board_services.h"
 #include "uefi/vendor/mail.h"
 #include "uefi/vendor/management_engine.h"
 
@@ -44,6 +45,9 @@ void SeedVariables() {
   std::array<uint8_t, kEngineMenuSetupSize> engine_menu{};
   engine_menu[kAssistanceOption] = 1;
   WriteIfMissing(kEngineMenuSetupName, kEngineMenuVariableGuid, kStoredBootVariable, engine_menu);
+  // The Thunderbolt driver's finding about the host router: 0, in order.
+  WriteIfMissing(ThunderboltStatusVariable::kName, ThunderboltStatusVariable::kGuid,
+                 kStoredBootVariable, std::array<uint8_t, 2>{});
   WriteIfMissing(u"IdlevaultSetupData", kBoardVariableGuid, kStoredBootVariable,
                  std::array<uint8_t, 2>{1, 0});
   WriteIfMissing(kNetConfigVariableName, kBoardVariableGuid, kStoredBootVariable,

@@ -24,6 +24,10 @@ constexpr Setup DefaultSetup() {
   setup.picker_countdown = true;
   setup.picker_seconds = 5;
   setup.password_check = PasswordCheck::kAtSetup;
+  // The Thunderbolt router behind the processor's port 0:1.1, at level 1 (the user authorises).
+  setup.thunderbolt_support = true;
+  setup.thunderbolt_location = 1;
+  setup.thunderbolt_security = 2;
   return setup;
 }
 

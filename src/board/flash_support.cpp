@@ -37,11 +37,6 @@ constexpr uint8_t kResetPin = 0x02;
 
 bool KeyboardControllerPresent() { return ReadPort<uint8_t>(kKeyboardData) != 0xFF; }
 
-void SetPortBits(uint16_t port, uint8_t bits, bool set) {
-  const uint8_t value = ReadPort<uint8_t>(port);
-  WritePort<uint8_t>(port, set ? value | bits : value & ~bits);
-}
-
 void AcknowledgePowerEvents() { WritePort<uint16_t>(kPm1Status, ReadPort<uint16_t>(kPm1Status)); }
 
 void SelectFlashChip(uint8_t on, uint8_t off) {

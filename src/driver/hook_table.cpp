@@ -13,6 +13,7 @@
 #include "board/post_notices.h"
 #include "board/profiles.h"
 #include "board/setup_upkeep.h"
+#include "board/thunderbolt.h"
 #include "boot/password_encoding.h"
 #include "browser/page_visibility.h"
 #include "browser/setup_actions.h"
@@ -47,15 +48,14 @@ constexpr HookTable kHookTable = {
                                 ShowMultiGpuWarning, EnterSetupOnRemoteRequest,
                                 RegisterHddSecurityNotify, OfferEngineMenuHotKey,
                                 OfferRemoteAssistanceHotKey, RegisterOptionKeyNotify}},
-    .process_enter_setup = {.built_in = PostPasswordCheck,
-                            .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys,
-                                         UnregisterMeHotKeys, SnapshotSetupAtEntry,
-                                         ReadSetupAtSetupEntry, AddDriveConnectorNames,
-                                         InstallDriverDownloadProtocol, InstallCopyDriverProtocol,
-                                         fan_curve::InstallFanScreenProtocol,
-                                         AttachBootSlotProtocol, InstallMailFormProtocol,
-                                         InstallSkyburnProtocol, InitFavorites,
-                                         InstallBoardBrowserProtocol}},
+    .process_enter_setup =
+        {.built_in = PostPasswordCheck,
+         .handlers = {ClearCmosRegisterAtSetupEntry, RestrictSetupHotKeys, UnregisterMeHotKeys,
+                      ApplyTbtSecurityAtSetupEntry, SnapshotSetupAtEntry, ReadSetupAtSetupEntry,
+                      AddDriveConnectorNames, InstallDriverDownloadProtocol,
+                      InstallCopyDriverProtocol, fan_curve::InstallFanScreenProtocol,
+                      AttachBootSlotProtocol, InstallMailFormProtocol, InstallSkyburnProtocol,
+                      InitFavorites, InstallBoardBrowserProtocol}},
     .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},
@@ -87,7 +87,7 @@ constexpr HookTable kHookTable = {
     .boot_menu_selection = {.built_in = BootSelectedMenuEntry,
                             .handlers = {MarkPopupAndBootSelection}},
     .load_defaults = {.built_in = LoadDefaults, .handlers = {LoadDefaults}},
-    .before_setup_reset = {.handlers = {ResetIfSetupChanged}},
+    .before_setup_reset = {.handlers = {ApplyTbtSettingsAtSetupExit, ResetIfSetupChanged}},
     .mouse_to_action = {.built_in = MouseEventToAction, .handlers = {MouseEventToAction}},
     .before_boot_now = {},
     .post_screen_ready = {},

@@ -65,6 +65,11 @@ void WritePort(uint16_t port, T value) {
   asm volatile("out %0, %1" : : "a"(value), "d"(port));
 }
 
+void SetPortBits(uint16_t port, uint8_t bits, bool set) {
+  const uint8_t value = ReadPort<uint8_t>(port);
+  WritePort<uint8_t>(port, set ? value | bits : value & ~bits);
+}
+
 template <typename T>
 T ReadMmio(uint64_t address) {
   auto* const board = Board();
@@ -128,22 +133,34 @@ void EnableAcpiIo() {
   WriteMmio<uint8_t>(kControl, control | kAcpiEnable);
 }
 
+void WritePciConfig32(uint8_t bus, uint8_t device, uint8_t function, uint16_t reg, uint32_t value) {
+  WriteMmio<uint32_t>(PciExpressAddress(bus, device, function, reg), value);
+}
+
 void StallMicroseconds(uint64_t microseconds) {
   StallTimerTicks(microseconds * kTicksPer100Microseconds / 100);
 }
 
-// Adding up the steps between readings makes the counter's wraps harmless.
 void StallTimerTicks(uint64_t ticks) {
-  uint32_t previous = ReadPort<uint32_t>(kTimerPort);
-  uint32_t still = 0;
-  for (uint64_t elapsed = 0; elapsed < ticks && still < kMaxStillReadings;) {
-    __builtin_ia32_pause();
-    const uint32_t now = ReadPort<uint32_t>(kTimerPort);
-    const uint32_t step = (now - previous) & kTimerMask;
-    still = step == 0 ? still + 1 : 0;
-    elapsed += step;
-    previous = now;
-  }
+  for (TimerDeadline deadline(ticks); !deadline.Passed();) __builtin_ia32_pause();
+}
+
+TimerDeadline TimerDeadline::InMicroseconds(uint64_t microseconds) {
+  return TimerDeadline(microseconds * kTicksPer100Microseconds / 100);
+}
+
+TimerDeadline::TimerDeadline(uint64_t ticks)
+    : ticks_(ticks), previous_(ReadPort<uint32_t>(kTimerPort)) {}
+
+// Adding up the steps between readings makes the counter's wraps harmless.
+bool TimerDeadline::Passed() {
+  if (elapsed_ >= ticks_ || still_ >= kMaxStillReadings) return true;
+  const uint32_t now = ReadPort<uint32_t>(kTimerPort);
+  const uint32_t step = (now - previous_) & kTimerMask;
+  still_ = step == 0 ? still_ + 1 : 0;
+  elapsed_ += step;
+  previous_ = now;
+  return elapsed_ >= ticks_ || still_ >= kMaxStillReadings;
 }
 
 }  // namespace parlen

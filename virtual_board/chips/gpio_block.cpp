@@ -83,7 +83,12 @@ void GpioBlock::Write(uint16_t port, uint8_t value) {
     now = LevelOf(bank);
   }
   if ((written ^ now) & byte_mask & ~writable) ++refused_;
+  const uint32_t driven_high = bank.use_select & ~bank.direction & bank.latch;
   *target = (*target & ~writable) | (written & writable);
+  const uint32_t changed = driven_high ^ (bank.use_select & ~bank.direction & bank.latch);
+  for (const auto& [pin, watcher] : watchers_) {
+    if (&banks_[pin / kBankPins] == &bank && (changed & Bit(pin))) watcher(DrivesHigh(pin));
+  }
 }
 
 void GpioBlock::SetSignal(unsigned pin, bool high) {
@@ -96,6 +101,10 @@ bool GpioBlock::DrivesHigh(unsigned pin) const {
   if (pin >= kPins) return false;
   const Bank& bank = banks_[pin / kBankPins];
   return bank.use_select & ~bank.direction & bank.latch & Bit(pin);
+}
+
+void GpioBlock::Watch(unsigned pin, Watcher watcher) {
+  if (pin < kPins) watchers_.emplace_back(pin, watcher);
 }
 
 GpioBlock& Gpio() { return State<GpioBlock>(); }

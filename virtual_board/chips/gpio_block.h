@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "virtual_board/chips/port_device.h"
@@ -42,6 +43,9 @@ class GpioBlock : public PortDevice {
   void SetSignal(unsigned pin, bool high);
   // Whether the chipset drives the pin high: a GPIO output whose level bit is set.
   bool DrivesHigh(unsigned pin) const;
+  // The chip on the other end of an output learns when the pin goes high or low.
+  using Watcher = void (*)(bool high);
+  void Watch(unsigned pin, Watcher watcher);
 
   // Tests read the traffic on the ports, and the bits that writes tried to change in vain.
   void StartTrace() { trace_.clear(), tracing_ = true; }
@@ -67,6 +71,7 @@ class GpioBlock : public PortDevice {
   static uint32_t LevelOf(const Bank& bank);
 
   std::array<Bank, 3> banks_{};
+  std::vector<std::pair<unsigned, Watcher>> watchers_;
   bool tracing_ = false;
   std::vector<Access> trace_;
   unsigned refused_ = 0;

@@ -27,6 +27,9 @@ constexpr uint32_t kSmbusDeviceId = 0x20858086;
 constexpr uint8_t kStrapDevice = 30;
 constexpr uint8_t kStrapFunction = 3;
 constexpr uint32_t kStrapDeviceId = 0x20868086;
+// Its port configuration: the processor's x16 lanes split into two x8 ports, 0:1.0 and 0:1.1.
+constexpr uint16_t kPortConfigurationRegister = 0x8C;
+constexpr uint32_t kTwoPorts = 0x08;
 
 // Each SMBus controller: status, command and configuration, a dword apart.
 constexpr std::array<uint16_t, 2> kSmbusRegisters = {0x180, 0x190};
@@ -146,6 +149,7 @@ std::optional<uint32_t> ReadDword(uint8_t bus, uint8_t device, uint8_t function,
   }
   if (device == kStrapDevice && function == kStrapFunction) {
     if (dword == kIdRegister) return kStrapDeviceId;
+    if (dword == kPortConfigurationRegister) return kTwoPorts;
     return dword == kClassRegister ? kSystemPeripheral : 0;
   }
   return kNobody;

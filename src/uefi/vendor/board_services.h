@@ -3,6 +3,8 @@
 // notifications and the legacy region. Each says what it passes; the rest stays the driver's own.
 #pragma once
 
+#include <string_view>
+
 #include "uefi/types.h"
 
 namespace parlen {
@@ -91,6 +93,14 @@ struct LegacyRegionProtocol {
   void* unused_by_setup;
   EFI_STATUS(EFIAPI* CopyToRegion)
   (const void* Source, uint64_t Alignment, uint64_t Length, uint64_t* Placed);
+};
+
+// What the board's Thunderbolt driver found out about the host router, in a variable: its first
+// byte is the router's status.
+struct ThunderboltStatusVariable {
+  static constexpr EFI_GUID kGuid = Guid("BA1D893B-803E-4B26-A3DE-585703FF7BD6");
+  static constexpr std::u16string_view kName = u"TbtHRStatusVar";
+  static constexpr uint8_t kKeepAway = 1;  // setup leaves the router alone
 };
 
 }  // namespace parlen

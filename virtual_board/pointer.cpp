@@ -38,15 +38,22 @@ Position WithinBounds(Position position) {
   return {std::min(position.x, Service().last.x), std::min(position.y, Service().last.y)};
 }
 
+// Outside a canvas that a larger screen shows in its middle, the pointer stays at its edge.
+uint32_t OnCanvas(int64_t position, uint32_t last) {
+  return static_cast<uint32_t>(std::clamp<int64_t>(position, 0, last));
+}
+
 void OnReport(const TabletReport& report) {
   const RaisedPriority priority(TPL_NOTIFY);
   PointerService& service = Service();
   // The driver may have put the pointer elsewhere; it stays there until the tablet moves.
   Position position = service.events.latest();
   if (report.x != service.report.x || report.y != service.report.y) {
-    const Position view = service.sprite.viewport();
-    position = WithinBounds({view.x + report.x * service.screen_size.x / TabletReport::kRange,
-                             view.y + report.y * service.screen_size.y / TabletReport::kRange});
+    const PointerSprite::Offset view = service.sprite.viewport();
+    position = {OnCanvas(view.x + int64_t{report.x} * service.screen_size.x / TabletReport::kRange,
+                         service.last.x),
+                OnCanvas(view.y + int64_t{report.y} * service.screen_size.y / TabletReport::kRange,
+                         service.last.y)};
     service.used = true;
     service.hidden = false;
   }

@@ -66,7 +66,7 @@ void PointerSprite::Hide() {
   Paint();
 }
 
-Position PointerSprite::viewport() const {
+PointerSprite::Offset PointerSprite::viewport() const {
   if (!block_ || !block_->viewport_x || !block_->viewport_y) return {};
   return {*block_->viewport_x, *block_->viewport_y};
 }
@@ -83,18 +83,18 @@ void PointerSprite::Paint() const {
   auto* display = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
   if (!display || !block_->shown_buffer) return;
   const auto& mode = *display->Mode->Info;
-  const Position view = viewport();
-  const uint32_t left = std::max(position_.x, view.x);
-  const uint32_t top = std::max(position_.y, view.y);
-  const uint32_t right =
-      std::min({position_.x + kWidth, view.x + mode.HorizontalResolution, canvas_.x});
-  const uint32_t bottom =
-      std::min({position_.y + kHeight, view.y + mode.VerticalResolution, canvas_.y});
+  const Offset view = viewport();
+  const int64_t left = std::max<int64_t>(position_.x, view.x);
+  const int64_t top = std::max<int64_t>(position_.y, view.y);
+  const int64_t right =
+      std::min<int64_t>({position_.x + kWidth, view.x + mode.HorizontalResolution, canvas_.x});
+  const int64_t bottom =
+      std::min<int64_t>({position_.y + kHeight, view.y + mode.VerticalResolution, canvas_.y});
   if (left >= right || top >= bottom) return;
 
   auto pixels = image_;
-  for (uint32_t y = top; y < bottom; ++y) {
-    for (uint32_t x = left; x < right; ++x) {
+  for (int64_t y = top; y < bottom; ++y) {
+    for (int64_t x = left; x < right; ++x) {
       uint32_t& pixel = pixels[(y - position_.y) * kWidth + x - position_.x];
       if (!shown_ || pixel == kTransparent) pixel = block_->shown_buffer[y * canvas_.x + x];
     }

@@ -20,8 +20,12 @@ class PointerSprite {
   void Hide();
 
   bool IsShownAt(Position position) const { return shown_ && position == position_; }
-  // The canvas pixel at the screen's top left corner.
-  Position viewport() const;
+  // The canvas pixel at the screen's top left corner; negative where the screen is larger.
+  struct Offset {
+    int64_t x = 0;
+    int64_t y = 0;
+  };
+  Offset viewport() const;
 
  private:
   static constexpr uint32_t kWidth = 12;

@@ -123,7 +123,7 @@ class PointerOverlay {
 };
 
 // The viewport jumps to one end of the canvas when the pointer comes near that edge of the screen.
-bool PanAxis(uint32_t& viewport, int pointer, int mode, int canvas) {
+bool PanAxis(int32_t& viewport, int pointer, int mode, int canvas) {
   constexpr int kEdge = 20;
   const int before = viewport;
   if (pointer > before + mode - kEdge) {
@@ -140,18 +140,27 @@ bool PanViewportToPointer(ScreenContext& screen, CompositorState& state) {
   if (!pointer || pointer == state.resting_pointer) return false;
   state.resting_pointer.reset();
   const bool across =
+      screen.mode.width < screen.canvas.width &&
       PanAxis(screen.viewport_x, pointer->x, screen.mode.width, screen.canvas.width);
   const bool down =
+      screen.mode.height < screen.canvas.height &&
       PanAxis(screen.viewport_y, pointer->y, screen.mode.height, screen.canvas.height);
   return across || down;
+}
+
+// Along an axis where the screen is smaller than the canvas: the end that holds the area's end.
+int32_t PannedTo(int area_end, int mode, int canvas, int32_t viewport) {
+  if (mode >= canvas) return viewport;
+  return area_end > mode ? canvas - mode : 0;
 }
 
 // Returns whether the viewport moved.
 bool PanViewportToArea(ScreenContext& screen, CompositorState& state, Rect area) {
   state.resting_pointer = BoundPointerPosition(screen.pointer_block);
-  const auto [width, height] = screen.mode;
-  const uint32_t x = area.right() > width ? screen.canvas.width - width : 0;
-  const uint32_t y = area.bottom() > height ? screen.canvas.height - height : 0;
+  const int32_t x =
+      PannedTo(area.right(), screen.mode.width, screen.canvas.width, screen.viewport_x);
+  const int32_t y =
+      PannedTo(area.bottom(), screen.mode.height, screen.canvas.height, screen.viewport_y);
   const bool across = std::exchange(screen.viewport_x, x) != x;
   const bool down = std::exchange(screen.viewport_y, y) != y;
   return across || down;
@@ -198,8 +207,9 @@ void SendToScreen(ScreenContext& screen, std::span<const Rect> areas) {
   for (const Rect area : areas) {
     const Rect part = area.Intersect(viewport);
     if (part.empty()) continue;
-    output->Blt(output, canvas, EfiBltBufferToVideo, part.x, part.y, part.x - viewport.x,
-                part.y - viewport.y, part.width, part.height, screen.canvas.width * sizeof(Color));
+    output->Blt(output, canvas, EfiBltBufferToVideo, part.x, part.y, part.x - screen.viewport_x,
+                part.y - screen.viewport_y, part.width, part.height,
+                screen.canvas.width * sizeof(Color));
   }
 }
 
@@ -220,7 +230,10 @@ EFI_STATUS ComposeScreen(std::optional<Rect> reveal) {
                                                          : PanViewportToPointer(screen, state));
   screen.layers.Compose(screen.compose);
   std::vector<Rect> changed = RetirePendingLayers(screen, state);
-  if (std::exchange(state.screen_is_stale, false) || panned) changed = {screen.bounds()};
+  if (std::exchange(state.screen_is_stale, false) || panned) {
+    ClearScreenMargins();
+    changed = {screen.bounds()};
+  }
   SendToScreen(screen, changed);
   return EFI_SUCCESS;
 }

@@ -1,5 +1,6 @@
 #include "graphics/screen.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "graphics/pointer.h"
@@ -13,7 +14,9 @@ namespace {
 void SetMode(ScreenContext& screen, Size mode) {
   screen.mode = mode;
   screen.canvas = CanvasForMode(mode);
-  screen.viewport_x = screen.viewport_y = 0;
+  // A screen larger than the canvas shows it in its middle, and pans no further.
+  screen.viewport_x = std::min(0, (screen.canvas.width - mode.width) / 2);
+  screen.viewport_y = std::min(0, (screen.canvas.height - mode.height) / 2);
   screen.layout = &PickLayout(screen.canvas);
   screen.font = screen.layout->font;
 }
@@ -35,7 +38,25 @@ EFI_STATUS CreateScreenContext() {
   SetMode(screen, *mode);
   screen.compose = std::move(*compose);
   screen.shown = std::move(*shown);
+  ClearScreenMargins();
   return EFI_SUCCESS;
+}
+
+void ClearScreenMargins() {
+  const ScreenContext& screen = Screen();
+  EFI_GRAPHICS_OUTPUT_PROTOCOL* output = GraphicsOutput();
+  if (!output || !screen.live() || screen.virtual_canvas() || screen.mode == screen.canvas) return;
+  const Rect canvas = screen.bounds().Moved({-screen.viewport_x, -screen.viewport_y});
+  const auto [width, height] = screen.mode;
+  EFI_GRAPHICS_OUTPUT_BLT_PIXEL black{};
+  for (const Rect strip :
+       {Rect{0, 0, width, canvas.y}, Rect{0, canvas.bottom(), width, height - canvas.bottom()},
+        Rect{0, canvas.y, canvas.x, canvas.height},
+        Rect{canvas.right(), canvas.y, width - canvas.right(), canvas.height}}) {
+    if (strip.empty()) continue;
+    output->Blt(output, &black, EfiBltVideoFill, 0, 0, strip.x, strip.y, strip.width, strip.height,
+                0);
+  }
 }
 
 void FreeScreenContext() {

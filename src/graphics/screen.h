@@ -16,9 +16,13 @@ namespace parlen {
 // A smaller graphics mode shows a part of a canvas of this size.
 inline constexpr Size kMinimumCanvas{1024, 768};
 
+// The canvas is the size of a layout: the large one where the mode holds it, else the small one. A
+// larger mode shows it in its middle, and a smaller one a part of it.
 constexpr Size CanvasForMode(Size mode) {
-  return {mode.width < kMinimumCanvas.width ? kMinimumCanvas.width : mode.width,
-          mode.height < kMinimumCanvas.height ? kMinimumCanvas.height : mode.height};
+  constexpr Size kTall{1920, 1200};
+  constexpr Size kLarge{1920, 1080};
+  if (mode == kTall) return kTall;
+  return mode.width >= kLarge.width && mode.height >= kLarge.height ? kLarge : kMinimumCanvas;
 }
 
 // The resolution of the current graphics mode; nothing without a graphics output.
@@ -29,17 +33,17 @@ struct ScreenContext {
   bool live() const { return !compose.empty(); }
   Rect bounds() const { return Rect::At({}, canvas); }
   // The part of the canvas that is on the screen.
-  Rect viewport() const {
-    return Rect::At({static_cast<int>(viewport_x), static_cast<int>(viewport_y)}, mode);
-  }
-  bool virtual_canvas() const { return mode != canvas; }
+  Rect viewport() const { return Rect::At({viewport_x, viewport_y}, mode).Intersect(bounds()); }
+  // Whether the screen shows only a part of the canvas, and pans.
+  bool virtual_canvas() const { return mode.width < canvas.width || mode.height < canvas.height; }
   int line_height() const { return font.line_height(); }
 
   Size mode = kMinimumCanvas;
   Size canvas = kMinimumCanvas;
-  // The canvas pixel at the screen's top left. The pointer service reads these.
-  uint32_t viewport_x = 0;
-  uint32_t viewport_y = 0;
+  // The canvas pixel at the screen's top left; negative when the screen is larger. The pointer
+  // service reads these.
+  int32_t viewport_x = 0;
+  int32_t viewport_y = 0;
 
   const LayoutMetrics* layout = &PickLayout(kMinimumCanvas);
   FontSize font = layout->font;
@@ -64,6 +68,8 @@ inline const LayoutMetrics& Layout() { return *Screen().layout; }
 // Builds the context for the current graphics mode, in place of any other, with the layout and
 // the font sizes for its canvas. EFI_UNSUPPORTED without a graphics output.
 EFI_STATUS CreateScreenContext();
+// Blacks out the screen around a canvas that is smaller than it.
+void ClearScreenMargins();
 // Stops a pointer that is bound to the context, unlists all layers and frees all pixels.
 void FreeScreenContext();
 

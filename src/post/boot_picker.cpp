@@ -109,10 +109,10 @@ class BootPicker final : public ObjectBase {
   int count() const { return static_cast<int>(tiles_.size()); }
   // A small mode shows only a part of the canvas, and the keyboard cannot pan: keep to that part.
   int visible() const {
-    const int fitting = (Screen().mode.width - 2 * kMinArrowRoom) / kTileSize.width;
+    const int fitting = (Screen().viewport().width - 2 * kMinArrowRoom) / kTileSize.width;
     return std::min(count(), std::clamp(fitting, 1, kMaxVisibleTiles));
   }
-  int margin() const { return (Screen().mode.width - visible() * kTileSize.width) / 2; }
+  int margin() const { return (Screen().viewport().width - visible() * kTileSize.width) / 2; }
   int seconds_left() const { return (ticks_left_ + kTicksPerSecond - 1) / kTicksPerSecond; }
 
   Rect TileRect(int tile) const {
@@ -133,7 +133,7 @@ class BootPicker final : public ObjectBase {
   }
 
   void DrawCountdown() const {
-    const Size mode = Screen().mode;
+    const Size mode = Screen().viewport().size();
     const int x = std::min(kCountdownArea.x, mode.width - kCountdownArea.width);
     const int y = std::min(kCountdownArea.y, mode.height - kCountdownArea.height);
     DrawText({x, y, mode.width - x, kCountdownArea.height},

@@ -25,7 +25,7 @@ TEST_F(ScreenTest, ModeDecidesCanvasAndLayout) {
     int line_height;
   } cases[] = {{{800, 600}, {1024, 768}, true, 22},
                {{1024, 600}, {1024, 768}, true, 22},
-               {{1280, 1024}, {1280, 1024}, false, 22},
+               {{1280, 1024}, {1024, 768}, false, 22},
                {{1920, 1200}, {1920, 1200}, false, 32}};
   for (const auto& [mode, canvas, is_virtual, line_height] : cases) {
     Start(mode);

@@ -20,14 +20,18 @@ void DrawEmptyPage() {
   DrawHelpFrameBackground();
 }
 
-TEST(GraphicalUiStartTest, TheBackgroundFillsAnyCanvasRowByRow) {
+TEST(GraphicalUiStartTest, ALargerScreenShowsTheLayoutInItsMiddle) {
   UiRig rig({.modes = {{1280, 800}}});
   ASSERT_EQ(StartGraphicalUi(), EFI_SUCCESS);
   const Image picture = LoadImageFromFv(Layout().background_image);
   ASSERT_EQ(picture.size(), (Size{1024, 768}));
-  for (const Point at : {Point{0, 0}, {500, 90}, {1023, 400}, {1279, 90}, {1279, 799}}) {
-    const Point source{std::min(at.x, 1023), std::min(at.y, 767)};
-    EXPECT_EQ(rig.display().Pixel(at.x, at.y), *picture.surface().Find(source) & kColorMask);
+  constexpr Point kCorner{128, 16};
+  for (const Point at : {Point{0, 0}, {500, 90}, {1023, 400}, {1023, 767}}) {
+    EXPECT_EQ(rig.display().Pixel(kCorner.x + at.x, kCorner.y + at.y),
+              *picture.surface().Find(at) & kColorMask);
+  }
+  for (const Point at : {Point{0, 0}, {127, 400}, {1152, 90}, {1279, 799}, {600, 15}, {600, 784}}) {
+    EXPECT_EQ(rig.display().Pixel(at.x, at.y), kBlack & kColorMask);
   }
   DrawEmptyPage();
   ComposeScreen();

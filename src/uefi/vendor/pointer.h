@@ -30,8 +30,10 @@ struct PointerBlock {
   uint8_t blink_stopped;
   // Filled by the screen context. The shown buffer is as large as the pointer's bounds.
   const uint32_t* shown_buffer;
-  const uint32_t* viewport_x;
-  const uint32_t* viewport_y;
+  // The canvas pixel at the screen's top left. Negative where a larger screen shows the canvas in
+  // its middle.
+  const int32_t* viewport_x;
+  const int32_t* viewport_y;
 };
 static_assert(sizeof(PointerBlock) == 80);
 
@@ -40,21 +42,22 @@ struct MouseDriverProtocol {
 
   void* Reserved0;
   EFI_STATUS(EFIAPI* Poll)(MouseDriverProtocol* This);
-  EFI_STATUS(EFIAPI* SetBounds)(MouseDriverProtocol* This, uint32_t Left, uint32_t Top,
-                                uint32_t Right, uint32_t Bottom);
+  EFI_STATUS(EFIAPI* SetBounds)
+  (MouseDriverProtocol* This, uint32_t Left, uint32_t Top, uint32_t Right, uint32_t Bottom);
   void* Reserved3;
   EFI_STATUS(EFIAPI* Hide)(MouseDriverProtocol* This);
   EFI_STATUS(EFIAPI* Refresh)(MouseDriverProtocol* This);
-  EFI_STATUS(EFIAPI* GetPosition)(MouseDriverProtocol* This, uint32_t* X, uint32_t* Y,
-                                  int32_t* Wheel);
+  EFI_STATUS(EFIAPI* GetPosition)
+  (MouseDriverProtocol* This, uint32_t* X, uint32_t* Y, int32_t* Wheel);
   EFI_STATUS(EFIAPI* SetPosition)(MouseDriverProtocol* This, uint32_t X, uint32_t Y);
   void* Reserved8;
   EFI_STATUS(EFIAPI* GetButtonEvent)(MouseDriverProtocol* This, PointerEvent* Event);
   void* Reserved10[2];
   EFI_STATUS(EFIAPI* Stop)(MouseDriverProtocol* This);  // Also lets go of the pointer block.
   void* Reserved13[3];
-  EFI_STATUS(EFIAPI* SetScreenKept)(MouseDriverProtocol* This,
-                                    bool Kept);  // False: the screen was redrawn under the pointer.
+  EFI_STATUS(EFIAPI* SetScreenKept)
+  (MouseDriverProtocol* This,
+   bool Kept);  // False: the screen was redrawn under the pointer.
   void* Reserved17[2];
   EFI_STATUS(EFIAPI* BindPointerBlock)(MouseDriverProtocol* This, PointerBlock* Block);
 };

@@ -89,13 +89,15 @@ EFI_STATUS EFIAPI GetHealthStatus(EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE contro
   return EFI_SUCCESS;
 }
 
+EFI_STATUS WriteBackup() {
+  return WriteVariable(kBackupName, kVirtualBoardGuid, kStoredBootVariable,
+                       BytesOf(CurrentSetup()));
+}
+
 EFI_STATUS EFIAPI Repair(EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE child,
                          EFI_DRIVER_HEALTH_REPAIR_NOTIFY) {
   if (!Manages(controller, child)) return EFI_UNSUPPORTED;
-  if (controller == Driver().backup.handle) {
-    return WriteVariable(kBackupName, kVirtualBoardGuid, kStoredBootVariable,
-                         BytesOf(CurrentSetup()));
-  }
+  if (controller == Driver().backup.handle) return WriteBackup();
   if (ExamineSettings().healthy) return EFI_SUCCESS;
   // The damaged one may have other attributes, and could then not be overwritten.
   DeleteVariable(kSetupVariableName, kSetupVariableGuid);
@@ -128,6 +130,10 @@ constexpr EFI_COMPONENT_NAME2_PROTOCOL kNames{GetDriverName, GetControllerName, 
 }  // namespace
 
 void InstallSettingsHealthDriver() {
+  // The guard keeps a backup from its first start on, so a new machine is a healthy one; a backup
+  // that is lost later is a fault to repair.
+  const bool no_backup = ReadVariable(kBackupName, kVirtualBoardGuid).status() == EFI_NOT_FOUND;
+  if (no_backup && ExamineSettings().healthy) WriteBackup();
   SettingsHealthDriver& driver = Driver();
   EFI_HII_DATABASE_PROTOCOL* database = Hii().database;
   const Bytes list = ifr::PackageList(kDriverGuid, text::Packages());

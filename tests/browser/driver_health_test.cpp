@@ -44,6 +44,11 @@ TEST_F(DriverHealthTest, TheBoardsSettingsAreBackedUpAndMended) {
   virtual_board::InstallSettingsHealthDriver();
   Open({});
   EXPECT_EQ(GetVariableValue<uint16_t>(variable_index::kDriverHealthCount), 1);
+  EXPECT_EQ(GetHealthDriverName(0), u"Settings Guard     Healthy");
+  EXPECT_TRUE(
+      SameBytes(Stored(u"SetupBackup", virtual_board::kVirtualBoardGuid), BytesOf(settings)));
+
+  nvram().Erase(u"SetupBackup", virtual_board::kVirtualBoardGuid);
   EXPECT_EQ(GetHealthDriverName(0), u"Settings Guard     Failed");
   SaveDriverHealthCount(0);
   EXPECT_EQ(GetVariableValue<uint64_t>(variable_index::kDriverHealthControllerCount), 2u);

@@ -3,9 +3,11 @@
 from tests.qemu.boot_options import start_before_the_flow
 from tests.qemu.disks import DEFAULT_LOADER
 from tests.qemu.machine import MachineTest, app, differs
+from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
 from tests.qemu.setup_screen import FOCUSED_ROW, MAIN, TAB_BAR, TOOLS, current_tab, enter_setup, go_to_tab, step
 
 GERMAN_ROW = 4
+BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
 
 
 class SetupServicesTest(MachineTest):
@@ -23,13 +25,18 @@ class SetupServicesTest(MachineTest):
         pc.power_on()
         self.assertFalse(differs(german, enter_setup(pc), TAB_BAR))
 
-    def test_the_settings_guard_takes_its_backup(self):
+    def test_the_settings_guard_takes_its_backup_at_once_and_mends_a_damaged_one(self):
         pc = self.machine()
+        pc.power_on()
+        enter_setup(pc)
+        self.assertEqual(pc.nvram.get("SetupBackup"), pc.nvram.get("Setup"))
+        pc.power_off()
+        pc.nvram.set("SetupBackup", b"short", BOARD_GUID, NON_VOLATILE | BOOT_SERVICE_ACCESS)
         pc.power_on()
         enter_setup(pc)
         go_to_tab(pc, TOOLS)
         step(pc, "enter", "enter", "down")
-        self.assertIsNone(pc.nvram.get("SetupBackup"))
+        self.assertEqual(pc.nvram.get("SetupBackup"), b"short")
         step(pc, "enter", "enter")
         self.assertEqual(pc.nvram.get("SetupBackup"), pc.nvram.get("Setup"))
 

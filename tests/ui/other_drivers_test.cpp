@@ -3,6 +3,7 @@
 #include "tests/support/setup_machine.h"
 #include "uefi/driver_model.h"
 #include "uefi/services.h"
+#include "virtual_board/settings.h"
 
 namespace parlen::test {
 namespace {
@@ -109,8 +110,14 @@ class HealthPagesTest : public SetupMachine {
   }
 };
 
-TEST_F(HealthPagesTest, TheBoardsDriverIsRepaired) {
+TEST_F(HealthPagesTest, ANewMachineIsHealthyAndALostBackupIsRepaired) {
   OpenHealthPage();
+  EXPECT_TRUE(Shows(u"Settings Guard     Healthy"));
+  EXPECT_FALSE(Shows(u"Failed"));
+  // The operating system may delete the backup.
+  machine_.variables().Erase(u"SetupBackup", virtual_board::kVirtualBoardGuid);
+  machine_.Press(keys::kEscape);
+  Open(u"Driver Health");
   Open(u"Settings Guard     Failed");
   Open(u"Settings Backup     Repair Required");
   EXPECT_TRUE(Shows(u"There is a backup"));

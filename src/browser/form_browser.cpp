@@ -148,7 +148,8 @@ EFI_STATUS EFIAPI BrowserCallback(EFI_FORM_BROWSER2_PROTOCOL*, size_t* size, cha
   const VariableRecord* record = GetVariableRecord(*index);
   if (record && record->efi_varstore) return EFI_INVALID_PARAMETER;
   Bytes value = GetCachedVariable(*index);
-  if (value.empty()) return EFI_SUCCESS;
+  // A store that could not be read has no copy: neither a read nor a change can be answered.
+  if (value.empty()) return EFI_NOT_FOUND;
   if (record->name_value) return EFI_UNSUPPORTED;
   return retrieve ? RetrieveVariable(*record, std::move(value), *size, results)
                   : ChangeVariable(*index, std::move(value), TextOrEmpty(results));

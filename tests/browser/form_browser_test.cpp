@@ -87,6 +87,19 @@ TEST_F(FormBrowserTest, AChangeAltersOnlyItsBlocksOrNothing) {
   EXPECT_TRUE(Session().setup_changes_pending);
 }
 
+TEST_F(FormBrowserTest, AStoreThatCouldNotBeReadIsNeitherReadNorChanged) {
+  driver_.storage.clear();
+  Open(NumberAt(1, kBuffer.At(0)));
+
+  const DriverCall call;
+  EXPECT_EQ(Change(u"OFFSET=0&WIDTH=1&VALUE=05"), EFI_NOT_FOUND);
+  size_t size = 0;
+  EXPECT_EQ(FormBrowserProtocol()->BrowserCallback(FormBrowserProtocol(), &size, nullptr, true,
+                                                   &kGuid, u"Buffer"),
+            EFI_NOT_FOUND);
+  EXPECT_FALSE(Session().setup_changes_pending);
+}
+
 TEST_F(FormBrowserTest, OfTwoStoresWithOneNameTheCallersIsTaken) {
   TestFormDriver twin_driver(kSetupEngineVariableGuid);
   twin_driver.storage.resize(kBuffer.size);

@@ -26,10 +26,12 @@ constexpr uint64_t kActionsToMeetEverything = 20'000;
 // How often something was seen, by its name.
 using Tally = std::map<std::string, size_t>;
 
-// These are stored as soon as they are chosen, or are the firmware's own records.
+// These are stored as soon as they are chosen, or are the firmware's own records (the disks that a
+// detection on the Tools page found, and its request for the next boot).
 bool IsWrittenAtOnce(const host::Variable& variable) {
-  for (const auto start : {u"PlatformLang", u"HlvOP", u"DriveSecurity", u"HLV_", u"UserDefaults",
-                           u"StdDefaults", u"MfgDefaults", u"SetupBackup", u"SetupFavorite"}) {
+  for (const auto start :
+       {u"PlatformLang", u"HlvOP", u"DriveSecurity", u"HLV_", u"UserDefaults", u"StdDefaults",
+        u"MfgDefaults", u"SetupBackup", u"SetupFavorite", u"IdlevaultData", u"IdlevaultInit"}) {
     if (variable.name.starts_with(start)) return true;
   }
   return false;

@@ -1,5 +1,8 @@
 #include "boot/legacy_names.h"
 
+#include <optional>
+#include <string_view>
+
 #include "platform/hardware.h"
 #include "platform/hii_strings.h"
 #include "platform/print.h"
@@ -147,7 +150,27 @@ std::string_view ControllerPrefix(const BBS_TABLE& entry, std::string_view descr
   }
 }
 
+// A mass-storage device on a connector that the board names: "SATA3_0:" and the description,
+// without the controller's own port prefix ("P0:") when it has one.
+std::optional<std::string> ConnectorName(const BBS_TABLE& entry, std::string_view description) {
+  const auto lookup = LegacyNaming().connector_name;
+  if (entry.Class != PCI_CLASS_MASS_STORAGE || !lookup || !entry.DeviceHandle) return std::nullopt;
+  const char* connector = lookup(entry.DeviceHandle);
+  if (!connector) return std::nullopt;
+  std::string_view label = connector;
+  label = label.substr(0, label.find_last_not_of(' ') + 1);
+  constexpr size_t kPrefixReach = 11;
+  const size_t colon = description.find(':');
+  if (colon < kPrefixReach) description.remove_prefix(colon + 1);
+  return std::string(label) + ':' + std::string(description);
+}
+
 }  // namespace
+
+LegacyNamingHost& LegacyNaming() {
+  static LegacyNamingHost host;
+  return host;
+}
 
 std::u16string DescribeDevicePath(const DevicePath& path, const ATA_IDENTIFY_DATA* identify) {
   std::u16string description;
@@ -165,6 +188,8 @@ std::u16string BuildLegacyDeviceName(const BBS_TABLE& entry, uint16_t bbs_index,
   if (address == 0)
     return BbsDeviceNameFromHandle(entry, bbs_index, channels).substr(0, kMaxNameLength);
   const std::string description = ReadRealModeText(address);
+  if (const auto named = ConnectorName(entry, description))
+    return UnicodeSPrint(u"%a", *named).substr(0, kMaxNameLength);
   return UnicodeSPrint(u"%a%a", ControllerPrefix(entry, description), description)
       .substr(0, kMaxNameLength);
 }

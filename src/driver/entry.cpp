@@ -1,9 +1,11 @@
 #include "driver/entry.h"
 
+#include "board/drive_names.h"
 #include "board/favorite_buttons.h"
 #include "board/favorites.h"
 #include "board/password_gate.h"
 #include "board/screen_capture.h"
+#include "boot/legacy_names.h"
 #include "browser/form_browser.h"
 #include "browser/setup_data.h"
 #include "browser/variable_cache.h"
@@ -50,6 +52,7 @@ void ConnectLayers() {
   FormBrowser().host.prepare_setup = PrepareSendForm;
   FormBrowser().host.enter_setup = EnterSetup;
   FlowHost().check_password = CheckPasswordAtEntry;
+  LegacyNaming().connector_name = GetSataPortName;
   static constexpr BoardHotKeyLookup kBoardHotKeys[] = {LookupFlashHotKey};
   FlowHost().board_hot_keys = kBoardHotKeys;
   SpecialLinks().run = RunSpecialControlAction;

@@ -146,6 +146,21 @@ TEST_F(LegacyDevicesTest, EditsStayInsideTheSelectedGroup) {
             (Numbers{2, 0, 8, 2, 3, 1, 5, 0, 4, 4}));
 }
 
+TEST_F(LegacyDevicesTest, ADiskOnAConnectorThatTheBoardNamesTakesItsLabel) {
+  static EFI_HANDLE labelled;
+  labelled = Table()[2].DeviceHandle;
+  ASSERT_NE(labelled, nullptr);
+  LegacyNaming().connector_name = [](EFI_HANDLE disk) -> const char* {
+    return disk == labelled || disk == Table()[4].DeviceHandle ? "SATA3_1  " : nullptr;
+  };
+  struct Forget {
+    ~Forget() { LegacyNaming() = {}; }
+  } forget;
+  EXPECT_EQ(BuildLegacyDeviceName(Table()[2], 2, {}), u"SATA3_1: Disk");
+  EXPECT_EQ(BuildLegacyDeviceName(Table()[1], 1, {}), u"AHCI P0: Disk");
+  EXPECT_EQ(BuildLegacyDeviceName(Table()[4], 4, {}), u"USB: Disk") << "a USB disk is no SATA disk";
+}
+
 TEST_F(LegacyDevicesTest, ADeviceWithoutDescriptionIsNamedFromItsPath) {
   ASSERT_EQ(_ModuleEntryPoint(core_.image_handle(), core_.system_table()), EFI_SUCCESS);
   BBS_TABLE entry = Table()[2];

@@ -127,6 +127,17 @@ SETUP_GUID = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 _FIRST_PAGE = 371
 
 
+def layout_origin(size):
+    """Where a screen of this size shows its layout: a larger screen shows it in its middle."""
+    if size == (1920, 1200):
+        canvas = size
+    elif size[0] >= 1920 and size[1] >= 1080:
+        canvas = (1920, 1080)
+    else:
+        canvas = SIZE
+    return max(0, (size[0] - canvas[0]) // 2), max(0, (size[1] - canvas[1]) // 2)
+
+
 def power_on_into_tab(pc, tab, edit=None):
     """Straight into setup on a tab, at any resolution, after a first boot has made `Setup`, which
     `edit` may change further. Returns once the screen is still."""
@@ -140,6 +151,10 @@ def power_on_into_tab(pc, tab, edit=None):
     pc.nvram.set("Setup", bytes(setup), guid=SETUP_GUID)
     pc.nvram.set("OsIndications", struct.pack("<Q", _BOOT_TO_FIRMWARE_UI))
     pc.power_on()
-    pc.wait_for_screen(lambda screen: screen.getpixel((screen.size[0] // 2, 120)) != (0, 0, 0), "setup")
+    def shows_setup(screen):
+        left, top = layout_origin(screen.size)
+        return screen.getpixel((screen.size[0] // 2, top + 120)) != (0, 0, 0)
+
+    pc.wait_for_screen(shows_setup, "setup")
     time.sleep(3)
     return pc.wait_until_still()

@@ -78,7 +78,8 @@ class SupportRequestTest(MachineTest):
     def test_the_form_lies_in_the_layout_of_each_screen_and_leaves_the_page_as_it_was(self):
         for resolution, expected in (((1024, 768), (35, 115, 954, 564)),
                                      ((1920, 1080), (108, 160, 1704, 784)),
-                                     ((1280, 1024), (35, 115, 954, 564))):
+                                     # The small layout in the middle of a larger screen.
+                                     ((1280, 1024), (35 + 128, 115 + 128, 954, 564))):
             with self.subTest(resolution=resolution):
                 pc = self.machine(resolution=resolution)
                 power_on_into_tab(pc, TOOLS)

@@ -94,10 +94,6 @@ bool IsAcpiPort(uint16_t port, uint16_t reg) {
   return (acpi.control & AcpiDecoder::kEnabled) && port == acpi.base + reg;
 }
 
-void Transfer(bool write, MutableByteView chip, MutableByteView value) {
-  write ? CopyBytes(chip, value) : CopyBytes(value, chip);
-}
-
 void AccessConfig(bool write, ConfigAddress at, MutableByteView value) {
   constexpr uint32_t kLpcDevice = 31;
   if (at.bus == 0 && at.device == kLpcDevice && at.function == 0) {

@@ -20,4 +20,9 @@ uint64_t TimerTicks();
 
 [[noreturn]] void Halt();
 
+// A register access of a chip model: a write copies the value into the register, a read out of it.
+inline void Transfer(bool write, MutableByteView reg, MutableByteView value) {
+  write ? CopyBytes(reg, value) : CopyBytes(value, reg);
+}
+
 }  // namespace parlen::virtual_board

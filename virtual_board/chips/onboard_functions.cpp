@@ -6,6 +6,7 @@
 #include "platform/module_state.h"
 #include "uefi/network.h"
 #include "uefi/services.h"
+#include "virtual_board/chipset.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -95,10 +96,6 @@ std::optional<uint32_t> ReadConfigDword(uint8_t device, uint16_t dword) {
     default:
       return 0;
   }
-}
-
-void Transfer(bool write, MutableByteView reg, MutableByteView value) {
-  write ? CopyBytes(reg, value) : CopyBytes(value, reg);
 }
 
 }  // namespace

@@ -39,10 +39,6 @@ constexpr uint8_t kHighestLevel = 4;
 // The router's firmware takes this many reads of the status to carry a command out.
 constexpr unsigned kCommandReads = 3;
 
-void Transfer(bool write, MutableByteView reg, MutableByteView value) {
-  write ? CopyBytes(reg, value) : CopyBytes(value, reg);
-}
-
 }  // namespace
 
 void ThunderboltRouter::PowerOn() {

@@ -78,6 +78,7 @@ class Visit : FurnishedMachine {
       const Before before = Observe();
       Act();
       Check(before);
+      NoteSavesAwaitingAPage();
       Count();
     }
     CheckThatBoxesClose();
@@ -91,6 +92,7 @@ class Visit : FurnishedMachine {
     Bytes driver_storage;
     size_t saves;
     size_t saves_requested;
+    bool save_awaits_a_page;
   };
 
   void PowerOn() {
@@ -232,7 +234,20 @@ class Visit : FurnishedMachine {
     const auto& milestones = machine_.core().handles().installed();
     const size_t saves = std::count(milestones.begin(), milestones.end(), kSetupSavedEventGuid);
     return {GetPostState(),      InSetup(), std::move(settings),
-            restless_.storage(), saves,     restless_.saves_requested};
+            restless_.storage(), saves,     restless_.saves_requested,
+            save_awaits_a_page_};
+  }
+
+  // A save that the driver asks for while setup opens its forms is carried out on the first page,
+  // however many steps later that shows. Once a page shows with nothing over it, it is done.
+  void NoteSavesAwaitingAPage() {
+    if (restless_.saves_requested_before_a_page != saves_before_a_page_) {
+      saves_before_a_page_ = restless_.saves_requested_before_a_page;
+      save_awaits_a_page_ = true;
+    }
+    const PostState state = machine_.running() ? GetPostState() : PostState::kLoaded;
+    const bool opening = state == PostState::kEnteringSetup || state == PostState::kInSetup;
+    if (!opening || (InSetup() && CurrentSetupPage() && !BoxIsOpen())) save_awaits_a_page_ = false;
   }
 
   void Check(const Before& before) {
@@ -244,7 +259,8 @@ class Visit : FurnishedMachine {
       // A sent form may be withdrawn beneath a box; setup then ends with the box.
       EXPECT_TRUE(CurrentSetupPage() || BoxIsOpen()) << "setup has no page";
     }
-    const bool driver_saves = after.saves_requested != before.saves_requested;
+    const bool driver_saves =
+        after.saves_requested != before.saves_requested || before.save_awaits_a_page;
     if (after.saves != before.saves) {
       ++tally_["saves"];
       return;
@@ -289,6 +305,8 @@ class Visit : FurnishedMachine {
   RestlessDriver restless_;
   Tally& tally_;
   int actions_outside_setup_ = 0;
+  size_t saves_before_a_page_ = 0;
+  bool save_awaits_a_page_ = false;
 };
 
 using RandomUse = testing::TestWithParam<host::Resolution>;

@@ -3,6 +3,7 @@
 #include "platform/browser_data.h"
 #include "uefi/services.h"
 #include "uefi/vendor/post_services.h"
+#include "ui/application.h"
 
 namespace parlen::test {
 namespace {
@@ -127,7 +128,7 @@ Ifr RestlessDriver::Item(EFI_QUESTION_ID id) {
       return dice_.OneIn(2) ? Date(question, body) : Time(question, body);
     case 8:
       return dice_.OneIn(4) ? ResetButton(question.prompt, question.help, 0)
-                            : Action(question, 0, body);
+                            : ifr::Action(question, 0, body);
     case 9:
       return dice_.OneIn(2) ? Subtitle(question.prompt)
                             : Text(question.prompt, question.help, AnyText());
@@ -156,8 +157,10 @@ EFI_STATUS RestlessDriver::OnCallback(const TestFormDriver::Call& call) {
   if (dice_.OneIn(4)) {
     *call.request = dice_.Between(EFI_BROWSER_ACTION_REQUEST_RESET,  //
                                   EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD);
-    saves_requested += *call.request == EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT ||
-                       *call.request == EFI_BROWSER_ACTION_REQUEST_FORM_APPLY;
+    const bool save = *call.request == EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT ||
+                      *call.request == EFI_BROWSER_ACTION_REQUEST_FORM_APPLY;
+    saves_requested += save;
+    saves_requested_before_a_page += save && !CurrentSetupPage();
   }
   if (!dice_.OneIn(6)) return EFI_SUCCESS;
   return dice_.Pick({EFI_DEVICE_ERROR, EFI_INVALID_PARAMETER, EFI_NOT_READY});

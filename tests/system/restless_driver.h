@@ -25,6 +25,8 @@ class RestlessDriver {
   bool calm = false;
   size_t rewrites_in_callbacks = 0;
   size_t saves_requested = 0;
+  // Of those, the ones asked for before setup had a page: setup keeps them for its first page.
+  size_t saves_requested_before_a_page = 0;
 
  private:
   ifr::Ifr Forms();

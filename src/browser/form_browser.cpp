@@ -143,7 +143,8 @@ EFI_STATUS EFIAPI BrowserCallback(EFI_FORM_BROWSER2_PROTOCOL*, size_t* size, cha
   if (!size || (*size != 0 && !results)) return EFI_INVALID_PARAMETER;
   if (!retrieve && !FormBrowser().browser_writes_allowed) return EFI_UNSUPPORTED;
 
-  const auto index = guid ? FindBufferVariable(*guid, name) : FindImpliedVariable();
+  auto index = guid ? FindBufferVariable(*guid, name) : FindImpliedVariable();
+  if (!index && guid && EnterStoresOfNewFormSets()) index = FindBufferVariable(*guid, name);
   if (!index) return EFI_NOT_FOUND;
   const VariableRecord* record = GetVariableRecord(*index);
   if (record && record->efi_varstore) return EFI_INVALID_PARAMETER;

@@ -13,6 +13,7 @@
 #include "browser/refresh_groups.h"
 #include "browser/setup_tables.h"
 #include "browser/variable_cache.h"
+#include "browser/varstore_map.h"
 #include "platform/buffer.h"
 #include "platform/events.h"
 #include "platform/hii_strings.h"
@@ -227,6 +228,26 @@ void FinishPageUpdates() {
 }
 
 void DiscardHiiNotifications() { TakeQueue(); }
+
+bool EnterStoresOfNewFormSets() {
+  // Reading a store calls into its driver, which may publish more while this walks.
+  std::vector<EFI_HII_HANDLE> handles;
+  for (const PackageChange& change : Watch().queue) {
+    if (change.is_new && !FindRow(change.handle)) handles.push_back(change.handle);
+  }
+  bool entered = false;
+  for (const EFI_HII_HANDLE handle : handles) {
+    const std::optional<FormSetRecord> row = ExportSetupFormSet(handle);
+    if (!row) continue;
+    const size_t old_variable_count = Tables().variables.size();
+    const VarStoreMap stores(*row);
+    for (size_t index = old_variable_count; GetVariableRecord(index); ++index) {
+      RefreshCacheEntry(static_cast<VariableIndex>(index));
+      entered = true;
+    }
+  }
+  return entered;
+}
 
 std::optional<std::u16string> GetHiiDevicePathText(EFI_HII_HANDLE handle) {
   const auto* const to_text = LocateProtocol<EFI_DEVICE_PATH_TO_TEXT_PROTOCOL>();

@@ -35,6 +35,10 @@ EFI_STATUS ProcessHiiNotifyQueue();
 // For whoever called into a form driver, once it has returned: acts if that call changed a form.
 void FinishPageUpdates();
 void DiscardHiiNotifications();
+// A driver may publish forms inside a callback and at once ask for a store of theirs. This enters
+// the stores of form sets that are queued as new, with their values; their pages follow when the
+// queue is applied, since the caller may still be walking the pages. False when none was entered.
+bool EnterStoresOfNewFormSets();
 
 // The device path, as text, of the driver that published a package list.
 std::optional<std::u16string> GetHiiDevicePathText(EFI_HII_HANDLE handle);

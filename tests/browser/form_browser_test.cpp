@@ -116,6 +116,38 @@ TEST_F(FormBrowserTest, OfTwoStoresWithOneNameTheCallersIsTaken) {
   EXPECT_EQ(twin_driver.storage[0], 0);
 }
 
+TEST_F(FormBrowserTest, ADriverCanUseTheStoreOfFormsThatItPublishesInsideItsCallback) {
+  constexpr EFI_GUID kAddedGuid = Guid("5C0E8B42-9A17-4E63-B1D4-3F8A26C7E901");
+  constexpr ifr::Store kAdded{.id = 7, .guid = kAddedGuid, .name = "Added", .size = 4};
+  TestFormDriver added_driver(kAddedGuid);
+  added_driver.storage = {9, 8, 7, 6};
+  TestFormSet added;
+  EFI_HANDLE browser = nullptr;
+  InstallProtocol(browser, FormBrowserProtocol());
+  Open(NumberAt(1, {}, {}, kInteractive));
+  driver_.on_callback = [&](const TestFormDriver::Call& call) {
+    if (call.action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
+    added.Publish(
+        FormSet(kAddedGuid, 1, 0, {VarStore(kAdded), Form(1, 1, NumberAt(2, kAdded.At(1)))}),
+        added_driver.handle());
+    const Result<Bytes> copy = GetBrowserData(u"Added", kAddedGuid);
+    EXPECT_EQ(copy.status(), EFI_SUCCESS);
+    EXPECT_EQ(copy ? *copy : Bytes(), Bytes({9, 8, 7, 6}));
+    EXPECT_EQ(SetBrowserData(u"Added", kAddedGuid, Bytes{9, 5, 7, 6}), EFI_SUCCESS);
+    EXPECT_EQ(FindPageByFormSet(kAddedGuid, 1), std::nullopt) << "the caller still walks the pages";
+    return EFI_SUCCESS;
+  };
+  ASSERT_EQ(Set(1, 3), EFI_SUCCESS);
+
+  const auto page = FindPageByFormSet(kAddedGuid, 1);
+  ASSERT_TRUE(page);
+  const ControlRecord* question = FindQuestion(*page, 2);
+  ASSERT_TRUE(question);
+  EXPECT_EQ(GetQuestionNumber(*question), 5u) << "the change made in the callback is kept";
+  EXPECT_TRUE(Save());
+  EXPECT_EQ(added_driver.storage, Bytes({9, 5, 7, 6}));
+}
+
 TEST_F(FormBrowserTest, SendFormRunsSetupOnTheHandlesThatHaveForms) {
   const EFI_HII_HANDLE forms = text_.Publish(Forms({}), driver_.handle());
   FormBrowser().host.enter_setup = [] {

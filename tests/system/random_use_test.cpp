@@ -3,6 +3,7 @@
 // A run is a row of visits, each to a new machine and each made by its seed alone. For a long one:
 //   PARLEN_SEED=1000 PARLEN_ACTIONS=50000 build/sanitize/system_tests --gtest_filter='*RandomUse*'
 // Each screen size then gets that many actions. A visit that fails is repeated by giving its seed.
+// scripts/random_use.py shares a run between processes.
 #include <map>
 
 #include "boot/flow_state.h"

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "browser/browser_view.h"
 #include "browser/question.h"
 #include "graphics/image_files.h"
@@ -105,6 +107,26 @@ TEST_F(ControlsTest, AButtonShowsItsStateAndClipsItsLabel) {
   button.SetPalette({});
   button.Draw();
   EXPECT_EQ(rig.pool().fallible_allocations(), allocations);
+}
+
+// "Apply" reaches below the baseline and "Ok" does not; side by side, their letters must still
+// start on the same row.
+TEST_F(ControlsTest, LabelsSideBySideShareABaseline) {
+  Button button;
+  button.SetRect(kButtonRect);
+  DrawAndCompose(button);
+  const std::vector<uint32_t> blank = Pixels();
+  const auto first_inked_row = [&](std::u16string_view text) {
+    button.SetText(std::u16string(text));
+    DrawAndCompose(button);
+    const std::vector<uint32_t> drawn = Pixels();
+    const auto inked = std::ranges::mismatch(blank, drawn).in1 - blank.begin();
+    return static_cast<int>(inked / rig.display().resolution().width);
+  };
+  const int top = first_inked_row(u"Ok");
+  EXPECT_GT(top, kButtonRect.y);
+  EXPECT_EQ(first_inked_row(u"Apply"), top);
+  EXPECT_EQ(first_inked_row(u"Cancel"), top);
 }
 
 TEST_F(ControlsTest, TheStyleWordPlacesAButtonsPicture) {

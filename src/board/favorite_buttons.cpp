@@ -28,7 +28,7 @@ constexpr FavoriteButtonSet kSmallSet = {
     .pressed_tab = files::kPinboardPressedSmall,
     .star = files::kStarSmall,
     .lit_star = files::kStarHotSmall,
-    .star_position = {826, 110},
+    .star_position = {826, 116},  // Clear of the tab bar, which ends at 110.
     .plain_tab = {110, 30},
     .font = {14, 14},
 };

@@ -1,6 +1,8 @@
 #include "board/favorites.h"
 
+#include "graphics/image_files.h"
 #include "resources/board_string_ids.h"
+#include "resources/file_guids.h"
 #include "tests/support/boot_variables.h"
 #include "tests/support/setup_machine.h"
 #include "uefi/services.h"
@@ -18,8 +20,8 @@ class FavoritesTest : public SetupMachine {
   }
   Numbers Stored() { return GetNumbers(machine_.variables(), kVariable, kBoardVariableGuid); }
 
-  void ClickStar() { machine_.Click(872, 126); }
-  void ClickPinboard() { machine_.Click(995, 135); }
+  void ClickStar() { machine_.Click(872, 131); }
+  void ClickPinboard() { machine_.Click(995, 131); }
 
   void RemoveBoardList() {
     machine_.Run([] {
@@ -63,6 +65,23 @@ TEST_F(FavoritesTest, PinnedSettingsAreSavedInOrderAndAloneOnThePageAfterAReset)
   EXPECT_TRUE(Shows(u"Show the Logo"));
   EXPECT_FALSE(Shows(u"First Page"));
   EXPECT_FALSE(Shows(u"Num Lock at Start"));
+}
+
+// Below the tab bar the screen shows its background for a few rows before the buttons begin.
+TEST_F(FavoritesTest, TheButtonsStandClearOfTheTabs) {
+  EnterSetup();
+  GoToTab(u"Exit");
+  GoToItem(u"Save Changes");
+  Image background;
+  machine_.Run([&] { background = CachedImage(files::kBackgroundSmall).Clone(); });
+  ASSERT_FALSE(background.empty());
+  constexpr int kTabBarBottom = 110;
+  for (int y = kTabBarBottom; y < kTabBarBottom + 6; ++y) {
+    for (int x = 826; x < 1024; ++x) {
+      ASSERT_EQ(machine_.display().Pixel(x, y), *background.surface().Find({x, y}) & kColorMask)
+          << x << ", " << y;
+    }
+  }
 }
 
 TEST_F(FavoritesTest, UnpinningAllOnThePageDeletesTheVariable) {

@@ -9,8 +9,8 @@ from tests.qemu.machine import MachineTest, differs
 from tests.qemu.setup_screen import MAIN, PAGE, enter_setup, save_and_reset, shows_box, step, wait_for_tab
 
 AMBER = (0xFF, 0xD0, 0x00)
-PINBOARD_TAB = (895, 125)
-STAR = (872, 126)
+PINBOARD_TAB = (895, 131)
+STAR = (872, 132)
 
 
 def star_is_lit(screen):

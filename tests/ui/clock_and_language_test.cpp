@@ -129,6 +129,25 @@ TEST_F(ClockAndLanguageTest, ALanguageIsStoredAndShownAtOnce) {
   EXPECT_TRUE(Shows(u"Deutsch"));
 }
 
+// Like every other popup of setup, the list frosts the screen behind it.
+TEST_F(ClockAndLanguageTest, TheLanguageListOpensOverAFrostedScreen) {
+  EnterSetup();
+  const auto tab_bar = [&] {
+    const Rect tabs = Layout().frame_rect(FrameType::kTabBar);
+    std::vector<uint32_t> pixels;
+    for (int y = tabs.y; y < tabs.bottom(); ++y) {
+      for (int x = tabs.x; x < tabs.right(); ++x) pixels.push_back(machine_.display().Pixel(x, y));
+    }
+    return pixels;
+  };
+  const std::vector<uint32_t> sharp = tab_bar();
+  ClickFrame(FrameType::kLanguage);
+  ASSERT_TRUE(Shows(u"Deutsch"));
+  EXPECT_TRUE(tab_bar() != sharp) << "the screen behind is sharp";
+  machine_.Press(keys::kEscape);
+  EXPECT_TRUE(tab_bar() == sharp) << "the frost stays after the list";
+}
+
 TEST_F(ClockAndLanguageTest, AnUnknownLanguageIsRepairedAndAUserCannotChooseAnother) {
   EnterSetup();
   machine_.Run([] {

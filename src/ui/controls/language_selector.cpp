@@ -13,7 +13,6 @@
 namespace parlen {
 namespace {
 
-constexpr PopupStyle kListStyle = {.blur_screen = false, .outline_color = 0x2F2B31};
 constexpr int kScrollBarGap = 8;
 constexpr int kCanvasMargin = 16;
 
@@ -42,7 +41,6 @@ void LanguageSelector::Open() {
   if (!list()) return;
   const std::u16string title = GetOwnString(strings::kLanguageTitle);
   list()->SetTitle(title);
-  list()->SetStyle(kListStyle);
   list()->SetGeometry(PlaceList(title, list()->model()));
   button_.SetHighlighted(false);
 }
@@ -50,10 +48,12 @@ void LanguageSelector::Open() {
 ListGeometry LanguageSelector::PlaceList(std::u16string_view title, const ListModel& rows) const {
   const LayoutMetrics& layout = Layout();
   const Rect& button = rect();
-  // The title bar also holds the close button.
-  const int title_width =
-      GetTextWidth(title, layout.popup_title_font) + layout.popup_close_button_size;
-  const Size row{layout.language_list_extra_width + std::max(button.width, title_width),
+  // The title is centred in a bar that also holds the close button: it gets the button's room on
+  // either side, and as much again.
+  const int title_room = GetTextWidth(title, layout.popup_title_font) +
+                         2 * (2 * layout.popup_close_button_size + layout.popup_close_right_inset);
+  const Size row{std::max(layout.language_list_extra_width + button.width,
+                          title_room - 2 * layout.language_list_text_x),
                  layout.item_top_margin + Screen().line_height()};
   const int head = layout.popup_title_bar_height + layout.list_pad_top;
 

@@ -23,6 +23,7 @@ struct Name {
   const char16_t* text;
   EFI_GUID guid = EFI_GLOBAL_VARIABLE;
 };
+// An input names a variable by its place here, so new names go at the end.
 constexpr Name kNames[] = {
     {u"Boot0000"},
     {u"Boot0001"},
@@ -35,6 +36,13 @@ constexpr Name kNames[] = {
     {u"LegacyDevOrder", kLegacyDevOrderVariableGuid},
     {u"DisabledDevs", kBootManagerVariableGuid},
     {u"PlatformLang"},
+    // Enough options for a machine's own set, as they were stored.
+    {u"Boot0002"},
+    {u"Boot0003"},
+    {u"Boot0004"},
+    {u"Boot0005"},
+    {u"Boot0006"},
+    {u"Boot0007"},
 };
 
 void UseAsSetupDoes(FuzzedDataProvider& input) {

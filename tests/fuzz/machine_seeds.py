@@ -6,6 +6,7 @@ never kept with the sources.
 """
 
 import hashlib
+import re
 import struct
 import sys
 import tempfile
@@ -27,9 +28,8 @@ _LEGACY_ORDER_GUID = uuid.UUID("A56074DB-65FE-45F7-BD21-2D2BDD8E9652")
 FUZZER_NAMES = [(name, uuid.UUID(GLOBAL_GUID)) for name in (
     "Boot0000", "Boot0001", "BOOT0001", "BootFFFF", "Driver0000", "Key0000", "BootOrder", "DriverOrder")] + [
     ("LegacyDevOrder", _LEGACY_ORDER_GUID), ("DisabledDevs", _BOOT_MANAGER_GUID),
-    ("PlatformLang", uuid.UUID(GLOBAL_GUID))]
-# The fuzzer's option numbers, into which the machine's options are numbered anew.
-_OPTION_SLOTS = ("Boot0000", "Boot0001", "BootFFFF")
+    ("PlatformLang", uuid.UUID(GLOBAL_GUID))] + [
+    (f"Boot{number:04X}", uuid.UUID(GLOBAL_GUID)) for number in range(2, 8)]
 # A variable's length is one byte of the input.
 _LONGEST_CONTENT = 0xFF
 
@@ -74,22 +74,16 @@ def boot_variables_input(variables, place=0, value=0) -> bytes:
 
 def boot_variables_inputs(variables) -> list:
     """Inputs of the boot_variables fuzzer made of a machine's variables (nvram.Variable): one with
-    those that the fuzzer knows as they were stored, and one for each three boot options, which
-    are numbered as the fuzzer's option variables and put in a boot order of their own."""
-    usable = [v for v in variables if v.data and len(v.data) <= _LONGEST_CONTENT]
-    known = [(v.name, v.guid, v.data) for v in usable if (v.name, v.guid) in FUZZER_NAMES]
-    options = sorted((v for v in usable if v.guid == uuid.UUID(GLOBAL_GUID) and len(v.name) == 8
-                      and v.name.startswith("Boot") and v.name != "BootNext"), key=lambda v: v.name)
-    others = [(name, guid, data) for name, guid, data in known
-              if name not in _OPTION_SLOTS and name != "BootOrder"]
-    inputs = [boot_variables_input(known)] if known else []
-    for first in range(0, len(options), len(_OPTION_SLOTS)):
-        chosen = list(zip(_OPTION_SLOTS, options[first:first + len(_OPTION_SLOTS)]))
-        order = b"".join(struct.pack("<H", int(slot[4:], 16)) for slot, _ in chosen)
-        inputs.append(boot_variables_input(
-            [(slot, GLOBAL_GUID, option.data) for slot, option in chosen]
-            + [("BootOrder", GLOBAL_GUID, order)] + others, place=1, value=int(chosen[0][0][4:], 16)))
-    return inputs
+    all those that the fuzzer knows, as they were stored, and one for each of the options alone,
+    first in a boot order of its own."""
+    known = [(v.name, v.guid, v.data) for v in variables
+             if (v.name, v.guid) in FUZZER_NAMES and 0 < len(v.data) <= _LONGEST_CONTENT]
+    if not known:
+        return []
+    options = [(name, data) for name, _, data in known if re.fullmatch(r"Boot[0-9A-F]{4}", name)]
+    return [boot_variables_input(known)] + [boot_variables_input(
+        [(name, GLOBAL_GUID, data), ("BootOrder", GLOBAL_GUID, struct.pack("<H", int(name[4:], 16)))],
+        place=1, value=int(name[4:], 16)) for name, data in options]
 
 
 def dump_machine():

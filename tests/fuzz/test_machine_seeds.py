@@ -1,6 +1,7 @@
 """The fuzzers' seeds from the virtual PC: the form packages and the boot variables in the fuzzers'
 own layouts."""
 
+import re
 import struct
 import unittest
 import uuid
@@ -64,6 +65,11 @@ class MachineSeedsTest(unittest.TestCase):
         self.assertEqual(dict(options)["PlatformLang"], b"en-US\0")
         self.assertIn("Debian".encode("utf-16-le"), dict(options)["Boot0000"])
 
+    def test_the_encoder_numbers_the_names_as_the_fuzzer_does(self):
+        source = (Path(__file__).parent / "boot_variables_fuzzer.cpp").read_text()
+        table = source.split("kNames[] = {")[1].split("};")[0]
+        self.assertEqual(re.findall(r'\{u"(\w+)"', table), [name for name, _ in FUZZER_NAMES])
+
     def test_form_packages_are_taken_from_every_list_and_a_damaged_list_ends_the_walk(self):
         first, second = bytes([FORM_SET_OPCODE, 0x80]) + bytes(30), bytes([FORM_SET_OPCODE, 0x80]) + bytes(70)
         lists = (package_list(package(0x04, b"strings"), package(0x02, first))
@@ -72,22 +78,20 @@ class MachineSeedsTest(unittest.TestCase):
         self.assertEqual(form_packages(lists), [first, second])
         self.assertEqual(form_packages(package_list(package(0x02, first))[:-10]), [])
 
-    def test_options_are_numbered_anew_three_at_a_time_and_long_ones_are_left_out(self):
+    def test_the_variables_that_the_fuzzer_knows_go_in_as_stored_and_each_option_alone(self):
         options = [load_option(f"Disk {n}", partition_path(uuid.UUID(int=n), "a.efi")) for n in range(5)]
         machine = [option(n, data) for n, data in enumerate(options)] + [
-            option(5, load_option("Too long", usb_class_path(8), options="x" * 200)),
-            Variable("BootOrder", uuid.UUID(GLOBAL_GUID), 7, pack_numbers(5, 4, 3, 2, 1, 0)),
+            option(6, load_option("Too long", usb_class_path(8), options="x" * 200)),
+            option(8, load_option("Past the fuzzer's numbers", usb_class_path(8))),
+            Variable("BootOrder", uuid.UUID(GLOBAL_GUID), 7, pack_numbers(8, 6, 4, 3, 2, 1, 0)),
             Variable("PlatformLang", uuid.UUID(GLOBAL_GUID), 7, b"fr-FR\0"),
             Variable("Timeout", uuid.UUID(GLOBAL_GUID), 7, b"\5\0")]
-        as_stored, *renumbered = [read_input(data)[0] for data in boot_variables_inputs(machine)]
+        as_stored, *alone = [read_input(data) for data in boot_variables_inputs(machine)]
 
-        self.assertEqual(as_stored, [("Boot0000", options[0]), ("Boot0001", options[1]),
-                                     ("BootOrder", pack_numbers(5, 4, 3, 2, 1, 0)), ("PlatformLang", b"fr-FR\0")])
-        self.assertEqual(renumbered, [
-            [("Boot0000", options[0]), ("Boot0001", options[1]), ("BootFFFF", options[2]),
-             ("BootOrder", pack_numbers(0, 1, 0xFFFF)), ("PlatformLang", b"fr-FR\0")],
-            [("Boot0000", options[3]), ("Boot0001", options[4]),
-             ("BootOrder", pack_numbers(0, 1)), ("PlatformLang", b"fr-FR\0")]])
+        self.assertEqual(as_stored, ([(f"Boot{n:04X}", options[n]) for n in range(5)] + [
+            ("BootOrder", pack_numbers(8, 6, 4, 3, 2, 1, 0)), ("PlatformLang", b"fr-FR\0")], 0, 0))
+        self.assertEqual(alone, [([(f"Boot{n:04X}", options[n]), ("BootOrder", pack_numbers(n))], 1, n)
+                                 for n in range(5)])
 
     def test_the_virtual_pc_gives_its_form_sets_and_every_boot_option(self):
         lists, variables = dump_machine()

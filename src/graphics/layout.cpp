@@ -97,6 +97,8 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .help_text_inset = large ? 16 : 8,
       .qr_image_position = large ? Point{1795, 854} : Point{917, 616},
       .qr_text_rect = large ? Rect{1345, 854, 440, 170} : Rect{711, 616, 200, 95},
+      .footer_key = large ? Rect{48, 1032, 84, 30} : Rect{24, 739, 56, 20},
+      .footer_key_step = large ? 117 : 78,
       .tab_images = large ? ButtonImages{files::kTabLarge, files::kTabHotLarge}
                           : ButtonImages{files::kTabSmall, files::kTabHotSmall},
       .tab_pressed_image = large ? files::kTabPressedLarge : files::kTabPressedSmall,

@@ -87,6 +87,10 @@ struct LayoutMetrics {
   int help_text_inset;
   Point qr_image_position;
   Rect qr_text_rect;
+  // The footer's key caps with their signs, side by side from the left: the first one's place, and
+  // the step to the next.
+  Rect footer_key;
+  int footer_key_step;
   ButtonImages tab_images;
   EFI_GUID tab_pressed_image;
   std::array<TabIcon, 8> tab_icons;

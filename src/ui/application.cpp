@@ -9,6 +9,7 @@
 #include "browser/setup_session.h"
 #include "browser/setup_tables.h"
 #include "graphics/console/text_screen.h"
+#include "graphics/layout.h"
 #include "graphics/pointer.h"
 #include "graphics/screen.h"
 #include "platform/hooks.h"
@@ -26,6 +27,16 @@ struct RunningApplication {
   Application* application = nullptr;
 };
 
+// The keys whose caps the footer shows, from the left.
+constexpr uint16_t kFooterKeys[] = {SCAN_F1, SCAN_F5, SCAN_F9, SCAN_F10, SCAN_F12, SCAN_ESC};
+
+Rect FooterKeysArea() {
+  const Rect first = Layout().footer_key;
+  const int step = Layout().footer_key_step;
+  return {first.x, first.y, step * static_cast<int>(std::size(kFooterKeys) - 1) + first.width,
+          first.height};
+}
+
 }  // namespace
 
 Application::Application() {
@@ -36,6 +47,8 @@ Application::Application() {
     hot_keys_.push_back(std::make_unique<HotKey>(
         row.key, row.shift_state, [this, handler = row.handler] { handler(*this); }));
   }
+  hot_click_regions_.push_back(std::make_unique<HotClickRegion>(
+      FooterKeysArea(), [this](const ActionRecord& click) { ClickFooterKey(click); }));
   InstallBrowserView(this);
 }
 
@@ -142,16 +155,37 @@ void Application::PanAfter(ActionKind input) {
 void Application::DispatchAction(ActionRecord& action) {
   if (!current_page()) return;
   if (!Failed(Dispatch(*current_page(), action))) return RequestDraw();
-  if (!action.is_key()) return;
+  const bool key = action.is_key();
+  if (!key && !action.is_pointer()) return;
   const PageRecord* record = GetPageRecord(current_);
-  if (record && record->escape_only && action.Code() != UiAction::kEscape) return;
-  if (!Failed(Dispatch(*this, action))) return RequestDraw();
-  HookSetupKeyHandled();
+  if (key && record && record->escape_only && action.Code() != UiAction::kEscape) return;
+  // A pointer that the footer takes changes nothing on screen; a click there draws as its key.
+  if (!Failed(Dispatch(*this, action))) return key ? RequestDraw() : void();
+  if (key) HookSetupKeyHandled();
+}
+
+// Acts as the key would, on the page first.
+void Application::ClickFooterKey(const ActionRecord& click) {
+  if (click.Code() != UiAction::kPointerPress) return;
+  const Rect first = Layout().footer_key;
+  const int offset = click.pointer.x - first.x;
+  const auto index = static_cast<size_t>(offset / Layout().footer_key_step);
+  if (offset < 0 || offset % Layout().footer_key_step >= first.width ||
+      index >= std::size(kFooterKeys)) {
+    return;
+  }
+  ActionRecord key{.kind = ActionKind::kKey};
+  key.key.key = {kFooterKeys[index], 0};
+  key.key.state.KeyShiftState = EFI_SHIFT_STATE_VALID;
+  DispatchAction(key);
 }
 
 EFI_STATUS Application::HandleAction(ActionRecord& action) {
   for (const auto& hot_key : hot_keys_) {
     if (!Failed(hot_key->HandleAction(action))) return EFI_SUCCESS;
+  }
+  for (const auto& region : hot_click_regions_) {
+    if (!Failed(region->HandleAction(action))) return EFI_SUCCESS;
   }
   return action.is_key() && IsLockKeyOrBlank(action.key) ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }

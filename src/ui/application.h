@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browser/browser_view.h"
+#include "ui/hot_click_region.h"
 #include "ui/hot_key.h"
 #include "ui/page.h"
 #include "ui/ui_host.h"
@@ -37,7 +38,7 @@ class Application final : public ObjectBase, public BrowserView, public UiHost {
   // Draws the current page at the next turn of the loop, without rebuilding anything.
   void RequestDraw() { draw_wanted_ = true; }
 
-  // The hot keys.
+  // The hot keys, then the hot-click region of the footer's keys.
   EFI_STATUS HandleAction(ActionRecord& action) override;
 
   bool Confirm(EFI_STRING_ID title, EFI_STRING_ID text) override;
@@ -65,10 +66,12 @@ class Application final : public ObjectBase, public BrowserView, public UiHost {
   void DrawWhenNeeded();
   void PanAfter(ActionKind input);
   void DispatchAction(ActionRecord& action);
+  void ClickFooterKey(const ActionRecord& click);
 
   ScopedUiHost host_{*this};
   std::vector<Owned<Page>> pages_;
   std::vector<std::unique_ptr<HotKey>> hot_keys_;
+  std::vector<std::unique_ptr<HotClickRegion>> hot_click_regions_;
   uint16_t current_ = kMainPage;
   uint16_t shown_ = kMainPage;
   bool draw_wanted_ = false;

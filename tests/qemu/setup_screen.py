@@ -28,11 +28,21 @@ def shows_box(screen):
     return shows(screen, BOX_PANEL)
 
 
+def _box_bounds(screen):
+    panel = ImageChops.difference(screen, Image.new("RGB", screen.size, BOX_PANEL)).convert("L")
+    return panel.point(lambda value: 255 if value == 0 else 0).getbbox()
+
+
 def box_width(screen):
     """Of the panel of the box on the screen; 0 without one. A long message makes a wide box."""
-    panel = ImageChops.difference(screen, Image.new("RGB", screen.size, BOX_PANEL)).convert("L")
-    area = panel.point(lambda value: 255 if value == 0 else 0).getbbox()
+    area = _box_bounds(screen)
     return area[2] - area[0] if area else 0
+
+
+def box_height(screen):
+    """Of the panel of the box on the screen; 0 without one."""
+    area = _box_bounds(screen)
+    return area[3] - area[1] if area else 0
 
 
 def _tab_centre(tab):

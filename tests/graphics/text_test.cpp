@@ -335,17 +335,41 @@ TEST_F(TextTest, EditFieldIsPlainWithoutItsPictureAndClipsLongText) {
   EXPECT_EQ(BoundsOfColor(TopImage(), kFocusedTextBackground).right(), 48);
 }
 
-TEST_F(TextTest, EditFieldOnItsPicture) {
+// Shown, marked when the focus comes, or typed over: the value keeps its columns on the picture.
+TEST_F(TextTest, EditFieldOnItsPictureKeepsItsTextInPlace) {
   Screen().image_cache.push_back(std::make_unique<ScreenContext::CachedFile>(
       Layout().edit_field_image, Filled({120, 40}, 0x202020)));
+  constexpr uint8_t kRed = 12;
   const Size text = Rendered(u"12").size();
-  DrawEditField({3, 4, 9, 9}, u"12", {.font = kFont, .image_style = true});
-  EXPECT_EQ(LayerRects(), (Rects{{3, 4, 120, 40}}));
-  EXPECT_EQ(BoundsOfAllBut(TopImage(), 0x202020),
-            (Rect{6, (40 - text.height) / 2 - 2, text.width + 4, text.height + 4}));
-  DrawEditField({}, u"12", {.font = kFont, .editing = true, .caret = 0, .image_style = true});
-  EXPECT_EQ(BoundsOfColor(TopImage(), kFocusedTextColor),
-            (Rect{(120 - text.width) / 2, 13, 1, 14}));
+  const int left = (120 - GetTextWidth(u"12", kFont)) / 2;
+  const struct {
+    bool editing, focused;
+  } states[] = {{true, false}, {false, true}, {true, true}};
+  std::optional<Rect> first_ink;
+  for (const auto& [editing, focused] : states) {
+    SCOPED_TRACE(editing + 2 * focused);
+    DrawEditField({3, 4, 9, 9}, u"12",
+                  {.font = kFont,
+                   .focused = focused,
+                   .editing = editing,
+                   .caret = 0,
+                   .image_style = true,
+                   .attribute = kRed});
+    EXPECT_EQ(LayerRects().back(), (Rect{3, 4, 120, 40}));
+    const Rect ink = BoundsOfColor(TopImage(), kTextPalette[kRed]);
+    if (!first_ink) first_ink = ink;
+    EXPECT_EQ(ink, *first_ink);
+    EXPECT_LE(std::abs(ink.x + ink.width / 2 - 60), 2);
+    const Rect marked = BoundsOfColor(TopImage(), kFocusedTextBackground);
+    if (editing) {
+      EXPECT_TRUE(marked.empty());
+    } else {
+      EXPECT_EQ(marked,
+                (Rect{left - 2, (40 - text.height) / 2 - 2, text.width + 4, text.height + 4}));
+    }
+  }
+  DrawEditField({}, u"", {.font = kFont, .editing = true, .caret = 0, .image_style = true});
+  EXPECT_EQ(BoundsOfColor(TopImage(), kFocusedTextColor), (Rect{60, 13, 1, 14}));
 }
 
 }  // namespace

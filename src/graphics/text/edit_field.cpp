@@ -52,20 +52,21 @@ Color TextColorOnImage(const EditFieldStyle& style) {
   return style.editing ? kEditedTextOnImage : kFocusedTextColor;
 }
 
+// The value stays centred on the picture whether it is shown, marked or being typed, so that
+// taking the focus does not move it.
 TextPlace DrawImageField(Surface field, std::u16string_view text, const EditFieldStyle& style) {
   const LayoutMetrics& layout = Layout();
-  TextPlace place{layout.edit_text_inset, layout.edit_text_rise, kFocusedTextColor};
+  TextPlace place{field.width() / 2, layout.edit_text_rise, kFocusedTextColor};
   if (text.empty()) return place;
 
   const TextImage rendered = RenderTextToImage(text, style.font, TextColorOnImage(style));
   place.complete = rendered.complete;
+  place.x = CentredTextX(field.width(), text, style.font);
   if (!style.editing) {
     const Point corner{place.x, (field.height() - rendered.height()) / 2 + place.drop};
     FillRect(field, Rect::At(corner, rendered.image.size()).Inset(-layout.edit_highlight_margin),
              kFocusedTextBackground);
     place.caret_color = kWhite;
-  } else if (!style.focused) {
-    place.x = (field.width() - rendered.width()) / 2;
   }
   BlendRectToBuffer(field, TextOrigin(field, rendered, style.font, place), rendered.image);
   return place;
@@ -90,6 +91,10 @@ EFI_STATUS DrawEditField(Rect rect, std::u16string_view text, const EditFieldSty
   }
   AddOneShotLayer(rect.origin(), std::move(field));
   return EFI_SUCCESS;
+}
+
+int CentredTextX(int field_width, std::u16string_view text, FontSize font) {
+  return (field_width - GetTextWidth(text, font)) / 2;
 }
 
 size_t CharIndexAtX(std::u16string_view text, FontSize font, int origin_x, int x) {

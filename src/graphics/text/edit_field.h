@@ -24,6 +24,9 @@ struct EditFieldStyle {
 // Adds the field as a one-shot layer; EFI_OUT_OF_RESOURCES, and no layer, when memory is short.
 EFI_STATUS DrawEditField(Rect rect, std::u16string_view text, const EditFieldStyle& style);
 
+// Where a field with the picture begins its text.
+int CentredTextX(int field_width, std::u16string_view text, FontSize font);
+
 // The caret index nearest to `x` in a text that starts at `origin_x`. Left of that it is the end.
 size_t CharIndexAtX(std::u16string_view text, FontSize font, int origin_x, int x);
 

@@ -20,6 +20,13 @@ std::u16string EditView::ShownText() const {
                  : std::u16string(buffer_.text());
 }
 
+int EditView::Room(Rect field) const { return std::max(field.width - 2 * TextInset(), 0); }
+
+std::u16string_view EditView::VisiblePart(std::u16string_view text, int room) const {
+  const std::u16string_view shown = text.substr(std::min(first_visible_, text.size()));
+  return shown.substr(0, GetTextFitIndex(shown, Screen().font, room));
+}
+
 int EditView::TextInset() const {
   return look_ == Look::kPicture ? Layout().edit_text_inset : Layout().edit_box_text_x;
 }
@@ -28,7 +35,7 @@ EFI_STATUS EditView::DrawActive(Rect field, uint8_t attribute) {
   const FontSize font = Screen().font;
   const std::u16string text = ShownText();
   const std::vector<int> offsets = MeasureChars(text, font);
-  const int room = std::max(field.width - 2 * TextInset(), 0);
+  const int room = Room(field);
   // The first character from which the text up to `end` fits.
   const auto start_for = [&](size_t end) -> size_t {
     return std::lower_bound(offsets.begin(), offsets.end(), offsets[end] - room) - offsets.begin();
@@ -37,10 +44,8 @@ EFI_STATUS EditView::DrawActive(Rect field, uint8_t attribute) {
   first_visible_ = std::min({first_visible_, caret, start_for(text.size())});
   first_visible_ = std::max(first_visible_, start_for(caret));
 
-  std::u16string_view shown = std::u16string_view(text).substr(first_visible_);
-  shown = shown.substr(0, GetTextFitIndex(shown, font, room));
   return DrawEditField(
-      field, shown,
+      field, VisiblePart(text, room),
       {.font = font,
        .focused = buffer_.editing(),
        .editing = buffer_.editing(),
@@ -63,8 +68,12 @@ EFI_STATUS EditView::DrawIdle(Rect field, uint8_t attribute) {
 size_t EditView::IndexAt(Rect field, int x) const {
   const std::u16string text = ShownText();
   const size_t first = std::min(first_visible_, text.size());
-  const int origin = field.x + TextInset();
-  return first + CharIndexAtX(text.substr(first), Screen().font, origin, std::max(x, origin));
+  const FontSize font = Screen().font;
+  const int origin =
+      field.x + (look_ == Look::kPicture
+                     ? CentredTextX(field.width, VisiblePart(text, Room(field)), font)
+                     : TextInset());
+  return first + CharIndexAtX(text.substr(first), font, origin, std::max(x, origin));
 }
 
 bool EditView::Tick() {

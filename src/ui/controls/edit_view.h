@@ -34,6 +34,10 @@ class EditView {
 
   std::u16string ShownText() const;
   int TextInset() const;
+  // How wide the part of the text that shows may be, and that part from the first visible
+  // character.
+  int Room(Rect field) const;
+  std::u16string_view VisiblePart(std::u16string_view text, int room) const;
 
   const EditBuffer& buffer_;
   Look look_;

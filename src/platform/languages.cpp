@@ -19,6 +19,7 @@ struct PlatformLanguages {
   std::string current;
   std::string codes;  // what the table was built from
   std::vector<PlatformLanguage> table;
+  std::vector<EFI_STRING_ID> name_ids;  // made when first asked for: a boot has no use for them
 };
 
 }  // namespace
@@ -44,18 +45,26 @@ void LoadLanguageTable() {
   if (codes == languages.codes) return;
   languages.codes = codes;
 
-  // Every row must have its code before the first name is stored in all of them.
   languages.table.clear();
+  languages.name_ids.clear();
   for (const std::string_view code : SplitList(codes, ';')) {
     languages.table.push_back(
         {std::string(code), GetHiiString(OwnPackage(), kLanguageNameId, code)});
   }
-  for (PlatformLanguage& language : languages.table) {
-    language.name_id = NewStringAllLanguages(OwnPackage(), language.name).value_or(0);
-  }
 }
 
 std::span<const PlatformLanguage> LanguageTable() { return State<PlatformLanguages>().table; }
+
+EFI_STRING_ID LanguageNameId(size_t row) {
+  auto& languages = State<PlatformLanguages>();
+  // The whole table is known before the first name is stored in all of its languages.
+  if (languages.name_ids.empty()) {
+    for (const PlatformLanguage& language : languages.table) {
+      languages.name_ids.push_back(NewStringAllLanguages(OwnPackage(), language.name).value_or(0));
+    }
+  }
+  return row < languages.name_ids.size() ? languages.name_ids[row] : 0;
+}
 
 std::optional<std::string_view> GetBestLanguage(std::string_view supported,
                                                 std::initializer_list<std::string_view> requested) {

@@ -22,12 +22,13 @@ void RefreshPlatformLangCache();
 
 struct PlatformLanguage {
   std::string code;
-  std::u16string name;        // the language's own name for itself
-  EFI_STRING_ID name_id = 0;  // that name in the own package, the same in every language
+  std::u16string name;  // the language's own name for itself
 };
 // Builds the table from PlatformLangCodes. Cheap when that has not changed.
 void LoadLanguageTable();
 std::span<const PlatformLanguage> LanguageTable();
+// The name of the table's row in the own package, the same in every language; 0 past the end.
+EFI_STRING_ID LanguageNameId(size_t row);
 
 // Both return an entry of the ';'-separated `supported` list.
 // For storing: a tag that no entry starts with is shortened at its last '-' and tried again.

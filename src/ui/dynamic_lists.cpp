@@ -284,8 +284,8 @@ std::vector<ControlInfo> ExpandDynamicPage(uint16_t page) {
 std::optional<ControlInfo> BuildLanguageList(const ControlInfo& question) {
   LoadLanguageTable();
   std::vector<QuestionOption> options;
-  for (const PlatformLanguage& language : LanguageTable()) {
-    options.push_back({language.name_id, options.size()});
+  for (size_t row = 0; row < LanguageTable().size(); ++row) {
+    options.push_back({LanguageNameId(row), row});
   }
   std::optional<ControlInfo> list = ExpandControlOpcodes(question, options);
   if (!list) return std::nullopt;

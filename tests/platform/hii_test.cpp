@@ -96,8 +96,8 @@ TEST_F(HiiTest, TheLanguageTableNamesEachLanguageInAllOfThem) {
   LoadLanguageTable();
   ASSERT_EQ(LanguageTable().size(), 3u);
   for (const char* language : {"en-US", "de-DE"}) {
-    EXPECT_EQ(GetHiiString(OwnPackage(), LanguageTable()[1].name_id, language), u"English");
-    EXPECT_EQ(GetHiiString(OwnPackage(), LanguageTable()[2].name_id, language), u"Deutsch");
+    EXPECT_EQ(GetHiiString(OwnPackage(), LanguageNameId(1), language), u"English");
+    EXPECT_EQ(GetHiiString(OwnPackage(), LanguageNameId(2), language), u"Deutsch");
   }
   EXPECT_EQ(GetHiiString(OwnPackage(), 2, "de-DE"), u"Lüfter");
 }

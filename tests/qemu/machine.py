@@ -202,8 +202,8 @@ class Machine:
 
     # Waiting
 
-    def wait_until(self, condition, what, timeout=TIMEOUT):
-        """Returns the first true value of `condition()`."""
+    def wait_until(self, condition, what, timeout=TIMEOUT, interval=POLL_INTERVAL):
+        """Returns the first true value of `condition()`, looked at every `interval` seconds."""
         deadline = time.monotonic() + timeout
         while True:
             was_on = self.is_on
@@ -212,13 +212,13 @@ class Machine:
             if not was_on or time.monotonic() > deadline:
                 raise AssertionError(f"waited in vain for {what}; the serial console ends with:\n"
                                      f"{self.serial()[-1500:]}")
-            time.sleep(POLL_INTERVAL)
+            time.sleep(interval)
 
-    def wait_for_serial(self, pattern, timeout=TIMEOUT) -> re.Match:
+    def wait_for_serial(self, pattern, timeout=TIMEOUT, interval=POLL_INTERVAL) -> re.Match:
         """Waits for a regular expression to match after the previous match."""
         expression = re.compile(pattern)
         match = self.wait_until(lambda: expression.search(self.serial(), self._serial_seen),
-                                f"'{pattern}' on the serial console", timeout)
+                                f"'{pattern}' on the serial console", timeout, interval)
         self._serial_seen = match.end()
         return match
 

@@ -16,6 +16,7 @@
 #include "post/enter_setup.h"
 #include "post/launch.h"
 #include "resources/string_ids.h"
+#include "ui/dynamic_lists.h"
 
 namespace parlen {
 namespace {
@@ -60,7 +61,8 @@ bool BootFiles(const SpecialItem& item) {
 void BootOverride(uint16_t index) {
   if (ExitInsteadOfBoot() || Flow().setup_instead_of_boot) return;
   LendScreen();
-  BootByIndex(index, /*expand=*/false);
+  // As the item was named.
+  BootByIndex(index, ExpandLegacyDevices());
   InitSetupStyle();
 }
 

@@ -31,6 +31,10 @@ struct [[gnu::packed]] FormSetListRow {
 };
 static_assert(sizeof(FormSetListRow) == 12);
 
+struct DynamicListOptions {
+  bool expand_legacy_devices = false;
+};
+
 struct GeneratedStrings {
   struct Entry {
     EFI_HII_HANDLE package;
@@ -122,8 +126,8 @@ std::optional<std::u16string> DriveName(uint16_t index) {
 bool UpdateDynamicItemText(ControlInfo& item, SpecialKind kind, uint16_t index) {
   switch (kind) {
     case SpecialKind::kBootOption:
-      return SetPromptText(item, GetBootNowName(index, /*expand=*/false, /*in_boot_order=*/false,
-                                                GetCachedOrders()));
+      return SetPromptText(item, GetBootNowName(index, ExpandLegacyDevices(),
+                                                /*in_boot_order=*/false, GetCachedOrders()));
     case SpecialKind::kFormCallback:
       return LinkToListedFormSet(item, index);
     case SpecialKind::kLegacyGroup:
@@ -241,7 +245,12 @@ void ExpandDynamicControl(const ControlInfo& model, const SpecialCondition& list
   if (list.item->flags & SpecialItem::kNotifyBeforeExpanding) {
     NotifyFormChanged(model.handle, kListAboutToBeRead, list.item);
   }
-  const size_t count = CountElements(list.variable);
+  size_t count = CountElements(list.variable);
+  // The list counts options; with their devices one by one the last options would fall off it.
+  if (list.item->kind == SpecialKind::kBootOption && model.kind == ControlKind::kRef &&
+      ExpandLegacyDevices()) {
+    count = std::max<size_t>(count, CountBootNowEntries());
+  }
   if (model.kind == ControlKind::kOneOf) {
     return ExpandOneOf(model, list.item->kind, count, controls);
   }
@@ -280,6 +289,12 @@ std::vector<ControlInfo> ExpandDynamicPage(uint16_t page) {
   }
   return controls;
 }
+
+void SetExpandLegacyDevices(bool expand) {
+  State<DynamicListOptions>().expand_legacy_devices = expand;
+}
+
+bool ExpandLegacyDevices() { return State<DynamicListOptions>().expand_legacy_devices; }
 
 std::optional<ControlInfo> BuildLanguageList(const ControlInfo& question) {
   LoadLanguageTable();

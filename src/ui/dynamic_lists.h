@@ -15,6 +15,12 @@ bool HasDynamicLists(uint16_t page);
 // form driver that asked to be told first is called, and may change its forms.
 std::vector<ControlInfo> ExpandDynamicPage(uint16_t page);
 
+// Whether the boot overrides list each device of a legacy option as an item of its own, named and
+// booted as that device. Off unless the board turns it on, from a hook before setup's pages are
+// built.
+void SetExpandLegacyDevices(bool expand);
+bool ExpandLegacyDevices();
+
 // The question with the platform's languages as its options, and its texts in the own package.
 std::optional<ControlInfo> BuildLanguageList(const ControlInfo& question);
 

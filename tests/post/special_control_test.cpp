@@ -11,8 +11,11 @@
 #include "browser/setup_tables.h"
 #include "browser/variable_cache.h"
 #include "host/machine.h"
+#include "platform/hii_strings.h"
 #include "platform/text.h"
+#include "resources/setup_layout.h"
 #include "tests/support/boot_variables.h"
+#include "ui/dynamic_lists.h"
 #include "virtual_board/settings.h"
 
 namespace parlen::test {
@@ -108,6 +111,38 @@ TEST_F(SpecialControlTest, ALegacyLinkSelectsItsGroup) {
     EXPECT_EQ(SelectedLegacyOption()->description, u"USB Drive");
     EXPECT_EQ(GetVariableValue<uint16_t>(variable_index::kLegacyGroup), 2);
   });
+}
+
+TEST_F(SpecialControlTest, ExpandedOverridesNameAndBootEachLegacyDeviceOnItsOwn) {
+  machine_.AddDisk(host::DiskKind::kSata, 1);
+  machine_.AddDisk(host::DiskKind::kSata, 2);
+  std::vector<std::u16string> names[2];
+  InSetup([&] {
+    const uint16_t exit =
+        FindPageByFormSet(setup_layout::kFormSetGuid, setup_layout::kExitForm).value();
+    std::optional<ControlInfo> last_disk;
+    for (const bool expand : {false, true}) {
+      SetExpandLegacyDevices(expand);
+      for (const ControlInfo& row : ExpandDynamicPage(exit)) {
+        const auto condition = FindConditionOpcode(row);
+        if (row.kind != ControlKind::kRef || !condition ||
+            condition->item->kind != SpecialKind::kBootOption) {
+          continue;
+        }
+        names[expand].push_back(GetHiiString(row.handle, row.prompt));
+        if (names[expand].back() == u"AHCI P2: Disk") last_disk = row;
+      }
+    }
+    ASSERT_TRUE(last_disk);
+    EXPECT_TRUE(RunSpecialControlAction(*last_disk));
+    SetExpandLegacyDevices(false);
+  });
+  // Unexpanded, the disks are one legacy item, named after the first of its order.
+  EXPECT_EQ(names[0], (std::vector<std::u16string>{u"\\A", u"\\B", u"AHCI P0: Disk"}));
+  EXPECT_EQ(names[1], (std::vector<std::u16string>{u"\\A", u"\\B", u"AHCI P0: Disk",
+                                                   u"AHCI P1: Disk", u"AHCI P2: Disk"}));
+  const std::u16string& console = machine_.text_screen().transcript();
+  EXPECT_NE(console.find(u"priority 0000: P2: Disk"), console.npos) << "the chosen disk first";
 }
 
 TEST_F(SpecialControlTest, EveryTabIsATopLevelPageOnceSetupHasStarted) {

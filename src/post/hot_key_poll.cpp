@@ -16,6 +16,7 @@
 #include "post/post_services.h"
 #include "resources/string_ids.h"
 #include "uefi/services.h"
+#include "ui/graphical_ui.h"
 
 namespace parlen {
 namespace {
@@ -83,8 +84,9 @@ void ActOnKey(const KeyCodeData& data) {
 
 void PollPostHotKeys() {
   auto* service = HandleProtocol<KeyCodeProtocol>(SystemTable().ConsoleInHandle);
+  // While a box shows, such as another driver's question before the boot flow, the keys are its.
   if (!service || !SystemTable().ConIn || Flow().enter_setup_requested ||
-      Flow().chosen_boot_flow != BootFlow::kNormal)
+      Flow().chosen_boot_flow != BootFlow::kNormal || IsGraphicalUiRunning())
     return;
   while (const auto key = ReadWholeKey(*service)) {
     while (ReadWholeKey(*service)) {

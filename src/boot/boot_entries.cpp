@@ -85,27 +85,4 @@ std::optional<std::u16string> GetBootNowName(uint16_t index, bool expand, bool i
   return GetBootOptionName(*entry->option, orders);
 }
 
-bool IsBootEntryDisabled(uint16_t index, bool in_boot_order, const CachedOrders& orders) {
-  const auto entry = FindEntry(index, /*expand=*/false, in_boot_order, orders);
-  if (!entry) return true;
-  if (entry->option->IsLegacy())
-    return IsLegacyDeviceDisabled(*entry->option, 0, /*by_device=*/false, orders);
-  return IsOptionOutsideBootOrder(*entry->option, orders);
-}
-
-bool IsOptionOutsideBootOrder(const BootOptionRecord& option, const CachedOrders& orders) {
-  const OrderList& order = orders.boot_order;
-  const auto end = order.begin() + std::min(order.size(), BootOptions().records.size());
-  return std::find(order.begin(), end, option.number) == end;
-}
-
-bool IsLegacyDeviceDisabled(const BootOptionRecord& option, uint16_t device, bool by_device,
-                            const CachedOrders& orders) {
-  const auto group = LegacyGroupOf(option, orders.legacy_order);
-  if (IsOptionOutsideBootOrder(option, orders) || !group || device >= group->entries.size())
-    return true;
-  if (by_device) return !Lists(group->entries, option.devices[device].bbs_index);
-  return group->entries[device] == BootOptions().marker;
-}
-
 }  // namespace parlen

@@ -38,10 +38,4 @@ std::optional<std::u16string> GetBootOptionName(const BootOptionRecord& option,
 std::optional<std::u16string> GetBootNowName(uint16_t index, bool expand, bool in_boot_order,
                                              const CachedOrders& orders);
 
-bool IsBootEntryDisabled(uint16_t index, bool in_boot_order, const CachedOrders& orders);
-bool IsOptionOutsideBootOrder(const BootOptionRecord& option, const CachedOrders& orders);
-// `device` is a position among the option's devices when `by_device`, else a position in its group.
-bool IsLegacyDeviceDisabled(const BootOptionRecord& option, uint16_t device, bool by_device,
-                            const CachedOrders& orders);
-
 }  // namespace parlen

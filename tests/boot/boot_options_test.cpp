@@ -123,8 +123,6 @@ TEST_F(BootOptionsTest, NamesFollowTheCachedOrderWithDisabledOptionsAtTheMarkers
   }
   EXPECT_EQ(in_order, u"CBA--");
   EXPECT_EQ(in_array, u"ABC--");
-  EXPECT_FALSE(IsBootEntryDisabled(0, true, orders));
-  EXPECT_TRUE(IsBootEntryDisabled(2, true, orders));
   EXPECT_EQ(GetBootNowName(1, false, true, {{3}, {}}), std::nullopt);
 }
 

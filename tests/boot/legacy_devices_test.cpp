@@ -120,7 +120,6 @@ TEST_F(LegacyDevicesTest, MenusListEachDeviceAndNameAGroupAfterItsFirst) {
   SelectLegacyOption(FindBootOption(2));
   orders.legacy_order = SetLegacyOrderEntry(orders.legacy_order, 18, kMarker).value();
   EXPECT_EQ(GetBootNowName(1, false, false, orders), u"Disabled in BBS Order");
-  EXPECT_TRUE(IsBootEntryDisabled(1, false, orders));
 }
 
 TEST_F(LegacyDevicesTest, EditsStayInsideTheSelectedGroup) {

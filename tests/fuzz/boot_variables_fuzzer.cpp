@@ -57,7 +57,6 @@ void UseAsSetupDoes(FuzzedDataProvider& input) {
   GetLegacyOrderNeighbour(orders.legacy_order, place, value % 2);
   for (uint16_t index = 0; index <= CountBootNowEntries(); ++index) {
     for (int flags = 0; flags < 4; ++flags) GetBootNowName(index, flags & 1, flags & 2, orders);
-    IsBootEntryDisabled(index, true, orders);
   }
   for (const BootOptionRecord& option : BootOptions().records) {
     SetBbsPrioritiesForBoot(option, orders.boot_order);

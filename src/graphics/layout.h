@@ -38,10 +38,22 @@ struct TabIcon {
   EFI_GUID lit;
 };
 
+// Each of the Exit tab's actions shows what it does.
+struct ExitActionIcons {
+  EFI_GUID save;
+  EFI_GUID discard;
+  EFI_GUID save_and_leave;
+  EFI_GUID discard_and_leave;
+  EFI_GUID defaults;
+  EFI_GUID save_user_defaults;
+  EFI_GUID restore_user_defaults;
+};
+
 struct SubmenuIcons {
   EFI_GUID plain;
   EFI_GUID interactive;
-  EFI_GUID exit_action;
+  EFI_GUID exit_action;  // Of an exit action that has no icon of its own.
+  ExitActionIcons exit_actions;
   std::array<EFI_GUID, 17> tagged;  // Those that a link's help text can ask for.
 };
 

@@ -1,6 +1,8 @@
 // Pages, frames, links and options, on the forms of another driver.
 #include "ui/page.h"
 
+#include <set>
+
 #include "browser/form_browser.h"
 #include "browser/setup_session.h"
 #include "platform/print.h"
@@ -214,6 +216,32 @@ TEST_F(PageTest, EightTabsAreShownAroundTheCurrentOneAndKeepTheIconsOfTheirRow) 
   EXPECT_EQ(test::FindText(machine_.display(), u"Main").size(), 1u);
   EXPECT_TRUE(first_tab() == main_tab);
   machine_.PowerOff();  // Before the driver goes.
+}
+
+// Each of the Exit tab's actions shows an icon of its own, where all had one ticked box.
+TEST_F(PageTest, TheExitActionsShowWhatEachOneDoes) {
+  // Those after the first, which has the focus.
+  constexpr std::u16string_view kActions[] = {
+      u"Discard Changes and Exit", u"Save Changes",          u"Discard Changes",
+      u"Load UEFI Defaults",       u"Save as User Defaults", u"Restore User Defaults"};
+  EnterSetup();
+  GoToTab(u"Exit");
+  ASSERT_EQ(FocusedPrompt(), u"Save Changes and Exit");
+  std::set<std::vector<uint32_t>> icons;
+  for (const std::u16string_view& action : kActions) {
+    const std::vector<Rect> places = test::FindText(machine_.display(), action);
+    ASSERT_FALSE(places.empty()) << &action - kActions;
+    // The icon stands in the room before the prompt, which the longer prompts share.
+    const Rect prompt = places.back();
+    std::vector<uint32_t> icon;
+    for (int y = prompt.y - 6; y < prompt.bottom() + 6; ++y) {
+      for (int x = prompt.x - 36; x < prompt.x - 4; ++x) {
+        icon.push_back(machine_.display().Pixel(x, y));
+      }
+    }
+    icons.insert(icon);
+  }
+  EXPECT_EQ(icons.size(), std::size(kActions));
 }
 
 TEST_F(PageTest, AValueThatIsNoOptionIsReplacedAtItsFullWidth) {

@@ -6,6 +6,7 @@
 #include "browser/form_callbacks.h"
 #include "browser/form_sets.h"
 #include "browser/question.h"
+#include "browser/setup_actions.h"
 #include "browser/setup_tables.h"
 #include "graphics/image_files.h"
 #include "graphics/screen.h"
@@ -47,10 +48,38 @@ const EFI_GUID& FindItemIcon(std::u16string_view help) {
   return icons.interactive;
 }
 
-bool IsExitItem(const ControlInfo& link) {
+// The exit action that the link carries out, if it is one.
+std::optional<ExitAction> FindExitAction(const ControlInfo& link) {
   const std::optional<SpecialCondition> condition = FindConditionOpcode(link);
-  return condition && (condition->item->flags & SpecialItem::kActByKind) &&
-         condition->item->kind == SpecialKind::kExitAction;
+  if (!condition || !(condition->item->flags & SpecialItem::kActByKind) ||
+      condition->item->kind != SpecialKind::kExitAction) {
+    return std::nullopt;
+  }
+  return static_cast<ExitAction>(condition->value);
+}
+
+const EFI_GUID& ExitActionIcon(ExitAction action) {
+  const SubmenuIcons& icons = Layout().submenu_icons;
+  const ExitActionIcons& own = icons.exit_actions;
+  switch (action) {
+    case ExitAction::kSave:
+      return own.save;
+    case ExitAction::kDiscard:
+      return own.discard;
+    case ExitAction::kSaveAndLeave:
+    case ExitAction::kSaveAndExit:
+      return own.save_and_leave;
+    case ExitAction::kDiscardAndExit:
+    case ExitAction::kDiscardAndReset:
+      return own.discard_and_leave;
+    case ExitAction::kLoadDefaults:
+      return own.defaults;
+    case ExitAction::kSaveUserDefaults:
+      return own.save_user_defaults;
+    case ExitAction::kRestoreUserDefaults:
+      return own.restore_user_defaults;
+  }
+  return icons.exit_action;
 }
 
 // False when the link's driver refused it, or the current page does not have the link.
@@ -78,7 +107,9 @@ const Image& SubmenuControl::Icon() const {
   const SubmenuIcons& icons = Layout().submenu_icons;
   const std::u16string help = GetHiiString(info().handle, info().help, kDefaultLanguage);
   if (help.starts_with(kItemTag)) return CachedImage(FindItemIcon(help));
-  if (IsExitItem(info())) return CachedImage(icons.exit_action);
+  if (const std::optional<ExitAction> action = FindExitAction(info())) {
+    return CachedImage(ExitActionIcon(*action));
+  }
   return CachedImage(info().interactive ? icons.interactive : icons.plain);
 }
 

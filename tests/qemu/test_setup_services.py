@@ -56,3 +56,14 @@ class SetupServicesTest(MachineTest):
         start_before_the_flow(pc, app("send_form"))
         self.leave_the_sent_form(pc)
         enter_setup(pc)
+
+    def test_a_driver_uses_the_store_of_forms_that_it_publishes_inside_its_callback(self):
+        pc = self.machine()
+        pc.add_disk({DEFAULT_LOADER: app("forms_in_callback")})
+        pc.power_on()
+        pc.wait_for_screen(lambda screen: FOCUSED_ROW in screen.crop((400, 150, 401, 300)).getdata())
+        pc.press("enter")
+        used = pc.wait_for_serial(r"added store: read (\w+) \((.*)\), changed (\w+)\.")
+        self.assertEqual(used[1], "EFI_SUCCESS")
+        self.assertIn("VALUE=44332211", used[2].upper())
+        self.assertEqual(used[3], "EFI_SUCCESS")

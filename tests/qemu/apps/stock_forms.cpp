@@ -14,6 +14,7 @@
 #include "platform/device_path.h"
 #include "platform/hii_strings.h"
 #include "platform/print.h"
+#include "tests/qemu/apps/routed_store.h"
 #include "uefi/services.h"
 #include "uefi/storage.h"
 #include "virtual_board/ifr_builder.h"
@@ -30,22 +31,8 @@ void Say(const std::u16string& line) {
 }
 
 // A form driver whose two bytes of storage only the firmware's config routing encodes and decodes.
-struct Probe : EFI_HII_CONFIG_ACCESS_PROTOCOL {
-  static EFI_STATUS EFIAPI Extract(EFI_HII_CONFIG_ACCESS_PROTOCOL* self, const char16_t* request,
-                                   const char16_t** progress, char16_t** results) {
-    auto& value = static_cast<Probe*>(self)->value;
-    return Hii().config_routing->BlockToConfig(Hii().config_routing, request, value, sizeof(value),
-                                               results, progress);
-  }
-  static EFI_STATUS EFIAPI Route(EFI_HII_CONFIG_ACCESS_PROTOCOL* self, const char16_t* config,
-                                 const char16_t** progress) {
-    auto& value = static_cast<Probe*>(self)->value;
-    size_t size = sizeof(value);
-    return Hii().config_routing->ConfigToBlock(Hii().config_routing, config, value, &size,
-                                               progress);
-  }
-
-  Probe() : EFI_HII_CONFIG_ACCESS_PROTOCOL{Extract, Route, nullptr} {
+struct Probe : RoutedStore<2> {
+  Probe() : RoutedStore<2>({0xCD, 0xAB}) {
     constexpr ifr::Store kStore{1, kProbeGuid, "Probe", sizeof(value)};
     const ifr::Ifr forms = ifr::FormSet(
         kProbeGuid, 0, 0,
@@ -62,7 +49,6 @@ struct Probe : EFI_HII_CONFIG_ACCESS_PROTOCOL {
   DevicePath path =
       AppendDevicePathNode({}, HARDWARE_DEVICE_PATH, HW_VENDOR_DP, BytesOf(kProbeGuid));
   EFI_HII_HANDLE handle = nullptr;
-  uint8_t value[2] = {0xCD, 0xAB};
 };
 
 void ReportRoundTrip(const Probe& probe) {

@@ -161,6 +161,11 @@ void RestoreBlurredScreen() {
   layers.backdrop.Unlink();
 }
 
+const Image* FrostedBackdrop() {
+  const Layer& backdrop = UiState<DecorationLayers>().backdrop;
+  return backdrop.listed() ? &backdrop.image : nullptr;
+}
+
 void CountOpaquePopup() { ++UiState<DecorationLayers>().popup_nesting_count; }
 
 void EndPopupBlur() {

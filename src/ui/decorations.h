@@ -20,6 +20,9 @@ void EraseToBackground(Rect area);
 // texts, and returns true: that popup calls RestoreBlurredScreen when it closes.
 bool BlurScreenForPopup();
 void RestoreBlurredScreen();
+// While popups are open: the blurred screen behind them, without the help texts that are drawn
+// sharp over it. Null otherwise.
+const Image* FrostedBackdrop();
 // Counts one more open popup that covers the screen with a picture of its own, and blurs nothing.
 void CountOpaquePopup();
 // Undoes either count.

@@ -99,6 +99,7 @@ void Page::ShowControlHelp() {
 void Page::DrawHelpContent() {
   help_memo().Draw();
   ShowQrCodeHint();
+  SharedTooltip().Draw();  // Over the help panel, as the page draws it.
 }
 
 EFI_STATUS Page::Draw() {

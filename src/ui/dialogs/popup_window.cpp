@@ -71,7 +71,9 @@ EFI_STATUS PopupWindow::BuildBody() {
     return EFI_SUCCESS;
   }
   body_.blend.key_transparent = false;
-  CopyRectFromBuffer(Screen().shown, outer.origin(), body_.image);
+  // The help texts stay sharp beside the first popup, but its glass lies over the blurred screen.
+  const Image* backdrop = blurred_ ? FrostedBackdrop() : nullptr;
+  CopyRectFromBuffer(backdrop ? *backdrop : Screen().shown, outer.origin(), body_.image);
   PaintGlass(body_.image, window);
   if (style_.title) PaintTitle(body_.image, window);
   return EFI_SUCCESS;

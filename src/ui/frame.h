@@ -80,6 +80,9 @@ class Frame final {
   void DrawScrollBar();
 
   bool MoveFrameFocus(Direction direction);
+  void ScrollOneRow(Direction direction);
+  // The nearest row past the edge of the view that takes space; an index beyond the last if none.
+  size_t ShownRowBeyond(size_t edge, Direction direction) const;
   void FramePageUp();
   void FramePageDown();
   void ScrollFrameTo(int target);

@@ -95,13 +95,29 @@ bool Frame::MoveFrameFocus(Direction direction) {
     if (SetFrameFocus(index)) return true;
   }
 
-  size_t beyond = Next(edge, direction);
-  while (beyond < size() && RowHeight(beyond) == 0) beyond = Next(beyond, direction);
+  const size_t beyond = ShownRowBeyond(edge, direction);
   if (beyond >= size()) return false;
   direction == Direction::kUp ? ShowFrom(beyond) : ShowUpTo(beyond);
   SetFrameFocus(beyond);
   if (current_ && !InView(*current_)) DropFocus();
   return true;
+}
+
+// The arrows of the scroll bar move the view, not the focus; the focus moves only to stay in it.
+void Frame::ScrollOneRow(Direction direction) {
+  const size_t beyond =
+      ShownRowBeyond(direction == Direction::kUp ? first_visible_ : last_visible_, direction);
+  if (beyond >= size()) return;
+  direction == Direction::kUp ? ShowFrom(beyond) : ShowUpTo(beyond);
+  if (current_ && !InView(*current_)) {
+    FocusInView(direction == Direction::kUp ? Direction::kDown : Direction::kUp);
+  }
+}
+
+size_t Frame::ShownRowBeyond(size_t edge, Direction direction) const {
+  size_t beyond = Next(edge, direction);
+  while (beyond < size() && RowHeight(beyond) == 0) beyond = Next(beyond, direction);
+  return beyond;
 }
 
 void Frame::FramePageUp() {
@@ -140,15 +156,14 @@ void Frame::OnFrameScrollBar(const ScrollNotification& notification) {
     return static_cast<int>(track_position * HeightOfRows(0, size()) / notification.track_length);
   };
   if (notification.code == ScrollCode::kUpArrow) {
-    MoveFrameFocus(Direction::kUp);
+    ScrollOneRow(Direction::kUp);
   } else if (notification.code == ScrollCode::kDownArrow) {
-    MoveFrameFocus(Direction::kDown);
+    ScrollOneRow(Direction::kDown);
   } else if (notification.track_length <= 0) {
     return;
   } else if (notification.code == ScrollCode::kThumbTop) {
     ScrollFrameTo(pixels_at(notification.value));
-  } else if (notification.code == ScrollCode::kThumbAtEnd &&
-             notification.value >= notification.track_length) {
+  } else if (notification.code == ScrollCode::kThumbAtEnd) {
     ScrollFrameTo(HeightOfRows(0, size()));
   } else {
     ScrollFrameTo(pixels_at(notification.value - notification.thumb_length) +

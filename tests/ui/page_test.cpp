@@ -85,12 +85,55 @@ TEST_F(PageTest, TheWheelAndTheScrollBarScroll) {
   machine_.MoveMouse(400, 300);
   machine_.Scroll(-3);
   EXPECT_EQ(FocusedPrompt(), RowName(4));
-  machine_.Click(684, 712);  // The lower arrow.
+  // The arrows move the view; the focus stays while it is in view.
+  machine_.Click(684, 712);
+  ExpectRowsInView(2, 17);
+  EXPECT_EQ(FocusedPrompt(), RowName(4));
+  machine_.Click(684, 174);
+  ExpectRowsInView(1, 16);
+  for (int click = 0; click < 4; ++click) machine_.Click(684, 712);
   EXPECT_EQ(FocusedPrompt(), RowName(5));
   machine_.Drag(684, 220, 684, 760);
   ExpectRowsInView(25, 40);
   machine_.Drag(684, 680, 684, 100);
   ExpectRowsInView(1, 16);
+}
+
+// However little lies beyond the view, a thumb dragged to the end of its track shows the last row.
+TEST_F(PageTest, AThumbAtTheEndOfItsTrackShowsTheLastRow) {
+  machine_.options().modes = {{1920, 1080}};
+  Start({Subtitle(text_(u"Keys")), Rows(1, 3), Subtitle(text_(u"Devices")), Rows(4, 19)});
+  machine_.Drag(1309, 300, 1309, 1000);
+  ExpectRowsInView(5, 19);
+}
+
+// Between the darkest and the brightest red in the area.
+int Contrast(const host::Display& display, Rect area) {
+  uint8_t darkest = 0xFF, brightest = 0;
+  for (int y = area.y; y < area.bottom(); ++y) {
+    for (int x = area.x; x < area.right(); ++x) {
+      const auto red = static_cast<uint8_t>(display.Pixel(x, y) >> 16);
+      darkest = std::min(darkest, red);
+      brightest = std::max(brightest, red);
+    }
+  }
+  return brightest - darkest;
+}
+
+// The help texts stay sharp beside a box, but its glass is made of the blurred screen under them;
+// and what lay over them, such as a toast over the code's picture, stays over them.
+TEST_F(PageTest, NothingUnderABoxShowsThroughItOrRisesAboveWhatCoveredIt) {
+  constexpr Point kToastOverQrCode{930, 690};
+  constexpr Rect kTitleBarOverHelpTitle{716, 222, 26, 26};
+  AddForm(Rows(1, 3));
+  EnterSetup();
+  machine_.Press(keys::kUp);
+  machine_.Press({keys::F(5), keys::F(1)});
+  ASSERT_TRUE(Shows(u"General Help"));
+  EXPECT_EQ(machine_.display().Pixel(kToastOverQrCode.x, kToastOverQrCode.y), 0xFFD000u);
+  machine_.Press({keys::kEscape, keys::kTab, keys::kTab, keys::kEnter});
+  ASSERT_TRUE(Shows(u"System date/time setting"));
+  EXPECT_LE(Contrast(machine_.display(), kTitleBarOverHelpTitle), 6) << "the help's title";
 }
 
 TEST_F(PageTest, TheFocusSkipsWhatCannotBeUsedAndPassesARowTallerThanTheFrame) {

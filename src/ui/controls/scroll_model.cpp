@@ -49,10 +49,9 @@ std::optional<ScrollNotification> ScrollModel::Drag(int y, bool on_thumb) {
   const int top = std::max(y - grab_offset_, 0);
   const int lowest_top = bottom - thumb_length_;
   const auto at_bottom = Notification(ScrollCode::kThumbAtEnd, bottom - 1);
-  if (y < previous) return top >= lowest_top ? at_bottom : Notification(ScrollCode::kThumbTop, top);
-  if (top > lowest_top) return at_bottom;
-  return Notification(top == 0 ? ScrollCode::kThumbAtEnd : ScrollCode::kThumbBottom,
-                      top + thumb_length_);
+  if (top >= lowest_top) return at_bottom;
+  if (y < previous || top == 0) return Notification(ScrollCode::kThumbTop, top);
+  return Notification(ScrollCode::kThumbBottom, top + thumb_length_);
 }
 
 std::optional<ScrollNotification> ScrollModel::Click(int y) const {

@@ -10,7 +10,7 @@ enum class ScrollCode {
   kDownArrow,
   kThumbTop,     // the thumb was dragged up, or the track above it clicked
   kThumbBottom,  // the thumb was dragged down, or the track below it clicked
-  kThumbAtEnd,   // a drag reached an end of the track
+  kThumbAtEnd,   // a drag reached the bottom of the track: the end is to show
 };
 
 struct ScrollNotification {
@@ -22,7 +22,7 @@ struct ScrollNotification {
     const auto unit_at = [&](int pixel) { return static_cast<int>(total * pixel / track_length); };
     if (code == ScrollCode::kThumbTop) return unit_at(value);
     if (code == ScrollCode::kThumbBottom) return unit_at(value - thumb_length) + 1;
-    return unit_at(value) - visible + 1;
+    return static_cast<int>(total) - visible;
   }
 
   ScrollCode code = ScrollCode::kUpArrow;

@@ -168,12 +168,10 @@ void Application::DispatchAction(ActionRecord& action) {
 void Application::ClickFooterKey(const ActionRecord& click) {
   if (click.Code() != UiAction::kPointerPress) return;
   const Rect first = Layout().footer_key;
+  const int step = Layout().footer_key_step;
   const int offset = click.pointer.x - first.x;
-  const auto index = static_cast<size_t>(offset / Layout().footer_key_step);
-  if (offset < 0 || offset % Layout().footer_key_step >= first.width ||
-      index >= std::size(kFooterKeys)) {
-    return;
-  }
+  const auto index = static_cast<size_t>(offset / step);
+  if (offset < 0 || offset % step >= first.width || index >= std::size(kFooterKeys)) return;
   ActionRecord key{.kind = ActionKind::kKey};
   key.key.key = {kFooterKeys[index], 0};
   key.key.state.KeyShiftState = EFI_SHIFT_STATE_VALID;

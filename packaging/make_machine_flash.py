@@ -1,6 +1,7 @@
 """Builds the virtual PC's flash: the stock firmware, with the virtual board as its boot manager."""
 
 import argparse
+import hashlib
 import lzma
 import struct
 import uuid
@@ -18,15 +19,24 @@ LZMA_SECTION_GUID = uuid.UUID("EE4E5898-3914-4259-9D6E-DC7BD79403CF")
 GUIDED_HEADER = struct.Struct("<16sHH")  # GUID, data offset, attributes
 LZMA_HEADER = struct.Struct("<5sQ")  # properties, unpacked size
 PACKED_LENGTH = struct.Struct("<I")  # before the zlib stream of setup.fv
-# This runs after every change to the driver, so it trades some room for speed.
-LZMA_FILTERS = [{"id": lzma.FILTER_LZMA1, "preset": 1, "dict_size": 1 << 23}]
+# The firmware unpacks this volume at every power-on, and its decoder takes less time over a
+# smaller stream: this preset saved a tenth of a second of each boot over a faster one.
+LZMA_FILTERS = [{"id": lzma.FILTER_LZMA1, "preset": 6, "dict_size": 1 << 24}]
 
 
-def compress(data):
+def compress(data, cache=None):
+    """Packing takes seconds, and the drivers change far less often than setup.fv: the file `cache`
+    keeps the last result."""
+    key = hashlib.sha256(repr(LZMA_FILTERS).encode() + data).digest()
+    if cache and cache.is_file() and (kept := cache.read_bytes()).startswith(key):
+        return kept[len(key):]
     packed = lzma.compress(data, lzma.FORMAT_ALONE, filters=LZMA_FILTERS)
     # The firmware's decoder needs the real length, where Python writes "unknown".
     properties, _ = LZMA_HEADER.unpack_from(packed)
-    return LZMA_HEADER.pack(properties, len(data)) + packed[LZMA_HEADER.size:]
+    packed = LZMA_HEADER.pack(properties, len(data)) + packed[LZMA_HEADER.size:]
+    if cache:
+        cache.write_bytes(key + packed)
+    return packed
 
 
 def replace_boot_manager(driver_volume, new_files):
@@ -37,7 +47,7 @@ def replace_boot_manager(driver_volume, new_files):
     return volume.encode()
 
 
-def build_flash(stock, board, setup_guid, setup_volume):
+def build_flash(stock, board, setup_guid, setup_volume, cache=None):
     """Puts the drivers in the compressed volume. setup.fv goes deflated in the outer volume where
     there is room for it: the firmware then need not unpack it with the rest at power-on, and the
     board unpacks it when it starts the driver."""
@@ -52,7 +62,7 @@ def build_flash(stock, board, setup_guid, setup_volume):
 
     def flash(inner_files, outer_files):
         packed_sections = sections + [(kind, replace_boot_manager(driver_volume, inner_files))]
-        packed = compress(fv.join_sections([fv.section(*section) for section in packed_sections]))
+        packed = compress(fv.join_sections([fv.section(*section) for section in packed_sections]), cache)
         container.body = fv.section(fv.SectionType.GUID_DEFINED, guided[:GUIDED_HEADER.size] + packed)
         volume = fv.Volume(outer.header, outer.length, outer.files + outer_files)
         return volume.encode() + stock[outer.length:]
@@ -83,7 +93,8 @@ def main():
     board = board_driver(manifest, options.board.read_bytes())
     try:
         write_if_changed(options.output, build_flash(options.stock.read_bytes(), board, manifest["SetupVolume"].guid,
-                                                     options.setup_volume.read_bytes()))
+                                                     options.setup_volume.read_bytes(),
+                                                     options.output.with_suffix(".lzma")))
     except (ValueError, lzma.LZMAError) as error:
         raise BuildError(options.stock, f"cannot add the virtual board and setup.fv: {error}") from error
 

@@ -13,7 +13,7 @@ constexpr uint32_t kTransparent = 0xFEFEFE;
 constexpr uint32_t kOutline = 0x101418;
 constexpr uint32_t kFill = 0xFFFFFF;
 
-constexpr std::string_view kArrow =
+constexpr std::string_view kSmallArrow =
     "#           "
     "##          "
     "#.#         "
@@ -34,13 +34,62 @@ constexpr std::string_view kArrow =
     "      #..#  "
     "       ##   ";
 
+// Half as large again, for the large layout, as its rows and letters are.
+constexpr std::string_view kLargeArrow =
+    "#                 "
+    "##                "
+    "#.#               "
+    "#..#              "
+    "#...#             "
+    "#....#            "
+    "#.....#           "
+    "#......#          "
+    "#.......#         "
+    "#........#        "
+    "#.........#       "
+    "#..........#      "
+    "#...........#     "
+    "#............#    "
+    "#.............#   "
+    "#..............#  "
+    "#...............# "
+    "#................#"
+    "#...........######"
+    "#......#....#     "
+    "#.....##....#     "
+    "#....#  #....#    "
+    "#...#   #....#    "
+    "#..#     #....#   "
+    "#.#      #....#   "
+    "##        #....#  "
+    "          #....#  "
+    "           #..#   "
+    "           ###    ";
+
+constexpr PointerSprite::Picture kSmall{kSmallArrow, 12, 19};
+constexpr PointerSprite::Picture kLarge{kLargeArrow, 18, 29};
+static_assert(kSmallArrow.size() == kSmall.width * kSmall.height);
+static_assert(kLargeArrow.size() == kLarge.width * kLarge.height);
+static_assert(kLargeArrow.size() <= PointerSprite::kMostPixels);
+constexpr uint32_t kLargeCanvasWidth = 1920;
+
 }  // namespace
 
-PointerSprite::PointerSprite() {
-  static_assert(kArrow.size() == kWidth * kHeight);
-  std::transform(kArrow.begin(), kArrow.end(), image_.begin(), [](char dot) {
+PointerSprite::PointerSprite() { Draw(kSmall); }
+
+void PointerSprite::Draw(const Picture& picture) {
+  std::transform(picture.dots.begin(), picture.dots.end(), image_.begin(), [](char dot) {
     return dot == '#' ? kOutline : dot == '.' ? kFill : kTransparent;
   });
+  width_ = picture.width;
+  height_ = picture.height;
+}
+
+// Bounds are set as a screen starts, whose first composition draws the pointer afresh.
+void PointerSprite::SetCanvasSize(Position size) {
+  canvas_ = size;
+  Draw(size.x >= kLargeCanvasWidth ? kLarge : kSmall);
+  SetShown(shown_);
 }
 
 void PointerSprite::Bind(PointerBlock* block) {
@@ -75,8 +124,8 @@ PointerSprite::Offset PointerSprite::viewport() const {
 void PointerSprite::SetShown(bool shown) {
   shown_ = shown;
   if (!block_) return;
-  block_->image_width = shown ? kWidth : 0;
-  block_->image_height = shown ? kHeight : 0;
+  block_->image_width = shown ? width_ : 0;
+  block_->image_height = shown ? height_ : 0;
 }
 
 void PointerSprite::Paint() const {
@@ -87,20 +136,20 @@ void PointerSprite::Paint() const {
   const int64_t left = std::max<int64_t>(position_.x, view.x);
   const int64_t top = std::max<int64_t>(position_.y, view.y);
   const int64_t right =
-      std::min<int64_t>({position_.x + kWidth, view.x + mode.HorizontalResolution, canvas_.x});
+      std::min<int64_t>({position_.x + width_, view.x + mode.HorizontalResolution, canvas_.x});
   const int64_t bottom =
-      std::min<int64_t>({position_.y + kHeight, view.y + mode.VerticalResolution, canvas_.y});
+      std::min<int64_t>({position_.y + height_, view.y + mode.VerticalResolution, canvas_.y});
   if (left >= right || top >= bottom) return;
 
   auto pixels = image_;
   for (int64_t y = top; y < bottom; ++y) {
     for (int64_t x = left; x < right; ++x) {
-      uint32_t& pixel = pixels[(y - position_.y) * kWidth + x - position_.x];
+      uint32_t& pixel = pixels[(y - position_.y) * width_ + x - position_.x];
       if (!shown_ || pixel == kTransparent) pixel = block_->shown_buffer[y * canvas_.x + x];
     }
   }
   display->Blt(display, pixels.data(), EfiBltBufferToVideo, left - position_.x, top - position_.y,
-               left - view.x, top - view.y, right - left, bottom - top, kWidth * sizeof(uint32_t));
+               left - view.x, top - view.y, right - left, bottom - top, width_ * sizeof(uint32_t));
 }
 
 }  // namespace parlen::virtual_board

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "virtual_board/pointer_events.h"
 
@@ -10,11 +11,20 @@ namespace parlen::virtual_board {
 
 class PointerSprite {
  public:
+  // Rows of '#' outline, '.' fill and ' ' clear.
+  struct Picture {
+    std::string_view dots;
+    uint32_t width;
+    uint32_t height;
+  };
+  static constexpr uint32_t kMostPixels = 18 * 29;
+
   PointerSprite();
 
   // The sprite starts hidden. A null block lets go of the screen.
   void Bind(PointerBlock* block);
-  void SetCanvasSize(Position size) { canvas_ = size; }
+  // The large layout's canvas gets a larger pointer.
+  void SetCanvasSize(Position size);
 
   void ShowAt(Position position);
   void Hide();
@@ -28,13 +38,13 @@ class PointerSprite {
   Offset viewport() const;
 
  private:
-  static constexpr uint32_t kWidth = 12;
-  static constexpr uint32_t kHeight = 19;
-
+  void Draw(const Picture& picture);
   void SetShown(bool shown);
   void Paint() const;
 
-  std::array<uint32_t, kWidth * kHeight> image_{};
+  std::array<uint32_t, kMostPixels> image_{};
+  uint32_t width_ = 0;
+  uint32_t height_ = 0;
   PointerBlock* block_ = nullptr;
   Position canvas_;
   Position position_;

@@ -103,6 +103,7 @@ constexpr LayoutMetrics MakeLayout(bool large) {
       .help_text_top = large ? 394 : 256,
       .help_text_height = large ? 410 : 295,
       .help_text_inset = large ? 16 : 8,
+      .qr_image = large ? files::kQrCodeLarge : files::kQrCode,
       .qr_image_position = large ? Point{1795, 854} : Point{917, 616},
       .qr_text_rect = large ? Rect{1345, 854, 440, 170} : Rect{711, 616, 200, 95},
       .footer_key = large ? Rect{48, 1032, 84, 30} : Rect{24, 739, 56, 20},

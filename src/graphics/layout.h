@@ -97,6 +97,7 @@ struct LayoutMetrics {
   int help_text_top;
   int help_text_height;
   int help_text_inset;
+  EFI_GUID qr_image;
   Point qr_image_position;
   Rect qr_text_rect;
   // The footer's key caps with their signs, side by side from the left: the first one's place, and

@@ -162,7 +162,7 @@ EFI_STATUS TabBarPointerEvent(const PageTabs& tabs, ActionRecord& action) {
 }
 
 void ShowQrCodeHint() {
-  AddOneShotLayer(Layout().qr_image_position, CachedImage(files::kQrCode).Clone());
+  AddOneShotLayer(Layout().qr_image_position, CachedImage(Layout().qr_image).Clone());
   AddTextLayer(Layout().qr_text_rect, GetOwnString(strings::kQrCodeHint),
                {.font = Screen().font, .flags = text_block::kWrap | text_block::kTop});
 }

@@ -4,6 +4,7 @@
 #include "boot/legacy_order.h"
 #include "browser/browser_view.h"
 #include "browser/setup_session.h"
+#include "graphics/screen.h"
 #include "platform/hii_strings.h"
 #include "platform/post_state.h"
 #include "resources/string_ids.h"
@@ -292,6 +293,52 @@ TEST_F(EnterSetupTest, TheMouseAloneChangesAndSavesAValueInEveryLayout) {
     ASSERT_TRUE(machine_.RunUntilStopped());
     EXPECT_EQ(StoredSetup().double_click_time, kSlow);
   }
+}
+
+// The large layout's pointer and QR picture are drawn larger, as its rows and letters are; the
+// QR picture still keeps inside the help panel.
+TEST_F(EnterSetupTest, ThePointerAndTheQrPictureTakeTheLayoutsScale) {
+  constexpr uint32_t kQrLight = 0xE6E8EC;
+  struct Sizes {
+    Size pointer, qr;
+  };
+  // The bounds of the pixels for which `wanted` holds.
+  const auto bounds = [](int width, int height, auto wanted) {
+    int left = width, top = height, right = 0, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (!wanted(x, y)) continue;
+        left = std::min(left, x), top = std::min(top, y);
+        right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+      }
+    }
+    return left < right ? Rect{left, top, right - left, bottom - top} : Rect{};
+  };
+  const auto measure = [&](host::Resolution mode, Point blank) {
+    machine_.options().modes = {mode};
+    EnterSetup();
+    const int width = static_cast<int>(mode.width);
+    const std::vector<uint32_t> before = machine_.display().Pixels();
+    machine_.MoveMouse(blank.x, blank.y);
+    const std::vector<uint32_t> after = machine_.display().Pixels();
+    const Rect pointer = bounds(width, static_cast<int>(mode.height), [&](int x, int y) {
+      return IsPointInRect(Rect::At(blank, {60, 60}), {x, y}) &&
+             before[y * width + x] != after[y * width + x];
+    });
+    const Rect qr = bounds(width, static_cast<int>(mode.height),
+                           [&](int x, int y) { return after[y * width + x] == kQrLight; });
+    const Rect help = Layout().frame_rect(FrameType::kHelp);
+    EXPECT_EQ(qr.Intersect(help), qr);
+    machine_.PowerOff();
+    return Sizes{pointer.size(), qr.size()};
+  };
+  const Sizes small = measure({1024, 768}, {300, 690});
+  const Sizes large = measure({1920, 1080}, {600, 960});
+  EXPECT_GE(small.pointer.height, 15);
+  EXPECT_GE(large.pointer.height * 10, small.pointer.height * 14);
+  EXPECT_GE(large.pointer.width * 10, small.pointer.width * 14);
+  EXPECT_GE(small.qr.height, 60);
+  EXPECT_GT(large.qr.height, small.qr.height);
 }
 
 TEST_F(EnterSetupTest, ASmallScreenFollowsTheFocusAndThePointer) {

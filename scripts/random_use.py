@@ -21,8 +21,9 @@ from scripts import project
 SIZES = (800, 1024, 1920)
 ACTIONS_OF_VISIT = 250  # as the test makes each visit, each from one seed
 VISITS_OF_JOB = 20
-# Far from the seeds that the test takes by itself and from those of the other build.
-FIRST_SEEDS = {"optimised": 10_000_000, "sanitize": 20_000_000}
+BUILDS = ("optimised", "sanitize")
+# The sanitized jobs' seeds lie this far above the others'.
+SANITIZED_SEEDS = 10_000_000
 
 
 @dataclass
@@ -37,14 +38,14 @@ class Job:
         return project.ROOT / "build/random_use" / f"{self.size}-{self.build}-{self.seed}.log"
 
 
-def plan(actions, sanitized_share):
+def plan(actions, sanitized_share, first_seed):
     """Every job of the run, in an order that mixes the sizes and the builds."""
     jobs = []
     for index, size in enumerate(SIZES):
         share = actions // len(SIZES) + (index < actions % len(SIZES))
         sanitized = round(share * sanitized_share)
         for build, count in (("optimised", share - sanitized), ("sanitize", sanitized)):
-            seed, group = FIRST_SEEDS[build], []
+            seed, group = first_seed + (build == "sanitize") * SANITIZED_SEEDS, []
             while count > 0:
                 group.append(Job(build, size, seed, min(count, ACTIONS_OF_VISIT * VISITS_OF_JOB)))
                 seed += visits(group[-1])
@@ -111,15 +112,17 @@ def main():
     parser.add_argument("--processes", type=int, default=project.JOBS, help="at once (default: all processors)")
     parser.add_argument("--sanitized", type=float, default=0.1, metavar="SHARE",
                         help="of the actions under the sanitizers (default: 0.1)")
+    parser.add_argument("--first-seed", type=int, default=SANITIZED_SEEDS, metavar="SEED",
+                        help=f"of each size; a later run from another visits other seeds (default: {SANITIZED_SEEDS})")
     options = parser.parse_args()
-    if options.actions < 1 or options.processes < 1 or not 0 <= options.sanitized <= 1:
-        parser.error("the actions and processes must be positive, and the share between 0 and 1")
-    jobs = plan(options.actions, options.sanitized)
+    if options.actions < 1 or options.processes < 1 or options.first_seed < 0 or not 0 <= options.sanitized <= 1:
+        parser.error("the actions, processes and first seed must be positive, and the share between 0 and 1")
+    jobs = plan(options.actions, options.sanitized, options.first_seed)
     project.install_packages(project.BUILD_PACKAGES + project.HOST_PACKAGES)
     for build in sorted({job.build for job in jobs}):
         project.build(build, "system_tests")
     (project.ROOT / "build/random_use").mkdir(exist_ok=True)
-    for build in FIRST_SEEDS:
+    for build in BUILDS:
         for size in SIZES:
             mine = [job for job in jobs if job.build == build and job.size == size]
             if mine:

@@ -131,6 +131,7 @@ bool RunPostWait() {
   }
 
   WaitForHotKeys(timeout);
+  CloseFlowMessage();
   if (!Flow().setup_instead_of_boot && Flow().chosen_boot_flow != BootFlow::kNormal) {
     WriteBootFlowVariable(Flow().chosen_boot_flow);
     ProcessBootFlow();

@@ -1,12 +1,16 @@
 #include "post/boot_flow_table.h"
 
+#include <memory>
 #include <utility>
 
 #include "boot/flow_state.h"
 #include "browser/setup_tables.h"
 #include "graphics/console/post_console.h"
+#include "graphics/console/text_screen.h"
 #include "graphics/images/bmp.h"
+#include "platform/display.h"
 #include "platform/events.h"
+#include "platform/hii_strings.h"
 #include "platform/hooks.h"
 #include "platform/module_state.h"
 #include "platform/variables.h"
@@ -17,6 +21,9 @@
 #include "post/post_images.h"
 #include "uefi/services.h"
 #include "uefi/vendor/boot_flow.h"
+#include "ui/dialogs/message_box.h"
+#include "ui/draw_pass.h"
+#include "ui/graphical_ui.h"
 
 namespace parlen {
 namespace {
@@ -24,9 +31,21 @@ namespace {
 constexpr EFI_GUID kShellFileGuid = Guid("C57AD6B7-0515-40A8-9D21-551652854E37");
 constexpr uint32_t kSetupEnteredCode = 0x03050007;
 
+// The box keeps the graphical UI for as long as it shows; the UI's end puts the screen back.
+struct FlowMessage {
+  // Nothing but its time or the next screen ends it, so it offers no close button.
+  explicit FlowMessage(std::u16string_view text) : box(u"", text, MessageBoxType::kNoButtons) {
+    box.SetStyle({.close_button = false});
+  }
+  ScopedGraphicalUi ui;
+  MessageBox box;
+  Event timer;
+};
+
 struct BootFlowTableState {
   BootFlowHandler board_hot_key_handler = nullptr;
   bool setup_entry_announced = false;
+  std::unique_ptr<FlowMessage> message;
 };
 
 EFI_STATUS ShowBootFlowImage() {
@@ -66,16 +85,6 @@ EFI_STATUS ChooseFirstOptionOnly() {
   return EFI_SUCCESS;
 }
 
-struct BootFlowRow {
-  BootFlow flow;
-  SetupPageRequest page = {};
-  bool boot_allowed = true;
-  bool keep_waiting_on_failure = false;
-  bool default_paths_on_failure = false;
-  bool skip_wait = false;
-  BootFlowHandler handler = nullptr;
-};
-
 constexpr BootFlowRow kBootFlowTable[] = {
     {.flow = BootFlow::kNormal},
     {.flow = BootFlow::kSetupOnly,
@@ -97,24 +106,46 @@ constexpr BootFlowRow kBootFlowTable[] = {
 };
 
 // A value without a row acts as the normal flow.
-const BootFlowRow& CurrentRow() {
+const BootFlowRow& CurrentRow(std::span<const BootFlowRow> table) {
   BootFlow flow = ReadTpmBootFlowVariable();
   if (flow == BootFlow::kNormal) flow = ReadBootFlowVariable();
-  for (const BootFlowRow& row : kBootFlowTable) {
+  for (const BootFlowRow& row : table) {
     if (row.flow == flow) return row;
   }
   return kBootFlowTable[0];
 }
 
+// Over the cleared text screen, while the flow goes on beneath it and its hot keys still count.
+void ShowFlowMessage(const BootFlowRow& row) {
+  CloseFlowMessage();
+  SetConsoleMode(ConsoleMode::kText);
+  EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* output = SystemTable().ConOut;
+  if (!output) return;
+  output->Reset(output, false);
+  SetTextScreenSize(QueryConsoleSize().value_or(kFallbackTextSize));
+  ClearScreen(kNormalText);
+  auto message = std::make_unique<FlowMessage>(GetOwnString(row.message));
+  if (Failed(message->ui.status()) || Failed(DrawAndCompose(message->box))) return;
+  if (row.message_seconds != 0) {
+    // The notify destroys the message, its own timer with it.
+    auto timer = CreateTimerEvent(TimerRelative, Seconds(row.message_seconds), CloseFlowMessage);
+    if (timer) message->timer = std::move(*timer);
+  }
+  State<BootFlowTableState>().message = std::move(message);
+}
+
 }  // namespace
 
-FlowVerdict ProcessBootFlow() {
-  const BootFlowRow& row = CurrentRow();
+std::span<const BootFlowRow> BuiltInBootFlowTable() { return kBootFlowTable; }
+
+FlowVerdict ProcessBootFlow(std::span<const BootFlowRow> table) {
+  const BootFlowRow& row = CurrentRow(table);
   // Such a handler may boot, long before the flow's own check.
   if (row.handler && row.flow != BootFlow::kFirstOptionOnly)
     FlowHost().check_password(/*force=*/false);
   EFI_STATUS status = row.handler ? row.handler() : EFI_SUCCESS;
   if (!row.boot_allowed) status = EFI_UNSUPPORTED;
+  if (row.message != 0) ShowFlowMessage(row);
   if (row.page.form_set_class != 0) RequestSetupPage(row.page);
   if (row.skip_wait) {
     Flow().enter_setup_requested = false;
@@ -124,8 +155,8 @@ FlowVerdict ProcessBootFlow() {
   return status == EFI_NOT_STARTED ? FlowVerdict::kSkipWait : FlowVerdict::kGoOn;
 }
 
-bool ProcessBootFlowOnFailure() {
-  const BootFlowRow& row = CurrentRow();
+bool ProcessBootFlowOnFailure(std::span<const BootFlowRow> table) {
+  const BootFlowRow& row = CurrentRow(table);
   // A page that this build does not have is no page: the options would be tried for ever.
   if (row.page.form_set_class != 0 && RequestSetupPage(row.page)) return true;
   if (row.default_paths_on_failure) {
@@ -149,11 +180,14 @@ bool RequestSetupPage(const SetupPageRequest& request) {
   return false;
 }
 
+void CloseFlowMessage() { State<BootFlowTableState>().message.reset(); }
+
 void SetBoardHotKeyHandler(BootFlowHandler handler) {
   State<BootFlowTableState>().board_hot_key_handler = handler;
 }
 
 void NotifySetupEntry() {
+  CloseFlowMessage();
   const bool first = !std::exchange(State<BootFlowTableState>().setup_entry_announced, true);
   if (first) {
     ReinstallBgrt();

@@ -84,9 +84,11 @@ void ActOnKey(const KeyCodeData& data) {
 
 void PollPostHotKeys() {
   auto* service = HandleProtocol<KeyCodeProtocol>(SystemTable().ConsoleInHandle);
-  // While a box shows, such as another driver's question before the boot flow, the keys are its.
+  // The timer may come while a box reads keys, such as another driver's question before the boot
+  // flow: they are the box's. The flow's own polls come between its boxes.
+  const bool from_timer = CurrentPriority() > TPL_APPLICATION;
   if (!service || !SystemTable().ConIn || Flow().enter_setup_requested ||
-      Flow().chosen_boot_flow != BootFlow::kNormal || IsGraphicalUiRunning())
+      Flow().chosen_boot_flow != BootFlow::kNormal || (from_timer && IsGraphicalUiRunning()))
     return;
   while (const auto key = ReadWholeKey(*service)) {
     while (ReadWholeKey(*service)) {

@@ -6,13 +6,20 @@
 #include "host/fault.h"
 #include "post/post_services.h"
 #include "tests/support/ui_rig.h"
-#include "ui/graphical_ui.h"
+#include "uefi/services.h"
 
 namespace parlen {
 namespace {
 
 using namespace std::chrono_literals;
 namespace keys = host::keys;
+
+// The poll as its timer runs it, at callback priority.
+void PollFromTheTimer() {
+  const EFI_TPL priority = BootServices().RaiseTPL(TPL_CALLBACK);
+  PollPostHotKeys();
+  BootServices().RestoreTPL(priority);
+}
 
 // Another driver's boxes come before the boot flow, while the hot-key poll still runs from its
 // timer. Each key here is followed at once by a poll, as when the timer comes before the box
@@ -25,7 +32,7 @@ class HotKeyPollTest : public testing::Test {
     for (const host::Key key : keys) {
       rig.Then([this, key] {
         rig.keyboard().Press(key);
-        PollPostHotKeys();
+        PollFromTheTimer();
       });
     }
   }
@@ -68,7 +75,7 @@ TEST_F(HotKeyPollTest, KeysTypedIntoAnotherDriversBoxAreTheBoxs) {
 
   // Without a box the poll acts on the keys again.
   rig.keyboard().Press(keys::kDelete);
-  PollPostHotKeys();
+  PollFromTheTimer();
   EXPECT_TRUE(Flow().enter_setup_requested);
 }
 

@@ -126,9 +126,15 @@ void UndoDriverEntry() {
 using namespace parlen;
 
 extern "C" EFI_STATUS EFIAPI _ModuleEntryPoint(EFI_HANDLE image, EFI_SYSTEM_TABLE* system_table) {
+  // Records made before the entry belong to whoever made them.
+  const StateMark before_entry = CurrentStateMark();
   LibraryConstructor(image, system_table);
   ConnectLayers();
   const EFI_STATUS status = SetupDriverEntry(image);
-  if (Failed(status)) UndoDriverEntry();
+  if (Failed(status)) {
+    UndoDriverEntry();
+    // The firmware unloads an image whose entry fails; its records would stay in the pool.
+    ReleaseStateSince(before_entry);
+  }
   return status;
 }

@@ -2,10 +2,9 @@
 // static constructors, and an entry point that fails can give back everything that it took.
 #pragma once
 
-namespace parlen {
+#include <cstddef>
 
-// Destroys every record, newest first. The next use of one makes it afresh.
-void ReleaseAllState();
+namespace parlen {
 
 namespace internal {
 
@@ -21,6 +20,17 @@ template <typename Record>
 inline constinit StateSlot state_slot{};
 
 }  // namespace internal
+
+// Destroys every record, newest first. The next use of one makes it afresh.
+void ReleaseAllState();
+
+// The newest record at some moment, so that what was made after it can be given back alone.
+using StateMark = const internal::StateSlot*;
+StateMark CurrentStateMark();
+// Destroys the records made since the mark, newest first.
+void ReleaseStateSince(StateMark mark);
+// The records that exist now.
+size_t CountStateRecords();
 
 template <typename Record>
 Record& State() {

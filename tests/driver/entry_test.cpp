@@ -5,6 +5,7 @@
 #include "host/core.h"
 #include "platform/decompress.h"
 #include "platform/firmware.h"
+#include "platform/module_state.h"
 #include "resources/file_guids.h"
 #include "uefi/hii.h"
 #include "uefi/services.h"
@@ -66,7 +67,7 @@ TEST(DriverEntryTest, AnotherDriverCanPollTheHotKeys) {
   EXPECT_EQ(flow, 6u);
 }
 
-TEST(DriverEntryTest, AFailedEntryLeavesNothingThatPointsIntoTheImage) {
+TEST(DriverEntryTest, AFailedEntryGivesBackAllThatItTook) {
   const std::pair<void (*)(host::Core&), EFI_STATUS> kFaults[] = {
       {[](host::Core& core) { core.volume().RemoveFile(files::kSetupDriver); }, EFI_NOT_FOUND},
       {[](host::Core&) {
@@ -85,7 +86,8 @@ TEST(DriverEntryTest, AFailedEntryLeavesNothingThatPointsIntoTheImage) {
     virtual_board::InstallChipset();
     inject(core);
     const auto census = [&] {
-      return std::tuple(core.handles().count(), core.events().open_count(), CountPackageLists());
+      return std::tuple(core.handles().count(), core.events().open_count(), CountPackageLists(),
+                        CountStateRecords());
     };
     const auto before = census();
     EXPECT_EQ(_ModuleEntryPoint(core.image_handle(), core.system_table()), status);

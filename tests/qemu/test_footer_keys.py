@@ -8,6 +8,7 @@ from tests.qemu.setup_screen import box_height, shows_box
 # The middle of the first cap (F1), and the step to the next, in each layout.
 CAPS = {(1024, 768): ((52, 749), 78), (1920, 1080): ((90, 1047), 117)}
 ESC = 5
+FOOTER = (0x11, 0x13, 0x17)
 
 
 
@@ -18,8 +19,8 @@ class FooterKeysTest(MachineTest):
                 pc = self.machine(resolution=size)
                 pc.nvram.set("OsIndications", struct.pack("<Q", 1))
                 pc.power_on()
-                pc.wait_for_screen(lambda screen: screen.size == size and screen.getpixel((size[0] // 2, 120)) != (0, 0, 0),
-                                   "setup")
+                # The footer's own colour, left of the caps: setup, not the POST.
+                pc.wait_for_screen(lambda screen: screen.size == size and screen.getpixel((5, y)) == FOOTER, "setup")
                 pc.wait_until_still()
                 pc.move_pointer(x, y)
                 self.assertFalse(shows_box(pc.wait_until_still()), "a pointer over a cap is no click")

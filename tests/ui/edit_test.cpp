@@ -82,6 +82,21 @@ TEST_F(StringTest, ALongTextScrollsInsideItsFieldAndAClickFindsTheCharacterUnder
   EXPECT_TRUE(Shows(u"WWW..."));
 }
 
+// A short value stands in the middle of its field, edited or not, and a click there still finds
+// the character under the pointer.
+TEST_F(StringTest, AClickFindsTheCharacterUnderAShortValueInTheMiddleOfItsField) {
+  OpenOn(u"abcd");
+  ASSERT_TRUE(Shows(u"abcd"));
+  const Rect shown = test::FindText(rig.display(), u"abcd").at(0);
+  EXPECT_LE(std::abs(Middle(shown).x - Middle(kField).x), 2);
+  const Rect c = test::FindText(rig.display(), u"cd").at(0);
+  EXPECT_TRUE(Offer(*row, PointerAction({c.x, Middle(kField).y}, PointerEvent::kLeftClick)));
+  ASSERT_TRUE(Shows(u"abcd"));
+  EXPECT_EQ(test::FindText(rig.display(), u"abcd").at(0).x, shown.x);
+  Type(u"_\r");
+  EXPECT_EQ(TextValue(), u"ab_cd");
+}
+
 // The large layout has its own font and widths, and no field of it may be written past.
 class LargeLayoutTest : public StringTest {
  protected:

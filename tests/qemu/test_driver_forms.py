@@ -9,6 +9,8 @@ ROWS = (0, 110, 690, 725)
 # How far each form set's link is from the end of the Advanced tab.
 IPV4, RAM_DISK, ISCSI = 2, 5, 7
 IPV4_GUID = "5B446ED1-E30B-4FAA-871A-3654ECA36080"
+# Inside an entry field; an option's button is lighter.
+FIELD = (0x12, 0x14, 0x18)
 
 
 def rows(screen):
@@ -92,6 +94,7 @@ class DriverFormsTest(MachineTest):
         self.assertEqual(self.pc.nvram.get("Timeout"), (37).to_bytes(2, "little"))
 
     def focus_is_in_a_field(self):
-        """A field marks its text from the left; an option's button has it in the middle."""
+        """Whether the focused row's value sits in the flat dark box of an entry field."""
         screen = self.pc.wait_until_still(rows)
-        return any(screen.getpixel((497, y)) == FOCUSED_ROW for y in range(ROWS[1], ROWS[3]))
+        return any(screen.getpixel((30, y)) == FOCUSED_ROW and screen.getpixel((497, y)) == FIELD
+                   for y in range(ROWS[1], ROWS[3]))

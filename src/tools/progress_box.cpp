@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/screen.h"
 #include "ui/action.h"
 #include "ui/draw_pass.h"
 #include "ui/ui_host.h"
@@ -52,7 +53,12 @@ void ProgressBox::Tick() {
     ActionRecord tick{.kind = ActionKind::kTick, .ticks = kTicksInInterval};
     host->RedrawTopBarClock(tick);
   }
-  if (box_) DrawAndCompose(*box_);
+  // Over the clock.
+  if (box_) {
+    DrawAndCompose(*box_);
+  } else {
+    ComposeScreen();
+  }
 }
 
 void ProgressBox::Redraw() {

@@ -241,11 +241,15 @@ void Application::DrawHelpContent() {
   if (current_page()) current_page()->DrawHelpContent();
 }
 
-void Application::RedrawTopBarClock(ActionRecord& tick) {
+bool Application::RedrawTopBarClock(ActionRecord& tick) {
   ControlBase* clock =
       current_page() ? current_page()->frame(FrameType::kDateTime).current() : nullptr;
   // An open picker would be drawn over the dialog.
-  if (clock && !clock->popup_open() && !Failed(clock->HandleAction(tick))) DrawAndCompose(*clock);
+  if (!clock || clock->popup_open() || Failed(clock->HandleAction(tick))) return false;
+  const DispatchScope keep_alive;
+  const DrawPass pass;
+  clock->Draw();
+  return true;
 }
 
 Application* SetupApplication() { return State<RunningApplication>().application; }

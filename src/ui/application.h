@@ -56,7 +56,7 @@ class Application final : public ObjectBase, public BrowserView, public UiHost {
 
   void HandleCaptureKey(ActionRecord& action) override { HandleAction(action); }
   void DrawHelpContent() override;
-  void RedrawTopBarClock(ActionRecord& tick) override;
+  bool RedrawTopBarClock(ActionRecord& tick) override;
   // The background too.
   void RequestRepaint() override { clear_screen_ = redraw_everything_ = true; }
 

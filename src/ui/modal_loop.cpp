@@ -18,7 +18,10 @@ EFI_STATUS RunModalLoop(ObjectBase& window, const std::function<bool()>& done) {
         Failed(action.GetAction()) ? EFI_UNSUPPORTED : Dispatch(window, action);
     if (status == EFI_ABORTED) return status;
     redraw = !Failed(status);
-    if (action.is_tick() && CurrentUiHost()) CurrentUiHost()->RedrawTopBarClock(action);
+    // The clock runs on under the window, which is drawn over it again.
+    if (action.is_tick() && CurrentUiHost() && CurrentUiHost()->RedrawTopBarClock(action)) {
+      redraw = true;
+    }
   }
   return EFI_SUCCESS;
 }

@@ -10,6 +10,7 @@
 #include "tests/support/setup_machine.h"
 #include "tests/support/test_form_driver.h"
 #include "ui/decorations.h"
+#include "ui/dialogs/message_box.h"
 #include "ui/dialogs/post_boxes.h"
 
 namespace parlen::test {
@@ -134,6 +135,30 @@ TEST_F(PageTest, NothingUnderABoxShowsThroughItOrRisesAboveWhatCoveredIt) {
   machine_.Press({keys::kEscape, keys::kTab, keys::kTab, keys::kEnter});
   ASSERT_TRUE(Shows(u"System date/time setting"));
   EXPECT_LE(Contrast(machine_.display(), kTitleBarOverHelpTitle), 6) << "the help's title";
+}
+
+// The clock runs on beside a box, and under it.
+TEST_F(PageTest, TheClockStaysUnderABoxThatCoversIt) {
+  constexpr Rect kBoxOverClock{700, 735, 110, 10};
+  constexpr Rect kClockBesideBox{880, 740, 100, 20};
+  Start(Rows(1, 3));
+  std::u16string text;
+  for (int line = 0; line < 40; ++line) {
+    text += u"A line of a message that goes on and on, and further on, and on again, and far\n";
+  }
+  machine_.Run([&] { (void)ShowTextMessageBox(u"Long", text, MessageBoxType::kOk); });
+  const auto pixels = [&](Rect area) {
+    std::vector<uint32_t> found;
+    for (int y = area.y; y < area.bottom(); ++y) {
+      for (int x = area.x; x < area.right(); ++x) found.push_back(machine_.display().Pixel(x, y));
+    }
+    return found;
+  };
+  const std::vector<uint32_t> box = pixels(kBoxOverClock);
+  const std::vector<uint32_t> clock = pixels(kClockBesideBox);
+  machine_.RunFor(2500ms);
+  EXPECT_EQ(pixels(kBoxOverClock), box);
+  EXPECT_NE(pixels(kClockBesideBox), clock);
 }
 
 TEST_F(PageTest, TheFocusSkipsWhatCannotBeUsedAndPassesARowTallerThanTheFrame) {

@@ -253,8 +253,8 @@ EFI_STATUS RunBoardBrowser() {
   while (status != EFI_ABORTED) {
     if (action.kind != ActionKind::kNone) action.ClearAction();
     if (status == EFI_SUCCESS) {
+      if (CurrentUiHost()) CurrentUiHost()->RedrawTopBarClock(action);  // Under the view.
       if (DrawAndCompose(view) == EFI_OUT_OF_RESOURCES) return EFI_OUT_OF_RESOURCES;
-      if (CurrentUiHost()) CurrentUiHost()->RedrawTopBarClock(action);
     }
     if (Failed(action.GetAction())) {
       status = EFI_UNSUPPORTED;

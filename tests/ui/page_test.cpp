@@ -108,17 +108,20 @@ TEST_F(PageTest, AThumbAtTheEndOfItsTrackShowsTheLastRow) {
   ExpectRowsInView(5, 19);
 }
 
+std::vector<uint32_t> PixelsIn(const host::Display& display, Rect area) {
+  std::vector<uint32_t> pixels;
+  for (int y = area.y; y < area.bottom(); ++y) {
+    for (int x = area.x; x < area.right(); ++x) pixels.push_back(display.Pixel(x, y));
+  }
+  return pixels;
+}
+
 // Between the darkest and the brightest red in the area.
 int Contrast(const host::Display& display, Rect area) {
-  uint8_t darkest = 0xFF, brightest = 0;
-  for (int y = area.y; y < area.bottom(); ++y) {
-    for (int x = area.x; x < area.right(); ++x) {
-      const auto red = static_cast<uint8_t>(display.Pixel(x, y) >> 16);
-      darkest = std::min(darkest, red);
-      brightest = std::max(brightest, red);
-    }
-  }
-  return brightest - darkest;
+  std::vector<uint32_t> reds = PixelsIn(display, area);
+  for (uint32_t& pixel : reds) pixel >>= 16;
+  const auto [darkest, brightest] = std::minmax_element(reds.begin(), reds.end());
+  return static_cast<int>(*brightest - *darkest);
 }
 
 // The help texts stay sharp beside a box, but its glass is made of the blurred screen under them;
@@ -147,13 +150,7 @@ TEST_F(PageTest, TheClockStaysUnderABoxThatCoversIt) {
     text += u"A line of a message that goes on and on, and further on, and on again, and far\n";
   }
   machine_.Run([&] { (void)ShowTextMessageBox(u"Long", text, MessageBoxType::kOk); });
-  const auto pixels = [&](Rect area) {
-    std::vector<uint32_t> found;
-    for (int y = area.y; y < area.bottom(); ++y) {
-      for (int x = area.x; x < area.right(); ++x) found.push_back(machine_.display().Pixel(x, y));
-    }
-    return found;
-  };
+  const auto pixels = [&](Rect area) { return PixelsIn(machine_.display(), area); };
   const std::vector<uint32_t> box = pixels(kBoxOverClock);
   const std::vector<uint32_t> clock = pixels(kClockBesideBox);
   machine_.RunFor(2500ms);

@@ -1,7 +1,5 @@
 #include "virtual_board/devices.h"
 
-#include <algorithm>
-
 #include "boot/load_option.h"
 #include "boot/numbered_variables.h"
 #include "platform/device_path.h"
@@ -62,20 +60,11 @@ void ConnectIsaBridges() {
   }
 }
 
-// Drivers start on controllers, and a device path names each. A recursive connection of every
-// handle visits a device again under each of its parents, which cost a boot a quarter of a
-// second. So each is connected once, and what a driver makes is taken next: the order of a
-// recursive connection, in which disks and consoles keep their places.
+// Drivers start on controllers, and a device path names each. Connecting the handles without
+// one, most of the machine's, cost a boot a tenth of a second and started nothing.
 void ConnectAll() {
-  std::vector<EFI_HANDLE> pending = LocateHandles(EFI_DEVICE_PATH_PROTOCOL::kGuid);
-  for (size_t next = 0; next < pending.size(); ++next) {
-    BootServices().ConnectController(pending[next], nullptr, nullptr, false);
-    std::vector<EFI_HANDLE> made;
-    for (EFI_HANDLE handle : LocateHandles(EFI_DEVICE_PATH_PROTOCOL::kGuid)) {
-      if (std::find(pending.begin(), pending.end(), handle) == pending.end())
-        made.push_back(handle);
-    }
-    pending.insert(pending.begin() + next + 1, made.begin(), made.end());
+  for (EFI_HANDLE handle : LocateHandles(EFI_DEVICE_PATH_PROTOCOL::kGuid)) {
+    BootServices().ConnectController(handle, nullptr, nullptr, true);
   }
 }
 

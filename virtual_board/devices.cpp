@@ -1,5 +1,8 @@
 #include "virtual_board/devices.h"
 
+#include <algorithm>
+#include <span>
+
 #include "boot/load_option.h"
 #include "boot/numbered_variables.h"
 #include "platform/device_path.h"
@@ -60,11 +63,37 @@ void ConnectIsaBridges() {
   }
 }
 
-// Drivers start on controllers, and a device path names each. Connecting the handles without
-// one, most of the machine's, cost a boot a tenth of a second and started nothing.
+// The child controllers that drivers made of the handle's, and theirs in turn.
+void AddDescendants(EFI_HANDLE controller, std::vector<EFI_HANDLE>& into) {
+  EFI_GUID** protocols = nullptr;
+  size_t protocol_count = 0;
+  if (Failed(BootServices().ProtocolsPerHandle(controller, &protocols, &protocol_count))) return;
+  const PoolPtr<EFI_GUID*> protocols_owner(protocols);
+  for (const EFI_GUID* protocol : std::span(protocols, protocol_count)) {
+    EFI_OPEN_PROTOCOL_INFORMATION_ENTRY* entries = nullptr;
+    size_t count = 0;
+    if (Failed(BootServices().OpenProtocolInformation(controller, protocol, &entries, &count)))
+      continue;
+    const PoolPtr<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> entries_owner(entries);
+    for (const auto& open : std::span(entries, count)) {
+      if ((open.Attributes & EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER) &&
+          std::find(into.begin(), into.end(), open.ControllerHandle) == into.end()) {
+        into.push_back(open.ControllerHandle);
+        AddDescendants(open.ControllerHandle, into);
+      }
+    }
+  }
+}
+
+// Drivers start on controllers, and a device path names each. A recursive connection connects
+// the controllers that drivers make, in turn; connecting those again, as a pass over every handle
+// did, cost a boot a quarter of a second and started nothing.
 void ConnectAll() {
+  std::vector<EFI_HANDLE> connected;
   for (EFI_HANDLE handle : LocateHandles(EFI_DEVICE_PATH_PROTOCOL::kGuid)) {
+    if (std::find(connected.begin(), connected.end(), handle) != connected.end()) continue;
     BootServices().ConnectController(handle, nullptr, nullptr, true);
+    AddDescendants(handle, connected);
   }
 }
 

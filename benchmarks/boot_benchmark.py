@@ -9,7 +9,7 @@ from tests.qemu.machine import Machine, app
 
 # A boot takes some four seconds, and the machine's other work moves a single one by half a
 # second: the best of several rounds compares the two firmwares on their quietest moments.
-ROUNDS = 5
+ROUNDS = 8
 LIMIT = 1.0
 LOOK_INTERVAL = 0.01
 

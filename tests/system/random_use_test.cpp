@@ -28,11 +28,12 @@ constexpr uint64_t kActionsToMeetEverything = 20'000;
 using Tally = std::map<std::string, size_t>;
 
 // These are stored as soon as they are chosen, or are the firmware's own records (the disks that a
-// detection on the Tools page found, and its request for the next boot).
+// detection on the Tools page found, and its request for the next boot), or a request for the next
+// boot that the user has confirmed on the Tools page (the backup copy into the other chip).
 bool IsWrittenAtOnce(const host::Variable& variable) {
-  for (const auto start :
-       {u"PlatformLang", u"HlvOP", u"DriveSecurity", u"HLV_", u"UserDefaults", u"StdDefaults",
-        u"MfgDefaults", u"SetupBackup", u"SetupFavorite", u"IdlevaultData", u"IdlevaultInit"}) {
+  for (const auto start : {u"PlatformLang", u"HlvOP", u"DriveSecurity", u"HLV_", u"UserDefaults",
+                           u"StdDefaults", u"MfgDefaults", u"SetupBackup", u"SetupFavorite",
+                           u"IdlevaultData", u"IdlevaultInit", u"DualChipStep"}) {
     if (variable.name.starts_with(start)) return true;
   }
   return false;

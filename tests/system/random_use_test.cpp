@@ -27,13 +27,15 @@ constexpr uint64_t kActionsToMeetEverything = 20'000;
 // How often something was seen, by its name.
 using Tally = std::map<std::string, size_t>;
 
-// These are stored as soon as they are chosen, or are the firmware's own records (the disks that a
-// detection on the Tools page found, and its request for the next boot), or a request for the next
-// boot that the user has confirmed on the Tools page (the backup copy into the other chip).
+// These are stored as soon as they are chosen, or are the records of the Tools page's own tools:
+// the disks that a detection found and its request for the next boot, the backup copy into the
+// other chip that the user confirmed for the next boot, and the contact details that a support
+// request keeps when it closes.
 bool IsWrittenAtOnce(const host::Variable& variable) {
-  for (const auto start : {u"PlatformLang", u"HlvOP", u"DriveSecurity", u"HLV_", u"UserDefaults",
-                           u"StdDefaults", u"MfgDefaults", u"SetupBackup", u"SetupFavorite",
-                           u"IdlevaultData", u"IdlevaultInit", u"DualChipStep"}) {
+  for (const auto start :
+       {u"PlatformLang", u"HlvOP", u"DriveSecurity", u"HLV_", u"UserDefaults", u"StdDefaults",
+        u"MfgDefaults", u"SetupBackup", u"SetupFavorite", u"IdlevaultData", u"IdlevaultInit",
+        u"DualChipStep", u"RequestMailItemData"}) {
     if (variable.name.starts_with(start)) return true;
   }
   return false;

@@ -43,13 +43,12 @@ std::optional<KeyCodeData> ReadKey(KeyCodeProtocol& service) {
   return key;
 }
 
+// One key a call. Keys typed during a slow redraw wait their turn: each was meant, the letters of a
+// word as much as a second arrow key.
 std::optional<KeyCodeData> WaitForKey() {
   auto* service = HandleProtocol<KeyCodeProtocol>(SystemTable().ConsoleInHandle);
   if (!WaitForKeyEvent(service) || !service) return std::nullopt;
-  const auto key = ReadKey(*service);
-  while (key && ReadKey(*service)) {
-  }
-  return key;
+  return ReadKey(*service);
 }
 
 }  // namespace

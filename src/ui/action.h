@@ -44,7 +44,7 @@ class Action : public ActionRecord {
   Action& operator=(const Action&) = delete;
 
   // Succeeds with `kind` set, at once if the last action was not cleared; else waits up to 50 ms.
-  // Keys typed ahead are dropped. F12 goes to the UiHost and never reaches the caller.
+  // Keys typed ahead come one a call, in turn. F12 goes to the UiHost and never reaches the caller.
   EFI_STATUS GetAction();
 
  private:

@@ -70,7 +70,7 @@ def click_tab(pc, tab):
 
 
 def step(pc, *keys, region=PAGE):
-    """Setup drops keys that are typed ahead, so each one waits for its effect on `region`."""
+    """Each key waits for its effect on `region`, so that the next one meets the screen that it made."""
     screen = pc.wait_until_still(region)
     for key in keys:
         pc.press(key)

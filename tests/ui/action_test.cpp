@@ -30,11 +30,19 @@ TEST_F(ActionTest, UnreadTicksComeAsOneActionThatStaysUntilCleared) {
   EXPECT_EQ(rig.keyboard().unread(), 1u);
 }
 
-TEST_F(ActionTest, KeysTypedAheadAreDropped) {
-  for (const char16_t key : {u'a', u'b', u'c'}) rig.keyboard().Press(key);
-  ASSERT_EQ(Next(), ActionKind::kKey);
-  EXPECT_EQ(action.key.key.UnicodeChar, u'a');
-  EXPECT_EQ(Next(), ActionKind::kNone);
+// As when a slow redraw lets several keys wait: each comes in its turn, and a redraw of 150 ms
+// after the second key puts a tick between them.
+TEST_F(ActionTest, KeysTypedAheadComeOneAtATimeInTheirOrder) {
+  using Typed = std::pair<uint16_t, char16_t>;
+  const std::vector<Typed> typed = {
+      {0, u'e'}, {0, u'e'}, {SCAN_DOWN, 0}, {SCAN_DOWN, 0}, {0, u'\t'}};
+  for (const auto& [scan_code, character] : typed) rig.keyboard().Press({scan_code, character});
+  std::vector<Typed> read;
+  while (Next() != ActionKind::kNone) {
+    if (action.is_key()) read.emplace_back(action.key.key.ScanCode, action.key.key.UnicodeChar);
+    if (read.size() == 2 && !action.is_tick()) rig.events().Advance(150ms);
+  }
+  EXPECT_EQ(read, typed);
 }
 
 TEST_F(ActionTest, DrawingSlowerThanTheTicksDoesNotStarveTheKeys) {

@@ -277,5 +277,12 @@ TEST_F(PopupEditBoxTest, GivesTheTextOrNothingAndPutsTheScreenBack) {
   EXPECT_EQ(Pixels(), before);
 }
 
+TEST_F(PopupEditBoxTest, KeepsEveryKeyOfABurstTypedWhileItDrew) {
+  rig.Then([&] {
+    for (const char16_t key : std::u16string_view(u"The second\r")) rig.keyboard().Press(key);
+  });
+  EXPECT_EQ(PopupTextEntry(strings::kCreateNewPassword, 16, EntryMode::kPlain, u""), u"The second");
+}
+
 }  // namespace
 }  // namespace parlen

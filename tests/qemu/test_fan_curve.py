@@ -65,7 +65,8 @@ class FanCurveTest(MachineTest):
         whole = (0, 0, 1920, 1000)
         pc.wait_for_screen(lambda screen: shows(screen, FOCUSED_ROW), "setup's Tools page")
         step(pc, "down", region=whole)
-        pc.press_until("enter", lambda: _shows_large_frame(pc.screen()), "the fan-curve screen")
+        pc.press("enter")
+        pc.wait_for_screen(_shows_large_frame, "the fan-curve screen")
         step(pc, "down", "down", "enter", "right", "right", "right", "right", "right", "enter", "down",
              "down", "enter", "left", "left", region=whole)
         pc.screenshot(self.folder / "moving-1920.png")

@@ -82,11 +82,16 @@ class TextMenu {
   bool down_arrow_ = true;
 };
 
-// Throws away what was typed ahead. Nothing when keys cannot be waited for.
-std::optional<EFI_INPUT_KEY> WaitForFreshKey(EFI_SIMPLE_TEXT_INPUT_PROTOCOL& input) {
+// The keys that were typed before the menu opened, such as the hot key that opened it.
+void DropWaitingKeys(EFI_SIMPLE_TEXT_INPUT_PROTOCOL& input) {
   EFI_INPUT_KEY key{};
   while (!Failed(input.ReadKeyStroke(&input, &key))) {
   }
+}
+
+// Keys typed while the menu drew come in turn. Nothing when keys cannot be waited for.
+std::optional<EFI_INPUT_KEY> WaitForKey(EFI_SIMPLE_TEXT_INPUT_PROTOCOL& input) {
+  EFI_INPUT_KEY key{};
   do {
     size_t index = 0;
     if (Failed(BootServices().WaitForEvent(1, &input.WaitForKey, &index))) return std::nullopt;
@@ -108,9 +113,10 @@ void TextBootMenu() {
   output->SetCursorPosition(output, kEntryColumn, kFirstEntryRow);
 
   TextMenu menu(entries);
+  DropWaitingKeys(*input);
   while (true) {
     menu.Draw();
-    const auto key = WaitForFreshKey(*input);
+    const auto key = WaitForKey(*input);
     if (!key) return;
     if (key->ScanCode == SCAN_UP) menu.Up();
     if (key->ScanCode == SCAN_DOWN) menu.Down();

@@ -177,6 +177,15 @@ TEST_F(TextBootMenuTest, ShortensACopyOfALongNameAndEscBootsTheFirstVisibleEntry
   EXPECT_EQ(FindBootOption(2)->description, name);
 }
 
+TEST_F(TextBootMenuTest, KeysTypedFasterThanTheMenuDrawsAreEachTaken) {
+  AddOptions(4);
+  OpenMenu();
+  for (const host::Key key : {keys::kDown, keys::kDown, keys::kEnter}) {
+    machine_.core().keyboard().Press(key);
+  }
+  EXPECT_EQ(WaitForBoot(), 2);
+}
+
 TEST_F(TextBootMenuTest, WithOnlyHiddenOptionsNoMenuWaitsAndTheBootGoesOn) {
   AddOption(1, u"Secret", LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
   SetNumbers(variables(), u"BootOrder", {1});

@@ -298,9 +298,11 @@ class Visit : FurnishedMachine {
     restless_.calm = true;
     machine_.ReleaseButton();
     const auto is_open = [this] { return InSetup() && BoxIsOpen(); };
+    // Mostly Esc, with Enter at random: a fixed round of keys can match a screen's own round. On
+    // the fan screen Esc ends a move, asks whether to discard, declines, and Enter starts a move.
     for (int i = 0; i < 20 && is_open(); ++i) {
       machine_.RunFor(500ms);
-      if (is_open()) machine_.Press(i % 4 == 3 ? keys::kEnter : keys::kEscape);
+      if (is_open()) machine_.Press(dice_.OneIn(3) ? keys::kEnter : keys::kEscape);
     }
     EXPECT_FALSE(is_open());
   }

@@ -29,7 +29,10 @@ def store(folder: Path, message: bytes):
     with open(folder / LOG, "a", encoding="latin-1") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         number = len(list(folder.glob("mail-*.eml"))) + 1
-        (folder / f"mail-{number}.eml").write_bytes(message)
+        # Under its own name only when whole: a reader that sees the file may read it at once.
+        part = folder / f"mail-{number}.part"
+        part.write_bytes(message)
+        part.rename(folder / f"mail-{number}.eml")
 
 
 def fault(folder: Path):

@@ -298,11 +298,15 @@ class Visit : FurnishedMachine {
     restless_.calm = true;
     machine_.ReleaseButton();
     const auto is_open = [this] { return InSetup() && BoxIsOpen(); };
-    // Mostly Esc, with Enter at random: a fixed round of keys can match a screen's own round. On
-    // the fan screen Esc ends a move, asks whether to discard, declines, and Enter starts a move.
-    for (int i = 0; i < 20 && is_open(); ++i) {
+    // Enter after ever longer runs of Esc: a fixed round of keys can match a screen's own round.
+    // On the fan screen Esc ends a move, asks whether to discard, declines; Enter starts a move.
+    for (int i = 0, run = 1, escapes = 0; i < 20 && is_open(); ++i) {
       machine_.RunFor(500ms);
-      if (is_open()) machine_.Press(dice_.OneIn(3) ? keys::kEnter : keys::kEscape);
+      if (!is_open()) break;
+      const bool enter = escapes == run;
+      escapes = enter ? 0 : escapes + 1;
+      run += enter;
+      machine_.Press(enter ? keys::kEnter : keys::kEscape);
     }
     EXPECT_FALSE(is_open());
   }

@@ -6,8 +6,8 @@ import re
 from tests.qemu import boot_options as boot
 from tests.qemu.loader import LOADER, add_loader_disk, wait_for_loader
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import (MAIN, current_tab, enter_setup, focus_tools_item, save_and_reset,
-                                     shows_box, step, wait_for_tab)
+from tests.qemu.setup_screen import (MAIN, current_tab, focus_tools_item, power_on_into_setup,
+                                     save_and_reset, shows_box, step, wait_for_tab)
 
 VIRTUAL_BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
 PROFILE_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
@@ -78,8 +78,8 @@ class PostHooksTest(MachineTest):
 
     def test_a_changed_reset_option_resets_the_platform_with_its_reason(self):
         pc = self.machine_with_loader()
-        pc.power_on()
-        enter_setup(pc)
+        # With no wait, a tapped key can miss a POST that a busy host runs in a moment.
+        power_on_into_setup(pc)
         focus_tools_item(pc, "save profile 1")
         step(pc, "enter", "enter")  # the name that it proposes
         save_and_reset(pc)
@@ -88,8 +88,7 @@ class PostHooksTest(MachineTest):
         profile[4 + RESET_OPTION] ^= 1  # after the size of `Setup`, which comes first
         pc.nvram.set("HLV_USER_DEF00", bytes(profile), PROFILE_GUID)
 
-        pc.power_on()
-        enter_setup(pc)
+        power_on_into_setup(pc)
         focus_tools_item(pc, "load profile 1")
         step(pc, "enter")
         pc.wait_for_screen(shows_box, "the profile restored")

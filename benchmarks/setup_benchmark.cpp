@@ -33,8 +33,10 @@ class SetupBench : SetupMachine {
                                                [this] { machine_.Press(keys::kHome); });
     benchmark::Report("key", key / (kRows - 1), 10, "Down on a page of 40 rows, over one memcpy");
 
-    const double popup = benchmark::BestOverCopy([this] { machine_.Press(keys::kEnter); },
-                                                 [this] { machine_.Press(keys::kEscape); });
+    // Each list opens on another row, over a screen that has changed since the last.
+    const double popup =
+        benchmark::BestOverCopy([this] { machine_.Press(keys::kEnter); },
+                                [this] { machine_.Press({keys::kEscape, keys::kDown}); });
     benchmark::Report("popup", popup, 35, "from Enter to an option's list, over one memcpy");
 
     const double on_page = benchmark::MedianTickOverCopy(machine_);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "graphics/effects.h"
@@ -152,17 +153,83 @@ Color SoftenedPixel(ConstSurface image, Point at) {
   return Rgb(red / count, green / count, blue / count);
 }
 
+// Pieces of the picture that are compared as one when a blur is brought up to date.
+constexpr int kTileWidth = 64;
+constexpr int kTileHeight = 16;
+
+bool IsValidBox(Size box) {
+  return !box.empty() && std::max(box.width, box.height) <= kLargestBoxSide;
+}
+
+bool TileDiffers(ConstSurface after, ConstSurface before, Rect tile) {
+  for (int y = tile.y; y < tile.bottom(); ++y) {
+    if (std::memcmp(&after.Row(y)[tile.x], &before.Row(y)[tile.x], tile.width * sizeof(Color))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// How far the box of a pixel reaches back (left or up) and on, along one axis.
+struct Reach {
+  explicit Reach(int side) : back(side / 2), on(side - 1 - side / 2) {}
+  int back;
+  int on;
+};
+
+Rect Grown(Rect area, int left, int up, int right, int down) {
+  return {area.x - left, area.y - up, area.width + left + right, area.height + up + down};
+}
+
+// Blurs `after` again into `blurred` wherever a box holds a pixel of `changed`.
+EFI_STATUS BlurAround(Surface blurred, ConstSurface after, Rect changed, Size box) {
+  const Reach x(box.width), y(box.height);
+  // The pixels whose boxes hold a changed one, and all that their boxes hold.
+  const Rect output = Grown(changed, x.on, y.on, x.back, y.back).Intersect(after.bounds());
+  const Rect input = Grown(output, x.back, y.back, x.on, y.on).Intersect(after.bounds());
+  auto pixels = Image::Allocate(input.size(), 0);
+  if (!pixels) return EFI_OUT_OF_RESOURCES;
+  CopyRectFromBuffer(after, input.origin(), *pixels);
+  if (const EFI_STATUS status = BoxBlur(*pixels, box); status != EFI_SUCCESS) return status;
+  CopyRectToBuffer(blurred, output.origin(),
+                   pixels->surface().Crop(output.Moved(Point{} - input.origin())));
+  return EFI_SUCCESS;
+}
+
 }  // namespace
 
 EFI_STATUS BoxBlur(Surface image, Size box) {
-  if (box.empty() || std::max(box.width, box.height) > kLargestBoxSide) {
-    return EFI_INVALID_PARAMETER;
-  }
+  if (!IsValidBox(box)) return EFI_INVALID_PARAMETER;
   if (image.empty()) return EFI_SUCCESS;
   auto kept_rows = Image::Allocate({image.width(), box.height}, 0);
   auto sums = Buffer<ChannelSums>::Allocate(BoxBlurrer::SumCount(image, box));
   if (!kept_rows || !sums) return EFI_OUT_OF_RESOURCES;
   BoxBlurrer(image, box, std::move(*kept_rows), std::move(*sums)).Run();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS BlurWhereChanged(Surface blurred, ConstSurface after, ConstSurface before, Size box) {
+  if (!IsValidBox(box) || after.size() != before.size() || after.size() != blurred.size()) {
+    return EFI_INVALID_PARAMETER;
+  }
+  const int width = after.width();
+  for (int top = 0; top < after.height(); top += kTileHeight) {
+    const int rows = std::min(kTileHeight, after.height() - top);
+    const auto differs = [&](int x) {
+      return TileDiffers(after, before, {x, top, std::min(kTileWidth, width - x), rows});
+    };
+    for (int x = 0; x < width; x += kTileWidth) {
+      if (!differs(x)) continue;
+      int end = x + kTileWidth;
+      while (end < width && differs(end)) end += kTileWidth;
+      const Rect changed{x, top, std::min(end, width) - x, rows};
+      if (const EFI_STATUS status = BlurAround(blurred, after, changed, box);
+          status != EFI_SUCCESS) {
+        return status;
+      }
+      x = end;  // The tile there is the same, or past the end.
+    }
+  }
   return EFI_SUCCESS;
 }
 

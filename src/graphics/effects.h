@@ -10,6 +10,10 @@ namespace parlen {
 // is from 1 x 1 to 11 x 11. On EFI_OUT_OF_RESOURCES the image is untouched.
 EFI_STATUS BoxBlur(Surface image, Size box);
 
+// Brings `blurred`, the box blur of `before`, up to the blur of `after`, blurring again only around
+// the pixels that differ. All three have one size. On a failure `blurred` may be part done.
+EFI_STATUS BlurWhereChanged(Surface blurred, ConstSurface after, ConstSurface before, Size box);
+
 // A 3 x 3 blur of one rectangle.
 EFI_STATUS BlurScreenArea(Surface buffer, Rect area);
 

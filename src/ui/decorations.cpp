@@ -1,6 +1,7 @@
 #include "ui/decorations.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "graphics/effects.h"
 #include "graphics/image_files.h"
@@ -26,6 +27,11 @@ struct DecorationLayers {
   // Kept from one popup to the next: they are as large as the canvas.
   Layer unblurred_screen;
   Layer backdrop;
+  // What the backdrop is a blur of, when it is; and room to make the next one in. A backdrop then
+  // needs blurring only where the screen has changed since the last.
+  Image backdrop_source;
+  Image next_backdrop_source;
+  bool backdrop_blurs_source = false;
   int popup_nesting_count = 0;
 };
 
@@ -82,18 +88,53 @@ bool CopyShownScreen(Layer& layer) {
   return true;
 }
 
-void ShowFrostedBackdrop() {
+// The shown screen with the help panel empty: the backdrop is a blur of that.
+void CopyBackdropSource(Surface source) {
+  const auto& layers = UiState<DecorationLayers>();
+  CopyRectToBuffer(source, {}, Screen().shown);
+  const Layer& panel = layers.help_decoration;
+  if (!panel.listed()) return;
+  CopyRectToBuffer(source, layers.help_restore.position, layers.help_restore.image);
+  BlitAlphaImage(source, panel.position, panel.image, panel.image.per_pixel_alpha);
+}
+
+bool FitToScreen(Image& image) {
+  if (image.size() == Screen().bounds().size()) return true;
+  image = Image();
+  auto fitted = Image::Allocate(Screen().bounds().size(), 0);
+  if (!fitted) return false;
+  image = std::move(*fitted);
+  return true;
+}
+
+bool BlurBackdrop() {
   auto& layers = UiState<DecorationLayers>();
   Layer& backdrop = layers.backdrop;
-  if (!CopyShownScreen(backdrop)) return;
-  const Layer& panel = layers.help_decoration;
-  if (panel.listed()) {
-    CopyRectToBuffer(backdrop.image, layers.help_restore.position, layers.help_restore.image);
-    BlitAlphaImage(backdrop.image, panel.position, panel.image, panel.image.per_pixel_alpha);
+  if (backdrop.image.empty() && Failed(backdrop.Allocate(Screen().bounds()))) return false;
+  backdrop.blend.key_transparent = false;
+  Image& source = layers.backdrop_source;
+  Image& next = layers.next_backdrop_source;
+  if (std::exchange(layers.backdrop_blurs_source, false) && FitToScreen(next)) {
+    CopyBackdropSource(next);
+    if (BlurWhereChanged(backdrop.image, next, source, kBackdropBlur) == EFI_SUCCESS) {
+      std::swap(source, next);
+      layers.backdrop_blurs_source = true;
+      return true;
+    }
   }
-  BoxBlur(backdrop.image, kBackdropBlur);
-  ShowLayerOnTop(backdrop);
-  if (panel.listed()) {
+  CopyBackdropSource(backdrop.image);
+  const bool source_kept = FitToScreen(source);
+  if (source_kept) CopyRectToBuffer(source, {}, backdrop.image);
+  layers.backdrop_blurs_source =
+      BoxBlur(backdrop.image, kBackdropBlur) == EFI_SUCCESS && source_kept;
+  return true;
+}
+
+void ShowFrostedBackdrop() {
+  auto& layers = UiState<DecorationLayers>();
+  if (!BlurBackdrop()) return;
+  ShowLayerOnTop(layers.backdrop);
+  if (layers.help_decoration.listed()) {
     if (UiHost* host = CurrentUiHost()) host->DrawHelpContent();
     DrawDescriptionTitle();
   }

@@ -102,6 +102,42 @@ TEST(Blur, IsTheMeanOfTheBoxInsideTheImage) {
   }
 }
 
+// Tiles are 64 x 16: the changes lie inside one, across their edges, and at the picture's edges.
+TEST(Blur, BroughtUpToDateIsTheBlurOfTheNewPicture) {
+  const std::vector<std::vector<Rect>> changes = {{},
+                                                  {{0, 0, 1, 1}},
+                                                  {{149, 36, 1, 1}},
+                                                  {{60, 14, 10, 5}},
+                                                  {{0, 0, 150, 37}},
+                                                  {{5, 30, 3, 7}, {130, 2, 20, 1}, {64, 16, 1, 1}}};
+  for (const Size size : {Size{150, 37}, Size{64, 16}, Size{1, 1}}) {
+    for (const Size box : {Size{5, 5}, Size{4, 2}, Size{1, 1}, Size{11, 11}}) {
+      for (const std::vector<Rect>& areas : changes) {
+        const Image before = Noise(size, 4);
+        Image after = before.Clone();
+        for (const Rect area : areas) {
+          const Surface changed = after.surface().Crop(area);
+          for (int y = 0; y < changed.height(); ++y) {
+            // The top byte too: the blur keeps it, and so must its update.
+            for (Color& pixel : changed.Row(y)) pixel ^= 0x80FFFFFF;
+          }
+        }
+        Image blurred = before.Clone();
+        ASSERT_EQ(BoxBlur(blurred, box), EFI_SUCCESS);
+        ASSERT_EQ(BlurWhereChanged(blurred, after, before, box), EFI_SUCCESS);
+        Image expected = after.Clone();
+        ASSERT_EQ(BoxBlur(expected, box), EFI_SUCCESS);
+        ASSERT_EQ(PixelsOf(blurred), PixelsOf(expected))
+            << size.width << " wide, box " << box.width << " x " << box.height << ", case "
+            << &areas - changes.data();
+      }
+    }
+  }
+  Image other = Noise({150, 36}, 4);
+  const Image picture = Noise({150, 37}, 4);
+  EXPECT_EQ(BlurWhereChanged(other, picture, picture, {5, 5}), EFI_INVALID_PARAMETER);
+}
+
 TEST(Blur, OfAnAreaStaysInsideIt) {
   Image image = Filled({9, 9}, kBlack);
   image.surface().Row(4)[4] = kWhite;

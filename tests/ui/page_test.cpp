@@ -1,10 +1,13 @@
 // Pages, frames, links and options, on the forms of another driver.
 #include "ui/page.h"
 
+#include <algorithm>
 #include <set>
 
 #include "browser/form_browser.h"
 #include "browser/setup_session.h"
+#include "graphics/effects.h"
+#include "graphics/screen.h"
 #include "platform/print.h"
 #include "resources/setup_layout.h"
 #include "tests/support/setup_machine.h"
@@ -138,6 +141,48 @@ TEST_F(PageTest, NothingUnderABoxShowsThroughItOrRisesAboveWhatCoveredIt) {
   machine_.Press({keys::kEscape, keys::kTab, keys::kTab, keys::kEnter});
   ASSERT_TRUE(Shows(u"System date/time setting"));
   EXPECT_LE(Contrast(machine_.display(), kTitleBarOverHelpTitle), 6) << "the help's title";
+
+  // The shadow of this list falls on the last line of the help, "come back when...".
+  constexpr Rect kShadowOverHelpText{706, 313, 24, 6};
+  machine_.Press(keys::kEscape);
+  GoToTab(u"Security");
+  GoToItem(u"Clear Passwords");
+  machine_.Press(keys::kEnter);
+  ASSERT_TRUE(Shows(u"Enabled"));
+  EXPECT_GE(Contrast(machine_.display(), kShadowOverHelpText), 60)
+      << "the help text under the shadow";
+}
+
+// Each popup frosts the screen as it is when the popup opens, also where an earlier one frosted
+// another screen.
+TEST_F(PageTest, APopupFrostsTheScreenAsItIsWhenItOpens) {
+  Start(Rows(1, 4));
+  machine_.Press(keys::kUp);
+  const auto expect_frosted = [&](const char* when) {
+    Image expected;
+    machine_.Run([&] { expected = Screen().shown.Clone(); });
+    ASSERT_EQ(BoxBlur(expected, {5, 5}), EFI_SUCCESS);
+    machine_.Press(keys::kEnter);
+    machine_.Run([&] {
+      const Image* backdrop = FrostedBackdrop();
+      ASSERT_NE(backdrop, nullptr) << when;
+      // Away from the help panel, which the backdrop has empty.
+      const Rect rows = Layout().frame_rect(FrameType::kMain).Inset(4);
+      const ConstSurface frosted = backdrop->surface().Crop(rows);
+      const ConstSurface wanted = expected.surface().Crop(rows);
+      int wrong = 0;
+      for (int y = 0; y < frosted.height(); ++y) {
+        wrong += !std::ranges::equal(frosted.Row(y), wanted.Row(y));
+      }
+      EXPECT_EQ(wrong, 0) << "rows wrong " << when;
+    });
+  };
+  expect_frosted("at first");
+  machine_.Press({keys::kDown, keys::kEnter, keys::kDown});  // Row 1 is on; the focus on row 2.
+  ASSERT_EQ(FocusedPrompt(), RowName(2));
+  expect_frosted("after a change");
+  machine_.Press(keys::kEscape);
+  expect_frosted("over the same screen");
 }
 
 // The clock runs on beside a box, and under it.

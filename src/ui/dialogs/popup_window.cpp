@@ -71,9 +71,12 @@ EFI_STATUS PopupWindow::BuildBody() {
     return EFI_SUCCESS;
   }
   body_.blend.key_transparent = false;
-  // The help texts stay sharp beside the first popup, but its glass lies over the blurred screen.
-  const Image* backdrop = blurred_ ? FrostedBackdrop() : nullptr;
-  CopyRectFromBuffer(backdrop ? *backdrop : Screen().shown, outer.origin(), body_.image);
+  // The help texts stay sharp beside the first popup and under its shadow, but its glass lies
+  // over the blurred screen alone.
+  CopyRectFromBuffer(Screen().shown, outer.origin(), body_.image);
+  if (const Image* backdrop = blurred_ ? FrostedBackdrop() : nullptr) {
+    CopyRectFromBuffer(*backdrop, rect().origin(), body_.image.surface().Crop(window));
+  }
   PaintGlass(body_.image, window);
   if (style_.title) PaintTitle(body_.image, window);
   return EFI_SUCCESS;

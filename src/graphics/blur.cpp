@@ -182,7 +182,8 @@ Rect Grown(Rect area, int left, int up, int right, int down) {
 }
 
 // Blurs `after` again into `blurred` wherever a box holds a pixel of `changed`.
-EFI_STATUS BlurAround(Surface blurred, ConstSurface after, Rect changed, Size box) {
+EFI_STATUS BlurAround(Surface blurred, ConstSurface after, Rect changed, Size box,
+                      const std::function<void(Surface, Point)>& prepare) {
   const Reach x(box.width), y(box.height);
   // The pixels whose boxes hold a changed one, and all that their boxes hold.
   const Rect output = Grown(changed, x.on, y.on, x.back, y.back).Intersect(after.bounds());
@@ -190,6 +191,7 @@ EFI_STATUS BlurAround(Surface blurred, ConstSurface after, Rect changed, Size bo
   auto pixels = Image::Allocate(input.size(), 0);
   if (!pixels) return EFI_OUT_OF_RESOURCES;
   CopyRectFromBuffer(after, input.origin(), *pixels);
+  if (prepare) prepare(*pixels, input.origin());
   if (const EFI_STATUS status = BoxBlur(*pixels, box); status != EFI_SUCCESS) return status;
   CopyRectToBuffer(blurred, output.origin(),
                    pixels->surface().Crop(output.Moved(Point{} - input.origin())));
@@ -208,7 +210,8 @@ EFI_STATUS BoxBlur(Surface image, Size box) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS BlurWhereChanged(Surface blurred, ConstSurface after, ConstSurface before, Size box) {
+EFI_STATUS BlurWhereChanged(Surface blurred, ConstSurface after, ConstSurface before, Size box,
+                            const std::function<void(Surface, Point)>& prepare) {
   if (!IsValidBox(box) || after.size() != before.size() || after.size() != blurred.size()) {
     return EFI_INVALID_PARAMETER;
   }
@@ -223,7 +226,7 @@ EFI_STATUS BlurWhereChanged(Surface blurred, ConstSurface after, ConstSurface be
       int end = x + kTileWidth;
       while (end < width && differs(end)) end += kTileWidth;
       const Rect changed{x, top, std::min(end, width) - x, rows};
-      if (const EFI_STATUS status = BlurAround(blurred, after, changed, box);
+      if (const EFI_STATUS status = BlurAround(blurred, after, changed, box, prepare);
           status != EFI_SUCCESS) {
         return status;
       }

@@ -1,6 +1,8 @@
 // Blur, softened edges, and the outline and shadow of popup windows.
 #pragma once
 
+#include <functional>
+
 #include "graphics/surface.h"
 #include "uefi/types.h"
 
@@ -11,8 +13,11 @@ namespace parlen {
 EFI_STATUS BoxBlur(Surface image, Size box);
 
 // Brings `blurred`, the box blur of `before`, up to the blur of `after`, blurring again only around
-// the pixels that differ. All three have one size. On a failure `blurred` may be part done.
-EFI_STATUS BlurWhereChanged(Surface blurred, ConstSurface after, ConstSurface before, Size box);
+// the pixels that differ. All three have one size. `prepare`, when given, makes a piece copied out
+// of `after`, with the place where it lies, into what is blurred: the pictures are then `before`
+// and `after` each so prepared. On a failure `blurred` may be part done.
+EFI_STATUS BlurWhereChanged(Surface blurred, ConstSurface after, ConstSurface before, Size box,
+                            const std::function<void(Surface, Point)>& prepare = {});
 
 // A 3 x 3 blur of one rectangle.
 EFI_STATUS BlurScreenArea(Surface buffer, Rect area);

@@ -1,6 +1,7 @@
 #include "ui/decorations.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "graphics/effects.h"
@@ -27,11 +28,9 @@ struct DecorationLayers {
   // Kept from one popup to the next: they are as large as the canvas.
   Layer unblurred_screen;
   Layer backdrop;
-  // What the backdrop is a blur of, when it is; and room to make the next one in. A backdrop then
-  // needs blurring only where the screen has changed since the last.
-  Image backdrop_source;
-  Image next_backdrop_source;
-  bool backdrop_blurs_source = false;
+  // Set while the backdrop is the blur of the unblurred screen with the help panel, placed so,
+  // empty. The next one then needs blurring only where the screen has changed since.
+  std::optional<std::pair<Rect, Rect>> backdrop_panel;
   int popup_nesting_count = 0;
 };
 
@@ -88,51 +87,43 @@ bool CopyShownScreen(Layer& layer) {
   return true;
 }
 
-// The shown screen with the help panel empty: the backdrop is a blur of that.
-void CopyBackdropSource(Surface source) {
+// The backdrop is a blur of the screen with the help panel empty, of which this makes `piece`, the
+// part of the screen at `at`.
+void EmptyHelpPanel(Surface piece, Point at) {
   const auto& layers = UiState<DecorationLayers>();
-  CopyRectToBuffer(source, {}, Screen().shown);
   const Layer& panel = layers.help_decoration;
   if (!panel.listed()) return;
-  CopyRectToBuffer(source, layers.help_restore.position, layers.help_restore.image);
-  BlitAlphaImage(source, panel.position, panel.image, panel.image.per_pixel_alpha);
+  CopyRectToBuffer(piece, layers.help_restore.position - at, layers.help_restore.image);
+  BlitAlphaImage(piece, panel.position - at, panel.image, panel.image.per_pixel_alpha);
 }
 
-bool FitToScreen(Image& image) {
-  if (image.size() == Screen().bounds().size()) return true;
-  image = Image();
-  auto fitted = Image::Allocate(Screen().bounds().size(), 0);
-  if (!fitted) return false;
-  image = std::move(*fitted);
-  return true;
+std::pair<Rect, Rect> HelpPanelPlace() {
+  const auto& layers = UiState<DecorationLayers>();
+  if (!layers.help_decoration.listed()) return {};
+  return {layers.help_restore.rect(), layers.help_decoration.rect()};
 }
 
+// Before the unblurred screen is taken again: from it the last backdrop was made.
 bool BlurBackdrop() {
   auto& layers = UiState<DecorationLayers>();
   Layer& backdrop = layers.backdrop;
-  if (backdrop.image.empty() && Failed(backdrop.Allocate(Screen().bounds()))) return false;
-  backdrop.blend.key_transparent = false;
-  Image& source = layers.backdrop_source;
-  Image& next = layers.next_backdrop_source;
-  if (std::exchange(layers.backdrop_blurs_source, false) && FitToScreen(next)) {
-    CopyBackdropSource(next);
-    if (BlurWhereChanged(backdrop.image, next, source, kBackdropBlur) == EFI_SUCCESS) {
-      std::swap(source, next);
-      layers.backdrop_blurs_source = true;
-      return true;
-    }
+  const ConstSurface shown = Screen().shown;
+  const auto panel = HelpPanelPlace();
+  if (std::exchange(layers.backdrop_panel, std::nullopt) == panel &&
+      backdrop.image.size() == shown.size() &&
+      BlurWhereChanged(backdrop.image, shown, layers.unblurred_screen.image, kBackdropBlur,
+                       EmptyHelpPanel) == EFI_SUCCESS) {
+    layers.backdrop_panel = panel;
+    return true;
   }
-  CopyBackdropSource(backdrop.image);
-  const bool source_kept = FitToScreen(source);
-  if (source_kept) CopyRectToBuffer(source, {}, backdrop.image);
-  layers.backdrop_blurs_source =
-      BoxBlur(backdrop.image, kBackdropBlur) == EFI_SUCCESS && source_kept;
+  if (!CopyShownScreen(backdrop)) return false;
+  EmptyHelpPanel(backdrop.image, {});
+  if (BoxBlur(backdrop.image, kBackdropBlur) == EFI_SUCCESS) layers.backdrop_panel = panel;
   return true;
 }
 
 void ShowFrostedBackdrop() {
   auto& layers = UiState<DecorationLayers>();
-  if (!BlurBackdrop()) return;
   ShowLayerOnTop(layers.backdrop);
   if (layers.help_decoration.listed()) {
     if (UiHost* host = CurrentUiHost()) host->DrawHelpContent();
@@ -188,9 +179,14 @@ void EraseToBackground(Rect area) {
 
 bool BlurScreenForPopup() {
   auto& layers = UiState<DecorationLayers>();
+  if (layers.popup_nesting_count++ > 0) return false;
+  const bool blurred = BlurBackdrop();
   // A blur that cannot be undone is worse than none.
-  if (layers.popup_nesting_count++ > 0 || !CopyShownScreen(layers.unblurred_screen)) return false;
-  ShowFrostedBackdrop();
+  if (!CopyShownScreen(layers.unblurred_screen)) {
+    layers.backdrop_panel.reset();
+    return false;
+  }
+  if (blurred) ShowFrostedBackdrop();
   return true;
 }
 

@@ -103,6 +103,7 @@ TEST(Blur, IsTheMeanOfTheBoxInsideTheImage) {
 }
 
 // Tiles are 64 x 16: the changes lie inside one, across their edges, and at the picture's edges.
+// Where a prepared picture is blurred, a piece of a change may lie in what the preparing paints.
 TEST(Blur, BroughtUpToDateIsTheBlurOfTheNewPicture) {
   const std::vector<std::vector<Rect>> changes = {{},
                                                   {{0, 0, 1, 1}},
@@ -110,26 +111,34 @@ TEST(Blur, BroughtUpToDateIsTheBlurOfTheNewPicture) {
                                                   {{60, 14, 10, 5}},
                                                   {{0, 0, 150, 37}},
                                                   {{5, 30, 3, 7}, {130, 2, 20, 1}, {64, 16, 1, 1}}};
+  const std::function<void(Surface, Point)> paint_a_panel = [](Surface piece, Point at) {
+    ClearSurface(piece.Crop(Rect{50, 10, 40, 20}.Moved(Point{} - at)), 0x00123456);
+  };
   for (const Size size : {Size{150, 37}, Size{64, 16}, Size{1, 1}}) {
     for (const Size box : {Size{5, 5}, Size{4, 2}, Size{1, 1}, Size{11, 11}}) {
-      for (const std::vector<Rect>& areas : changes) {
-        const Image before = Noise(size, 4);
-        Image after = before.Clone();
-        for (const Rect area : areas) {
-          const Surface changed = after.surface().Crop(area);
-          for (int y = 0; y < changed.height(); ++y) {
-            // The top byte too: the blur keeps it, and so must its update.
-            for (Color& pixel : changed.Row(y)) pixel ^= 0x80FFFFFF;
+      for (const auto& prepare : {std::function<void(Surface, Point)>(), paint_a_panel}) {
+        for (const std::vector<Rect>& areas : changes) {
+          const Image before = Noise(size, 4);
+          Image after = before.Clone();
+          for (const Rect area : areas) {
+            const Surface changed = after.surface().Crop(area);
+            for (int y = 0; y < changed.height(); ++y) {
+              // The top byte too: the blur keeps it, and so must its update.
+              for (Color& pixel : changed.Row(y)) pixel ^= 0x80FFFFFF;
+            }
           }
+          const auto blur_of = [&](const Image& picture) {
+            Image blurred = picture.Clone();
+            if (prepare) prepare(blurred, {});
+            EXPECT_EQ(BoxBlur(blurred, box), EFI_SUCCESS);
+            return blurred;
+          };
+          Image blurred = blur_of(before);
+          ASSERT_EQ(BlurWhereChanged(blurred, after, before, box, prepare), EFI_SUCCESS);
+          ASSERT_EQ(PixelsOf(blurred), PixelsOf(blur_of(after)))
+              << size.width << " wide, box " << box.width << " x " << box.height << ", case "
+              << &areas - changes.data() << (prepare ? ", prepared" : "");
         }
-        Image blurred = before.Clone();
-        ASSERT_EQ(BoxBlur(blurred, box), EFI_SUCCESS);
-        ASSERT_EQ(BlurWhereChanged(blurred, after, before, box), EFI_SUCCESS);
-        Image expected = after.Clone();
-        ASSERT_EQ(BoxBlur(expected, box), EFI_SUCCESS);
-        ASSERT_EQ(PixelsOf(blurred), PixelsOf(expected))
-            << size.width << " wide, box " << box.width << " x " << box.height << ", case "
-            << &areas - changes.data();
       }
     }
   }

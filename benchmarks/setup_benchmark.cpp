@@ -37,7 +37,7 @@ class SetupBench : SetupMachine {
     const double popup =
         benchmark::BestOverCopy([this] { machine_.Press(keys::kEnter); },
                                 [this] { machine_.Press({keys::kEscape, keys::kDown}); });
-    benchmark::Report("popup", popup, 35, "from Enter to an option's list, over one memcpy");
+    benchmark::Report("popup", popup, 30, "from Enter to an option's list, over one memcpy");
 
     const double on_page = benchmark::MedianTickOverCopy(machine_);
     machine_.Press(keys::F(10));

@@ -224,6 +224,14 @@ void Events::Polled() {
   Pass(priority_ == TPL_APPLICATION ? kPollTime : kRaisedPollTime, Pause::kWaitingForInput);
 }
 
+std::optional<Duration> Events::NextTick(Duration period) const {
+  std::optional<Duration> next;
+  for (const auto& [handle, event] : events_) {
+    if (event.period == period && event.due && (!next || *event.due < *next)) next = event.due;
+  }
+  return next;
+}
+
 void Events::After(Duration delay, std::function<void()> action) {
   actions_.emplace(now_ + delay, std::move(action));
 }

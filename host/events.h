@@ -49,6 +49,8 @@ class Events : public Singleton<Events> {
   void SignalSoon(EFI_EVENT event) {
     After({}, [this, event] { Signal(event); });
   }
+  // When the next tick is due of a periodic timer of this period, when one runs.
+  std::optional<Duration> NextTick(Duration period) const;
   EFI_TPL Raise(EFI_TPL priority);
   void Restore(EFI_TPL priority);
   void RequireNotifyOrLower(const char* service) const;

@@ -7,6 +7,7 @@
 #include "platform/hii_strings.h"
 #include "platform/module_state.h"
 #include "platform/print.h"
+#include "post/post_screen.h"
 #include "resources/string_ids.h"
 #include "uefi/services.h"
 #include "uefi/storage.h"
@@ -113,6 +114,8 @@ void ShowCmosMessages() {
   const bool defaults_loaded = ReadCmos(cmos, CmosAccessProtocol::kDefaultsLoaded) ==
                                CmosAccessProtocol::kDefaultsLoadedValue;
   if (date_lost || defaults_loaded) {
+    // The hot-key poll still runs from its timer, and would take the key that this waits for.
+    const HotKeyPollPause keys_for_the_notice;
     post->SwitchToPostScreen();
     post->PostMessage(u" ");
     post->PostMessage(
@@ -134,6 +137,7 @@ void ShowBootFailureCountdown() {
   auto* post = LocateProtocol<PostServicesProtocol>();
   EFI_SIMPLE_TEXT_INPUT_PROTOCOL* input = SystemTable().ConIn;
   if (!post) return;
+  const HotKeyPollPause keys_for_the_countdown;
   post->SwitchToPostScreen();
   post->PostMessage(GetOwnString(strings::kBootFailedBefore).c_str());
   post->PostMessageEx(GetOwnString(strings::kCountdownTenSeconds).c_str(),

@@ -74,7 +74,6 @@ class Prompt {
   ~Prompt() {
     ui_.reset();
     BootServices().RaiseTPL(priority_);
-    if (was_polling_) StartHotKeyPollTimer();
   }
 
   // Asks until `accepts` takes an entry. False after the last try, or a cancel.
@@ -105,7 +104,7 @@ class Prompt {
 
  private:
   const EFI_TPL priority_ = CurrentPriority();
-  const bool was_polling_ = PauseHotKeyPoll();  // It would eat the typed characters.
+  const HotKeyPollPause poll_pause_;  // It would eat the typed characters.
   std::optional<ScopedGraphicalUi> ui_;
 };
 

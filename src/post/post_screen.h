@@ -19,4 +19,18 @@ void CloseHotKeyPollTimer();
 // Closes the timer, and says whether it was running.
 bool PauseHotKeyPoll();
 
+// Keeps the poll from taking the keys that a prompt of the POST waits for, for as long as it lives.
+class HotKeyPollPause {
+ public:
+  HotKeyPollPause() : was_polling_(PauseHotKeyPoll()) {}
+  HotKeyPollPause(const HotKeyPollPause&) = delete;
+  HotKeyPollPause& operator=(const HotKeyPollPause&) = delete;
+  ~HotKeyPollPause() {
+    if (was_polling_) StartHotKeyPollTimer();
+  }
+
+ private:
+  bool was_polling_;
+};
+
 }  // namespace parlen

@@ -83,6 +83,19 @@ TEST_F(BoardHooksTest, TheCountdownBootsWhenItRunsOutAndF2EntersSetupInstead) {
   EXPECT_FALSE(booted_);
 }
 
+// Until the flow starts, the POST's hot-key poll runs from a timer. A key that comes with one of
+// its ticks is still the one that the notice waits for.
+TEST_F(BoardHooksTest, AKeyThatComesWithATickOfTheHotKeyPollIsTheNotices) {
+  SetToken(0x8230, 0xA5);
+  machine_.PowerOn();
+  ASSERT_TRUE(machine_.RunUntil([this] { return TextShows(u"Press F1 to Continue"); }, 20s));
+  host::Events& events = machine_.core().events();
+  const auto tick = events.NextTick(500ms);
+  events.After(tick ? *tick - events.now() : host::Duration{},
+               [this] { machine_.core().keyboard().Press(keys::F(1)); });
+  EXPECT_TRUE(Boots());
+}
+
 TEST_F(BoardHooksTest, APlainBootShowsNoNoticeAndCountsNoSave) {
   machine_.PowerOn();
   EXPECT_TRUE(Boots());

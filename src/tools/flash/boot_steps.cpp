@@ -274,12 +274,11 @@ void RunFlashBootSteps() {
   if (!ConnectFlashLibrary()) return;
   // The boxes speak the user's language, and the hot-key poll must not eat their Enter.
   LoadLanguageTable();
-  const bool was_polling = PauseHotKeyPoll();
+  const HotKeyPollPause poll_pause;
   const EFI_TPL found = CurrentPriority();
   if (found > TPL_APPLICATION) BootServices().RestoreTPL(TPL_APPLICATION);
   for (const FlashStep step : kFlashSteps) step();
   if (found > TPL_APPLICATION) BootServices().RaiseTPL(found);
-  if (was_polling) StartHotKeyPollTimer();
 }
 
 }  // namespace parlen

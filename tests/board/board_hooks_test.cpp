@@ -89,8 +89,9 @@ TEST_F(BoardHooksTest, AKeyThatComesWithATickOfTheHotKeyPollIsTheNotices) {
   SetToken(0x8230, 0xA5);
   machine_.PowerOn();
   ASSERT_TRUE(machine_.RunUntil([this] { return TextShows(u"Press F1 to Continue"); }, 20s));
+  constexpr auto kHotKeyPollPeriod = 500ms;
   host::Events& events = machine_.core().events();
-  const auto tick = events.NextTick(500ms);
+  const auto tick = events.NextTick(kHotKeyPollPeriod);
   events.After(tick ? *tick - events.now() : host::Duration{},
                [this] { machine_.core().keyboard().Press(keys::F(1)); });
   EXPECT_TRUE(Boots());

@@ -197,6 +197,19 @@ TEST_F(TextTest, EllipsisKeepsFourFewerThanFit) {
   EXPECT_EQ(CutWithEllipsis(u"0", kFont, -3), u"...");
 }
 
+// The widest text decides, and the font is the largest that fits: one pixel more would not.
+TEST_F(TextTest, FittedFontIsTheLargestAtWhichTheWidestTextFits) {
+  const std::u16string labels[] = {u"Exit", u"Übernehmen", u"Verwerfen"};
+  const int room = Width(u"Übernehmen") * 3 / 4;
+  const FontSize fitted = FitFontToWidth(labels, kFont, room);
+  EXPECT_LT(fitted.width, kFont.width);
+  EXPECT_EQ(fitted.width, fitted.height);
+  EXPECT_LE(GetTextWidth(u"Übernehmen", fitted), room);
+  EXPECT_GT(GetTextWidth(u"Übernehmen", {fitted.width + 1, fitted.height + 1}), room);
+  EXPECT_EQ(FitFontToWidth(u"Exit", kFont, room), kFont);
+  EXPECT_EQ(FitFontToWidth(u"Exit", kFont, 0), (FontSize{1, 1}));
+}
+
 TEST_F(TextTest, BlockAlignsItsLines) {
   const TextImage line = RenderTextToImage(u"H", kFont, kWhite);
   const Rect ink = InkOf(line.image).Moved({0, kFont.height - line.ascent});

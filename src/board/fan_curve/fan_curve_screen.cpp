@@ -43,25 +43,6 @@ constexpr std::array<EFI_STRING_ID, kModeCount> kModeLabels = {
     strings::kFanModeCustomize, strings::kFanModeSilent, strings::kFanModeStandard,
     strings::kFanModePerformance, strings::kFanModeFullSpeed};
 
-// The largest font, from `largest` down to one pixel, at which the widest text fits.
-FontSize FitFont(std::span<const std::u16string> texts, FontSize largest, int room) {
-  FontSize font = largest;
-  while (font.width > 1 && font.height > 1) {
-    int widest = 0;
-    for (const auto& text : texts) widest = std::max(widest, GetTextWidth(text, font));
-    if (widest <= room) break;
-    --font.width;
-    --font.height;
-  }
-  return font;
-}
-
-int WidestText(std::span<const std::u16string> texts, FontSize font) {
-  int widest = 0;
-  for (const auto& text : texts) widest = std::max(widest, GetTextWidth(text, font));
-  return widest;
-}
-
 void BlendText(Surface surface, Point at, std::u16string_view text, FontSize font, Color color) {
   const TextImage rendered = RenderTextToImage(text, font, color);
   BlendRectToBuffer(surface, at, rendered.image);
@@ -290,7 +271,7 @@ void FanCurveScreen::BuildCards() {
                                                   GetOwnString(strings::kFanCelsiusSign)),
                                     UnicodeSPrint(u"%s  999%s", GetOwnString(strings::kFanPwmLabel),
                                                   GetOwnString(strings::kFanPercentSign))};
-  card_size_ = {16 + WidestText(samples, font), 3 * (font.height + 4) + 8};
+  card_size_ = {16 + GetWidestTextWidth(samples, font), 3 * (font.height + 4) + 8};
   const Rect strip{4, 4, card_size_.width - 8, font.height + 4};
   if (auto image = Image::Allocate(card_size_, kKeyColor)) {
     DrawBoxStyleIntoImage(
@@ -329,7 +310,7 @@ void FanCurveScreen::BuildKeyHint() {
   const std::u16string lines[] = {GetOwnString(strings::kFanKeyHintEnter),
                                   GetOwnString(strings::kFanKeyHintArrows)};
   const int gap = font.height / 2;
-  const Size size{layout_.card_font.width / 2 * 2 + WidestText(lines, font),
+  const Size size{layout_.card_font.width / 2 * 2 + GetWidestTextWidth(lines, font),
                   3 * gap + 2 * layout_.card_font.height};
   auto image = Image::Allocate(size, kKeyColor);
   if (!image) return;
@@ -352,12 +333,13 @@ void FanCurveScreen::BuildKeyHint() {
 
 void FanCurveScreen::BuildTabs() {
   const int room = layout_.tab_column.width - 2 * layout_.tab_pad.width;
-  tab_font_chosen_ = FitFont(names_, layout_.tab_font, room);
+  tab_font_chosen_ = FitFontToWidth(names_, layout_.tab_font, room);
   const FontSize context = Screen().font;
   tab_font_ = {tab_font_chosen_.width + context.width - layout_.tab_font.width,
                tab_font_chosen_.height + context.height - layout_.tab_font.height};
-  const int width = std::max(WidestText(names_, tab_font_chosen_) + 2 * layout_.tab_pad.width,
-                             layout_.tab_column.width - 2 * layout_.tab_margin);
+  const int width =
+      std::max(GetWidestTextWidth(names_, tab_font_chosen_) + 2 * layout_.tab_pad.width,
+               layout_.tab_column.width - 2 * layout_.tab_margin);
   const Size size{width, 2 * layout_.tab_pad.height + layout_.tab_font.height};
   for (int i = 0; i < kEntryCount; ++i) {
     const Point at{layout_.tab_column.x + (layout_.tab_column.width - width) / 2,
@@ -373,11 +355,12 @@ void FanCurveScreen::BuildModes() {
   const int canvas = layout_.canvas.width;
   const int rest = layout_.tab_column.width + layout_.divider.width;
   const int space = (canvas - 4 * layout_.mode_gap - rest) / 5;
-  mode_font_chosen_ = FitFont(mode_texts_, layout_.mode_font_large,
-                              space - 2 * layout_.mode_text_pad - layout_.mode_separator_width);
+  mode_font_chosen_ =
+      FitFontToWidth(mode_texts_, layout_.mode_font_large,
+                     space - 2 * layout_.mode_text_pad - layout_.mode_separator_width);
   const int smaller = layout_.mode_font_large.width - layout_.mode_font_small.width;
   mode_font_ = {mode_font_chosen_.width - smaller, mode_font_chosen_.height - smaller};
-  const int width = WidestText(mode_texts_, mode_font_chosen_) + 2 * layout_.mode_text_pad +
+  const int width = GetWidestTextWidth(mode_texts_, mode_font_chosen_) + 2 * layout_.mode_text_pad +
                     layout_.mode_separator_width;
   const int start = layout_.divider.x + layout_.divider.width +
                     (canvas - 5 * width - 4 * layout_.mode_gap - rest) / 2;
@@ -432,11 +415,12 @@ void FanCurveScreen::BuildModes() {
 void FanCurveScreen::BuildMonitors() {
   const int room = (layout_.plot.width - layout_.monitor_gap - 10) / 2 - 2 * layout_.tab_pad.width -
                    layout_.monitor_gap;
-  monitor_font_chosen_ = FitFont(monitor_texts_, layout_.tab_font, room);
+  monitor_font_chosen_ = FitFontToWidth(monitor_texts_, layout_.tab_font, room);
   const FontSize context = Screen().font;
   monitor_font_ = {monitor_font_chosen_.width + context.width - layout_.tab_font.width,
                    monitor_font_chosen_.height + context.height - layout_.tab_font.height};
-  const int width = WidestText(monitor_texts_, monitor_font_chosen_) + 2 * layout_.tab_pad.width;
+  const int width =
+      GetWidestTextWidth(monitor_texts_, monitor_font_chosen_) + 2 * layout_.tab_pad.width;
   const Size size{width, 2 * layout_.tab_pad.height + layout_.tab_font.height};
   const Rect graph = graph_layer_.rect();
   for (int i = 0; i < kMonitorCount; ++i) {

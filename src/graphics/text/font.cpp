@@ -1,5 +1,6 @@
 #include "graphics/text/font.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
@@ -67,6 +68,26 @@ size_t GetTextFitIndex(std::u16string_view text, FontSize font, int max_width) {
     if (pen > max_width) break;
   }
   return count;
+}
+
+int GetWidestTextWidth(std::span<const std::u16string> texts, FontSize font) {
+  int widest = 0;
+  for (const auto& text : texts) widest = std::max(widest, GetTextWidth(text, font));
+  return widest;
+}
+
+FontSize FitFontToWidth(std::span<const std::u16string> texts, FontSize largest, int max_width) {
+  FontSize font = largest;
+  while (font.width > 1 && font.height > 1 && GetWidestTextWidth(texts, font) > max_width) {
+    --font.width;
+    --font.height;
+  }
+  return font;
+}
+
+FontSize FitFontToWidth(std::u16string_view text, FontSize largest, int max_width) {
+  const std::u16string texts[] = {std::u16string(text)};
+  return FitFontToWidth(texts, largest, max_width);
 }
 
 }  // namespace parlen

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,5 +28,14 @@ int GetTextWidth(std::u16string_view text, FontSize font);
 
 // How many leading characters end within `max_width`.
 size_t GetTextFitIndex(std::u16string_view text, FontSize font, int max_width);
+
+// The width of the widest of the texts.
+int GetWidestTextWidth(std::span<const std::u16string> texts, FontSize font);
+
+// The largest font, from `largest` down a pixel at a time, at which the widest of the texts is at
+// most `max_width` wide: for labels that must stay whole inside a box whose size is fixed, in
+// every language. Never below one pixel.
+FontSize FitFontToWidth(std::span<const std::u16string> texts, FontSize largest, int max_width);
+FontSize FitFontToWidth(std::u16string_view text, FontSize largest, int max_width);
 
 }  // namespace parlen

@@ -160,6 +160,46 @@ TEST_F(FanCurveScreenTest, ASetupFullOfOnesAndRandomInputAtOtherSizesRunClean) {
   }
 }
 
+// The operating system can write `Setup`. A mode or a monitor byte that no screen writes is read,
+// and goes back, as Silent and the processor, and no key or pointer takes it for a button.
+TEST_F(FanCurveScreenTest, ModeAndMonitorBytesOutOfRangeAreReadAsSilentAndTheProcessor) {
+  struct Case {
+    int tab;
+    size_t offset;
+    uint8_t mode, monitor;
+    uint8_t saved_mode, saved_monitor;
+  };
+  const Case cases[] = {
+      {1, 49, 0xFF, 0, 1, 0},
+      {1, 49, 0x80, 0xFF, 1, 0xFF},  // The CPU fan has no monitor choice to write back.
+      {2, 60, 1, 0x80, 1, 0},
+      {3, 82, 5, 1, 1, 1},
+      {4, 93, 0, 2, 0, 0},  // Customize, so that the keys pass the points.
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    Setup setup = virtual_board::DefaultSetup();
+    MutableBytesOf(setup)[c.offset] = c.mode;
+    MutableBytesOf(setup)[c.offset + 1] = c.monitor;
+    machine_.variables().Set(kSetupVariableName, kSetupVariableGuid, BytesOf(setup));
+    OpenFanScreen();
+    for (int i = 0; i < c.tab; ++i) machine_.Press(keys::kDown);
+    // Up from the buttons, down from the modes, right in them, up from the monitors and the
+    // points: each puts the pointer on the button that it lights.
+    Keys({keys::kEnter, keys::kRight, keys::kDown, keys::kUp, keys::kRight, keys::kDown,
+          keys::kDown, keys::kUp, keys::kUp, keys::kUp, keys::kRight, keys::kRight});
+    for (int x = 220; x < 1024; x += 40) machine_.MoveMouse(x, 150);
+    for (int x = 500; x < 760; x += 20) machine_.MoveMouse(x, 230);
+    machine_.Press(keys::kEscape);
+    EXPECT_FALSE(Shows(u"Discard change and exit ?"));
+    SaveAndReset();
+    Setup expected = setup;
+    MutableBytesOf(expected)[c.offset] = c.saved_mode;
+    MutableBytesOf(expected)[c.offset + 1] = c.saved_monitor;
+    EXPECT_EQ(ChangedSetupBytes(expected), std::vector<size_t>{});
+  }
+}
+
 TEST_F(FanCurveScreenTest, OutsideAFormCallbackTheScreenDoesNotOpen) {
   EnterSetup();
   EFI_STATUS status = EFI_SUCCESS;

@@ -59,7 +59,7 @@ std::vector<size_t> ChangedBytes(const Bytes& before, const Bytes& after) {
 TEST(FanModelTest, TheCurveOfAFanComesFromItsBlockAndIsDrawnWithinTheGraph) {
   Bytes setup = SetupWith({
       {49, {0, 0, {45, 55, 65, 72, 78}, {25, 35, 55, 70}}},
-      {60, {7, 0, {200, 55, 65, 72, 255}, {25, 35, 55, 101}}},
+      {60, {0, 0, {200, 55, 65, 72, 255}, {25, 35, 55, 101}}},
   });
   const FanModel model = LoadModel(setup);
   EXPECT_EQ(ValuesAlong(model.entry(kCpuFan).curve),
@@ -67,14 +67,13 @@ TEST(FanModelTest, TheCurveOfAFanComesFromItsBlockAndIsDrawnWithinTheGraph) {
                 {0, 25}, {45, 25}, {55, 35}, {65, 55}, {72, 70}, {78, 70}, {78, 100}, {100, 100}}));
   EXPECT_EQ(model.entry(kCpuFan).curve[1].pixel, (Point{225, 75}));
 
-  // Stored bytes above 100 are drawn at 100, and an unknown mode as Silent, but what was read is
-  // what goes back.
+  // Stored curve bytes above 100 are drawn at 100, but what was read is what goes back.
   const FanRecord& odd = model.entry(kChassisFan1);
   EXPECT_EQ(odd.curve[1].temperature, 100);
   EXPECT_EQ(odd.curve[5].pixel, (Point{500, 300}));
-  EXPECT_EQ(ShownMode(odd.mode), FanMode::kSilent);
-  EXPECT_EQ(PresetCurve(odd.mode), PresetCurve(FanMode::kSilent));
   EXPECT_FALSE(model.IsDirty(kChassisFan1));
+  // The All Fans entry shows Silent before a mode is chosen.
+  EXPECT_EQ(PresetCurve(FanMode::kNone), PresetCurve(FanMode::kSilent));
   const Bytes read = setup;
   model.WriteBack(setup);
   EXPECT_EQ(setup, read);

@@ -48,6 +48,11 @@ void BlendText(Surface surface, Point at, std::u16string_view text, FontSize fon
   BlendRectToBuffer(surface, at, rendered.image);
 }
 
+// The monitor button that stands for a choice: M/B on the All Fans entry before one is made.
+int MonitorButtonOf(FanMonitor monitor) {
+  return monitor == FanMonitor::kNone ? 1 : static_cast<int>(monitor);
+}
+
 ButtonPalette TextPalette(Color normal, Color highlighted) {
   ButtonPalette palette{};
   palette.outer_border = palette.inner_border = palette.glyph = 0;
@@ -788,7 +793,8 @@ EFI_STATUS FanCurveScreen::HandleModes(ActionRecord& action) {
   if (!action.is_key() || focus_ != FanFocus::kModes) return EFI_UNSUPPORTED;
   if (action.Code() == UiAction::kSelect) {
     const int mode = mode_highlight_[current_];
-    if (mode < 0 || (current_ == kAllFans && mode == static_cast<int>(FanMode::kCustomize))) {
+    if (mode < 0 || mode >= kModeCount ||
+        (current_ == kAllFans && mode == static_cast<int>(FanMode::kCustomize))) {
       return EFI_UNSUPPORTED;
     }
     fan().mode = static_cast<FanMode>(mode);
@@ -821,7 +827,9 @@ EFI_STATUS FanCurveScreen::HandleMonitors(ActionRecord& action) {
   if (!action.is_key() || focus_ != FanFocus::kMonitors) return EFI_UNSUPPORTED;
   if (action.Code() == UiAction::kSelect) {
     const int monitor = monitor_highlight_[current_];
-    if (monitor < 0 || fan().mode == FanMode::kNone) return EFI_UNSUPPORTED;
+    if (monitor < 0 || monitor >= kMonitorCount || fan().mode == FanMode::kNone) {
+      return EFI_UNSUPPORTED;
+    }
     fan().monitor = static_cast<FanMonitor>(monitor);
     Changed();
     return EFI_SUCCESS;
@@ -923,8 +931,7 @@ void FanCurveScreen::UpIntoUpperArea() {
     mode_highlight_[current_] = static_cast<int>(FanMode::kPerformance);
   } else {
     focus_ = FanFocus::kMonitors;
-    monitor_highlight_[current_] =
-        fan().monitor == FanMonitor::kNone ? 1 : static_cast<int>(fan().monitor);
+    monitor_highlight_[current_] = MonitorButtonOf(fan().monitor);
   }
 }
 
@@ -945,8 +952,7 @@ void FanCurveScreen::DownFromModes() {
     DownToButtons();
   } else {
     focus_ = FanFocus::kMonitors;
-    monitor_highlight_[current_] =
-        fan().monitor == FanMonitor::kNone ? 1 : static_cast<int>(fan().monitor);
+    monitor_highlight_[current_] = MonitorButtonOf(fan().monitor);
   }
 }
 
@@ -1021,7 +1027,7 @@ EFI_STATUS FanCurveScreen::Navigate(UiAction key) {
           mode = static_cast<int>(fan().mode);
         } else {
           focus_ = FanFocus::kMonitors;
-          monitor = static_cast<int>(fan().monitor);
+          monitor = MonitorButtonOf(fan().monitor);
         }
       } else if (key == UiAction::kDown) {
         point_highlight_.reset();
@@ -1122,15 +1128,18 @@ void FanCurveScreen::WarpPointer() {
   if (!MouseInterface()) return;
   switch (focus_) {
     case FanFocus::kTabs:
-      if (tab_highlight_ >= 0 && tab_highlight_ < kEntryCount)
+      if (tab_highlight_ >= 0 && tab_highlight_ < kEntryCount) {
         place(tabs_[tab_highlight_].get(), {0, -8});
+      }
       break;
     case FanFocus::kModes:
-      if (const int mode = mode_highlight_[current_]; mode >= 0)
+      if (const int mode = mode_highlight_[current_]; mode >= 0 && mode < kModeCount) {
         place(modes_[mode].get(), {0, -16});
+      }
       break;
     case FanFocus::kMonitors:
-      if (const int monitor = monitor_highlight_[current_]; monitor >= 0) {
+      if (const int monitor = monitor_highlight_[current_];
+          monitor >= 0 && monitor < kMonitorCount) {
         place(monitors_[monitor].get(), {0, -8});
       }
       break;

@@ -37,6 +37,16 @@ CurveValues Clamped(CurveValues values) {
   return values;
 }
 
+// `Setup` can be written by the operating system, and the screen indexes its buttons by these
+// bytes: one that no screen writes is read as what the fan control makes of it, Silent and the
+// processor's temperature.
+FanMode ModeOf(uint8_t byte) {
+  return byte < kModeCount ? static_cast<FanMode>(byte) : FanMode::kSilent;
+}
+FanMonitor MonitorOf(uint8_t byte) {
+  return byte < kMonitorCount ? static_cast<FanMonitor>(byte) : FanMonitor::kCpu;
+}
+
 bool SavesMonitor(FanMode mode, int monitor_count) {
   return mode != FanMode::kFullSpeed && monitor_count > 0;
 }
@@ -94,8 +104,10 @@ Result<FanModel> FanModel::Load(ByteView setup, PlotScale scale) {
     record.monitor_count = fan.monitor_count;
     record.setup_offset = fan.setup_offset;
     record.committed = *block;
-    record.mode = static_cast<FanMode>(block->mode);
-    record.monitor = static_cast<FanMonitor>(block->monitor);
+    record.mode = ModeOf(block->mode);
+    record.monitor = MonitorOf(block->monitor);
+    record.committed.mode = static_cast<uint8_t>(record.mode);
+    record.committed.monitor = static_cast<uint8_t>(record.monitor);
     record.curve = record.saved = MakePolyline(CurveOf(*block), scale);
     all.monitor_count = std::max(all.monitor_count, fan.monitor_count);
   }

@@ -110,7 +110,8 @@ struct FanRecord {
 
 class FanModel {
  public:
-  // EFI_BAD_BUFFER_SIZE when `setup` does not hold every fan's block.
+  // EFI_BAD_BUFFER_SIZE when `setup` does not hold every fan's block. A mode or monitor byte out of
+  // range is read, and so committed, as Silent and the processor.
   static Result<FanModel> Load(ByteView setup, PlotScale scale);
 
   FanRecord& entry(int index) { return entries_[index]; }

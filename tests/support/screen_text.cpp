@@ -179,4 +179,15 @@ bool ClickText(host::Machine& machine, std::u16string_view text) {
   return true;
 }
 
+std::vector<uint32_t> SideBands(const host::Display& display, Rect rect, int band) {
+  std::vector<uint32_t> pixels;
+  for (int y = rect.y; y < rect.bottom(); ++y) {
+    for (int x = 0; x < band; ++x) {
+      pixels.push_back(display.Pixel(rect.x + x, y));
+      pixels.push_back(display.Pixel(rect.right() - 1 - x, y));
+    }
+  }
+  return pixels;
+}
+
 }  // namespace parlen::test

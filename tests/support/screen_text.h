@@ -25,6 +25,10 @@ inline bool Shows(host::Machine& machine, std::u16string_view text) {
 bool WaitForText(host::Machine& machine, std::u16string_view text,
                  host::Duration limit = std::chrono::seconds(5));
 
+// The pixels of the bands `band` wide inside the left and right sides of `rect`: the room that a
+// button keeps clear of its label in every language.
+std::vector<uint32_t> SideBands(const host::Display& display, Rect rect, int band);
+
 // Clicks the first place that shows the text; false if there is none.
 [[nodiscard]] bool ClickText(host::Machine& machine, std::u16string_view text);
 

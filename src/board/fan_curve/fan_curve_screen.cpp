@@ -460,6 +460,12 @@ void FanCurveScreen::BuildActions() {
   exit_ = make(strings::kFanExit, layout_.action.x + 2 * (d + d / 4), [this](ActionRecord&) {
     if (Exit() == EFI_ABORTED) done_ = true;
   });
+  // One font for the three, so that a long translation stays inside its picture's border.
+  const std::u16string labels[] = {GetOwnString(strings::kFanDiscard),
+                                   GetOwnString(strings::kFanApply),
+                                   GetOwnString(strings::kFanExit)};
+  const FontSize font = FitFontToWidth(labels, Screen().font, d - 2 * metrics.value_text_inset);
+  for (Button* button : {discard_.get(), apply_.get(), exit_.get()}) button->SetFont(font);
 }
 
 EFI_STATUS FanCurveScreen::Draw() {

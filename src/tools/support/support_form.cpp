@@ -179,6 +179,12 @@ void SupportRequestForm::BuildButtons() {
       {}, [this](ActionRecord&) { Cancel(); }, GetOwnString(strings::kCancelRequest));
   cancel_->SetFaces(Layout().dialog_button_images, {90, 36});
   cancel_->SetPosition({submit_->rect().right() + l.button_gap, submit_->rect().y});
+  // One font for the two, so that a long translation stays inside its picture's border.
+  const std::u16string labels[] = {GetOwnString(strings::kSubmitRequest),
+                                   GetOwnString(strings::kCancelRequest)};
+  const FontSize font =
+      FitFontToWidth(labels, Screen().font, submit_->rect().width - 2 * Layout().value_text_inset);
+  for (Button* button : {submit_.get(), cancel_.get()}) button->SetFont(font);
 
   const Rect box = attachment_box_;
   attach_ = CreateButtonAt({}, [this](ActionRecord&) { Attach(); });

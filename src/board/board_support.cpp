@@ -33,6 +33,12 @@ constexpr char kAcpiSignature[] = "HLFT";
 constexpr int kAcpiTablesSearched = 16;
 constexpr uint8_t kFirstLongEntryType = 16;
 
+struct [[gnu::packed]] AcpiTableHead {
+  char signature[4];
+  uint32_t length;
+};
+static_assert(sizeof(AcpiTableHead) == 8);
+
 struct BoardPciDataCache {
   std::optional<VolumeSection> section;
   std::optional<BoardPciData> data;
@@ -169,10 +175,12 @@ void UpdateIdlevaultAcpiEntry(const IdlevaultDataBlock* block) {
     size_t handle = 0;
     if (Failed(acpi->GetAcpiTable(acpi, index, &found, &version, &handle))) return;
     const PoolPtr<uint8_t> table(static_cast<uint8_t*>(found));
-    const auto header =
-        Load<EFI_ACPI_DESCRIPTION_HEADER>({table.get(), sizeof(EFI_ACPI_DESCRIPTION_HEADER)});
-    if (std::memcmp(header->Signature, kAcpiSignature, sizeof header->Signature) != 0) continue;
-    const MutableByteView bytes(table.get(), header->Length);
+    // Every table begins with its signature and length. The length is all that tells the size of
+    // the copy, so not even the rest of the header is read before it says that it is there.
+    const auto head = Load<AcpiTableHead>({table.get(), sizeof(AcpiTableHead)});
+    if (std::memcmp(head->signature, kAcpiSignature, sizeof head->signature) != 0) continue;
+    if (head->length < sizeof(EFI_ACPI_DESCRIPTION_HEADER)) return;
+    const MutableByteView bytes(table.get(), head->length);
     const auto offset = FindAcpiEntry(bytes, IdlevaultAcpiEntry::kType, sizeof(IdlevaultAcpiEntry));
     if (!offset) return;
     IdlevaultAcpiEntry entry = *Load<IdlevaultAcpiEntry>(bytes, *offset);

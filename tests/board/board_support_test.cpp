@@ -5,6 +5,7 @@
 #include "host/core.h"
 #include "platform/setup_variable.h"
 #include "uefi/driver_model.h"
+#include "uefi/firmware_services.h"
 #include "uefi/services.h"
 #include "uefi/vendor/pci_slots.h"
 #include "virtual_board/chipset.h"
@@ -105,6 +106,50 @@ TEST(AcpiEntries, WalksTheChainAndStopsWhereItBreaks) {
   Bytes cut_entry = {20, 100, 0, 0, 0};
   cut_entry.resize(100);
   EXPECT_FALSE(FindAcpiEntry(Table({cut_entry}), 20, 229));  // too short to fill
+}
+
+// An ACPI support service that hands out copies of one table, of exactly its bytes, and keeps
+// what it is given back.
+struct OneTableAcpi : EFI_ACPI_SUPPORT_PROTOCOL {
+  static inline Bytes table;
+  static inline int replaced = 0;
+
+  OneTableAcpi() : EFI_ACPI_SUPPORT_PROTOCOL{Get, Set, nullptr} { replaced = 0; }
+
+  static EFI_STATUS EFIAPI Get(EFI_ACPI_SUPPORT_PROTOCOL*, intptr_t index, void** copy,
+                               uint32_t* version, size_t* handle) {
+    if (index != 0) return EFI_NOT_FOUND;
+    BootServices().AllocatePool(EfiBootServicesData, table.size(), copy);
+    std::memcpy(*copy, table.data(), table.size());
+    *version = kVersions1bTo4;
+    *handle = 1;
+    return EFI_SUCCESS;
+  }
+  static EFI_STATUS EFIAPI Set(EFI_ACPI_SUPPORT_PROTOCOL*, const void*, bool, uint32_t, size_t*) {
+    ++replaced;
+    return EFI_SUCCESS;
+  }
+};
+
+// A table copy is as long as its length says, header included: none of it is read beyond that.
+TEST(AcpiEntries, ReadsNoTableBeyondTheLengthThatItsCopyHas) {
+  host::Core core;
+  OneTableAcpi acpi;
+  EFI_HANDLE handle = nullptr;
+  InstallProtocol<EFI_ACPI_SUPPORT_PROTOCOL>(handle, &acpi);
+  Bytes entry20(229);
+  entry20[0] = 20;
+  entry20[1] = 229;
+  const Bytes whole = Table({entry20});
+  for (const uint32_t length : {8u, 20u, 35u}) {
+    OneTableAcpi::table.assign(whole.begin(), whole.begin() + length);
+    std::memcpy(OneTableAcpi::table.data() + 4, &length, 4);
+    UpdateIdlevaultAcpiEntry(nullptr);
+    EXPECT_EQ(OneTableAcpi::replaced, 0) << length;
+  }
+  OneTableAcpi::table = whole;
+  UpdateIdlevaultAcpiEntry(nullptr);
+  EXPECT_EQ(OneTableAcpi::replaced, 1);
 }
 
 TEST(AcpiEntries, TheEntryIsEnabledOnlyWithTheBlockAndTheOptionAndItsTextsEnd) {

@@ -13,7 +13,9 @@
 #include "uefi/vendor/board_hardware.h"
 #include "uefi/vendor/usb_host_info.h"
 #include "virtual_board/chipset.h"
+#include "virtual_board/memory_modules.h"
 #include "virtual_board/pci_slots.h"
+#include "virtual_board/settings.h"
 
 namespace parlen {
 namespace {
@@ -145,7 +147,7 @@ TEST_F(BoardReportTest, TellsWhatTheBoardHoldsLineByLine) {
       u"F_USB3_1 Port 2 Empty\n"
       u"F_USB3_2 Port 1 Empty\n"
       u"F_USB3_2 Port 2 Empty\n"
-      u"LAN_1 Connected at 1000Mbps\n"
+      u"LAN_1 Connected at link speed 1000Mbps\n"
       u"LAN_2 Disconnected\n";
   EXPECT_EQ(GetSystemConfigurationText(), expected);
   // The rows that lost to an alternative stay dropped: the same report again.
@@ -154,6 +156,20 @@ TEST_F(BoardReportTest, TellsWhatTheBoardHoldsLineByLine) {
   // The onboard port's link is the network card's.
   network_mode_.MediaPresent = false;
   EXPECT_NE(GetSystemConfigurationText().find(u"LAN_1 Disconnected\n"), std::u16string::npos);
+}
+
+TEST_F(BoardReportTest, NamesOnlyTheMakerOfAModuleWhoseEepromIsNoSoundDdr4One) {
+  std::array<uint8_t, 512> erased;
+  erased.fill(0xFF);
+  auto damaged = virtual_board::BuildSpdImage(*virtual_board::InstalledModules()[1]);
+  damaged[24] = 0xF0;  // tAA
+  core_.variables().Set(u"Spd0", virtual_board::kVirtualBoardGuid, erased);
+  core_.variables().Set(u"Spd1", virtual_board::kVirtualBoardGuid, damaged);
+  EXPECT_NE(GetSystemConfigurationText().find(u"Cache Size: 8448 KB\n"
+                                              u"DIMM_A1\n"
+                                              u"DIMM_A2 Micron\n"
+                                              u"DIMM_B1 G.Skill  16384MB"),
+            std::u16string::npos);
 }
 
 // Reads all ones where nothing answers, and counts the memory writes.

@@ -4,10 +4,13 @@ import re
 
 from tests.qemu.disks import make_disk
 from tests.qemu.machine import MachineTest, differs
-from tests.qemu.setup_screen import PAGE, focus_tools_item, enter_setup, step
+from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
+from tests.qemu.screen_text import shows_text
+from tests.qemu.setup_screen import PAGE, SIZE, TOOLS, enter_setup, focus_tools_item, power_on_into_tab, step
 
 # At 1024 x 768 the board's picture lies at (125, 80).
 SLOT_A1 = (477, 200)
+SLOT_A2 = (495, 200)
 REAR_PANEL = (168, 200)
 INFO_LINES = (125, 590, 899, 680)
 # Where the pointer stays off the page, so that a page compares as it was.
@@ -19,6 +22,17 @@ REAR_LAN_1 = (426, 253)
 CARD = ["-device", "pcie-root-port,id=pcie3,bus=pcie.0,addr=1c.0,chassis=1,multifunction=on",
         "-device", "e1000e,bus=pcie3,romfile="]
 PCIE_3 = (395, 478)
+
+VIRTUAL_BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
+STORED = NON_VOLATILE | BOOT_SERVICE_ACCESS
+# A DDR3-1600 module of Samsung's (maker id 0xCE at byte 118), its CRC over its first 117 bytes.
+DDR3_BASE = bytes([
+    0x92, 0x13, 0x0B, 0x02, 0x04, 0x19, 0x02, 0x02, 0x03, 0x11, 0x01, 0x08, 0x0A, 0x00, 0xFE, 0x00,
+    0x69, 0x78, 0x69, 0x30, 0x69, 0x11, 0x18, 0x81, 0x20, 0x08, 0x3C, 0x3C, 0x00, 0xF0, 0x83, 0x01,
+    0x80]).ljust(60, b"\0") + bytes([0x0F, 0x11, 0x45]).ljust(57, b"\0") + bytes([
+    0x80, 0xCE, 0x02, 0x13, 0x2B, 0x8A, 0x3E, 0x51, 0x0C, 0x64, 0xB2])
+DDR3_SPD = DDR3_BASE.ljust(512, b"\0")
+ERASED_SPD = b"\xFF" * 512
 
 # What the virtual PC holds, as the report tells it. The processor's lines are the host's.
 REPORT = r"""System Configuration:
@@ -54,7 +68,7 @@ F_USB3_1 Port 1 Empty
 F_USB3_1 Port 2 Empty
 F_USB3_2 Port 1 Empty
 F_USB3_2 Port 2 Empty
-LAN_1 Connected at 1000Mbps
+LAN_1 Connected at link speed 1000Mbps
 LAN_2 Disconnected
 SATA3_0 QEMU HARDDISK, SN:QM00001
         Size:16MB, Max. UDMA:5, Max. Speed:1.5Gb/s
@@ -127,6 +141,42 @@ class BoardViewTest(MachineTest):
         step(pc, "esc", "esc")
         pc.move_pointer(*PARKED)
         pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
+
+    def open_board_view(self, pc, resolution):
+        """Returns the board's picture, with the pointer parked, and where it lies on the screen."""
+        if resolution == (1024, 768):
+            pc.power_on()
+            page = self.open_tools_item(pc, "board view")
+            region = PAGE
+        else:
+            region = (0, 0, *resolution)
+            power_on_into_tab(pc, TOOLS)
+            focus_tools_item(pc, "board view", region=region)
+            page = pc.wait_until_still(region)
+        pc.press("enter")
+        pc.wait_for_change(page, region)
+        # The picture stands in the middle of the screen.
+        shift = ((resolution[0] - SIZE[0]) // 2, (resolution[1] - SIZE[1]) // 2)
+        return pc.wait_until_still(region), region, shift
+
+    def test_a_module_that_is_no_sound_ddr4_one_shows_its_maker_and_nothing_made_up(self):
+        for resolution in ((1024, 768), (1920, 1080)):
+            with self.subTest(resolution=resolution):
+                pc = self.machine(resolution=resolution)
+                # The board settings that put a DDR3 module in A1 and one of an erased EEPROM in A2.
+                pc.nvram.set("Spd0", DDR3_SPD, VIRTUAL_BOARD_GUID, STORED)
+                pc.nvram.set("Spd1", ERASED_SPD, VIRTUAL_BOARD_GUID, STORED)
+                board, region, (dx, dy) = self.open_board_view(pc, resolution)
+                first_line = (INFO_LINES[0], INFO_LINES[1], INFO_LINES[2], INFO_LINES[1] + 30)
+                for slot, text in ((SLOT_A1, "DIMM_A1 Samsung"), (SLOT_A2, "DIMM_A2")):
+                    pc.move_pointer(slot[0] + dx, slot[1] + dy)
+                    board = pc.wait_for_change(board, region)
+                    board = pc.wait_until_still(region)
+                    board.save(self.folder / f"{text[:7].lower()}-{resolution[0]}.png")
+                    # The large layout writes in a larger font, which the reader does not draw.
+                    if resolution == SIZE:
+                        self.assertTrue(shows_text(board, first_line, text), text)
+                pc.power_off()
 
     def plug_stick(self, pc):
         image = make_disk(pc.state / "plugged.img", {"README.TXT": b"plugged in later"})

@@ -1,11 +1,15 @@
 #include "virtual_board/chips/memory_controller.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "platform/hardware.h"
 #include "platform/module_state.h"
+#include "platform/print.h"
+#include "platform/variables.h"
 #include "virtual_board/memory_modules.h"
+#include "virtual_board/settings.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -67,6 +71,12 @@ MemoryControllerState& Controller() {
     state.loaded = true;
     for (size_t slot = 0; slot < kMemorySlots; ++slot) {
       if (const auto& module = FittedModules()[slot]) state.eeproms[slot] = BuildSpdImage(*module);
+      // The board setting "Spd0" to "Spd7" (A1 to D2) puts a module of other bytes in a slot: one
+      // of another memory type, an erased or a damaged EEPROM.
+      const auto bytes = ReadVariable(UnicodeSPrint(u"Spd%d", slot), kVirtualBoardGuid);
+      if (bytes && bytes->data.size() == kPageSize * 2) {
+        std::copy(bytes->data.begin(), bytes->data.end(), state.eeproms[slot].emplace().begin());
+      }
     }
   }
   return state;

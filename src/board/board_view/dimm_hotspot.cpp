@@ -25,25 +25,35 @@ class DimmHotspot final : public Hotspot {
       return {UnicodeSPrint(u"%s %s", Label(), GetOwnString(strings::kDimmEmpty))};
     }
     const std::u16string_view maker = ManufacturerName(module_.manufacturer);
-    const Ddr4Timings& jedec = module_.jedec;
+    if (!module_.ddr4) return {UntrustedLine(maker)};
+    const Ddr4Module& module = *module_.ddr4;
+    const Ddr4Timings& jedec = module.jedec;
     if (jedec.clock_mhz == 0) {
-      return {UnicodeSPrint(u"%s %s %dMB", Label(), maker, module_.size_mb)};
+      return {UnicodeSPrint(u"%s %s %dMB", Label(), maker, module.size_mb)};
     }
     InfoLines lines = {UnicodeSPrint(u"%s %s %dMB %dMHz (DDR4-%d) %d-%d-%d-%d", Label(), maker,
-                                     module_.size_mb, jedec.clock_mhz, jedec.data_rate, jedec.cl,
+                                     module.size_mb, jedec.clock_mhz, jedec.data_rate, jedec.cl,
                                      jedec.rcd, jedec.rp, jedec.ras)};
-    if (module_.xmp1.clock_mhz != 0) lines[1] = ProfileLine(1, module_.xmp1);
-    const Ddr4Timings& xmp2 = module_.xmp2;
+    if (module.xmp1.clock_mhz != 0) lines[1] = ProfileLine(1, module, module.xmp1);
+    const Ddr4Timings& xmp2 = module.xmp2;
     if (xmp2.clock_mhz != 0 && (xmp2.cl || xmp2.rcd || xmp2.rp || xmp2.ras)) {
-      lines[2] = ProfileLine(2, xmp2);
+      lines[2] = ProfileLine(2, module, xmp2);
     }
     return lines;
   }
 
  private:
-  std::u16string ProfileLine(int profile, const Ddr4Timings& timings) const {
+  // A module whose EEPROM is not a sound DDR4 one: only that it is there, and its maker.
+  std::u16string UntrustedLine(std::u16string_view maker) const {
+    while (maker.ends_with(u' ')) maker.remove_suffix(1);
+    if (maker.empty()) return Label();
+    return UnicodeSPrint(u"%s %s", Label(), maker);
+  }
+
+  std::u16string ProfileLine(int profile, const Ddr4Module& module,
+                             const Ddr4Timings& timings) const {
     return UnicodeSPrint(u"%s XMP%d.%d %s %d: %dMHz (DDR4-%d) %d-%d-%d-%d", Blank(),
-                         module_.xmp_version >> 4, module_.xmp_version & 0x0F,
+                         module.xmp_version >> 4, module.xmp_version & 0x0F,
                          GetOwnString(strings::kXmpProfile), profile, timings.clock_mhz,
                          timings.data_rate, timings.cl, timings.rcd, timings.rp, timings.ras);
   }

@@ -35,6 +35,7 @@ constexpr Maker kMakers[] = {
 };
 
 namespace spd {
+constexpr uint16_t kMemoryType = 2;
 constexpr uint16_t kDensity = 4;
 constexpr uint16_t kPackage = 6;
 constexpr uint16_t kOrganisation = 12;
@@ -49,7 +50,15 @@ constexpr uint16_t kTrpFine = 121;
 constexpr uint16_t kTrcdFine = 122;
 constexpr uint16_t kTaaFine = 123;
 constexpr uint16_t kTckFine = 125;
+// The CRC of the base block's first 126 bytes, low byte first.
+constexpr uint16_t kBaseCrc = 126;
+constexpr uint16_t kBaseBlockSize = 128;
 constexpr uint16_t kManufacturer = 321;
+// Where a DDR3 module names its maker, inside its 128-byte base block.
+constexpr uint16_t kDdr3Manufacturer = 118;
+// A DDR3 module whose byte 0 has this bit covers only its first 117 bytes by the CRC.
+constexpr uint8_t kDdr3ShortCrc = 0x80;
+constexpr uint16_t kDdr3ShortCrcEnd = 117;
 constexpr uint16_t kXmpHeader = 384;
 constexpr uint16_t kXmpProfiles = 386;
 constexpr uint16_t kXmpVersion = 387;
@@ -68,18 +77,24 @@ constexpr uint16_t kXmpTaaFine = 174;
 constexpr uint16_t kXmpTckFine = 175;
 }  // namespace spd
 
+constexpr uint8_t kDdr3 = 0x0B;
+constexpr uint8_t kDdr4 = 0x0C;
 constexpr uint8_t kXmpMagic[] = {0x0C, 0x4A};
 constexpr uint8_t kSecondProfile = 0x02;
 constexpr uint8_t kVersionWithoutProfiles = 0x10;
 
+// The whole base block, for its CRC, then what lies beyond it.
 constexpr auto kUsedBytes = [] {
   using namespace spd;
-  constexpr size_t kHeaderBytes = 20;
-  std::array<uint16_t, kHeaderBytes + 20> used{
-      0,        kDensity,      kPackage,   kOrganisation,  kBusWidth,    kTck,       kTaa,
-      kTrcd,    kTrp,          kTrasHigh,  kTras,          kTrpFine,     kTrcdFine,  kTaaFine,
-      kTckFine, kManufacturer, kXmpHeader, kXmpHeader + 1, kXmpProfiles, kXmpVersion};
-  size_t next = kHeaderBytes;
+  constexpr size_t kLaterBytes = 5;
+  constexpr size_t kProfileBytes = 10;
+  std::array<uint16_t, kBaseBlockSize + kLaterBytes + 2 * kProfileBytes> used{};
+  size_t next = 0;
+  for (uint16_t offset = 0; offset < kBaseBlockSize; ++offset) used[next++] = offset;
+  for (const uint16_t offset :
+       {kManufacturer, kXmpHeader, uint16_t{kXmpHeader + 1}, kXmpProfiles, kXmpVersion}) {
+    used[next++] = offset;
+  }
   for (const uint16_t profile : {0, 1}) {
     for (const uint16_t offset : {kXmpTck, kXmpTaa, kXmpTrcd, kXmpTrp, kXmpTrasHigh, kXmpTras,
                                   kXmpTrpFine, kXmpTrcdFine, kXmpTaaFine, kXmpTckFine}) {
@@ -89,6 +104,84 @@ constexpr auto kUsedBytes = [] {
   std::sort(used.begin(), used.end());
   return used;
 }();
+
+// The rates that DDR4 modules are sold at, in MT/s.
+constexpr uint32_t kSoldRates[] = {1600, 1866, 2133, 2400, 2666, 2800, 2933, 3000,
+                                   3200, 3333, 3466, 3600, 3733, 3866, 4000, 4133,
+                                   4266, 4400, 4600, 4800, 5000, 5100, 5333};
+// Twice the clocks of a microsecond: the rate in MT/s is this over tCK in picoseconds.
+constexpr uint64_t kTransfersPerMicrosecondTimesPs = 2 * kPicosecondsPerMicrosecond;
+// A sold rate stands for tCK when it lies within 0.2 % of the rate that tCK gives.
+constexpr uint64_t kSoldRateTolerance = 500;
+
+std::optional<uint32_t> SoldRate(uint32_t tck) {
+  // |rate - 2,000,000 / tCK| against the rate, both times tCK, in whole numbers.
+  const auto distance = [tck](uint32_t rate) {
+    const uint64_t scaled = uint64_t{rate} * tck;
+    return scaled > kTransfersPerMicrosecondTimesPs ? scaled - kTransfersPerMicrosecondTimesPs
+                                                    : kTransfersPerMicrosecondTimesPs - scaled;
+  };
+  const uint32_t nearest = *std::ranges::min_element(
+      kSoldRates, [&](uint32_t a, uint32_t b) { return distance(a) < distance(b); });
+  if (distance(nearest) * kSoldRateTolerance > kTransfersPerMicrosecondTimesPs) return std::nullopt;
+  return nearest;
+}
+
+// The clock and rate as tCK divides them, where no sold DDR4 rate is near: older memory's rates
+// keep the names they are known by.
+Ddr4Timings DividedRate(uint32_t tck) {
+  Ddr4Timings out;
+  out.clock_mhz = kPicosecondsPerMicrosecond / tck;
+  if (out.clock_mhz == 232) out.clock_mhz = 233;
+  if (out.clock_mhz == 666) out.clock_mhz = 667;
+  out.data_rate = 2 * out.clock_mhz;
+  switch (out.data_rate) {
+    case 332:
+      out.data_rate = 333;
+      break;
+    case 532:
+      out.data_rate = 533;
+      break;
+    case 666:
+      out.data_rate = 667;
+      break;
+    case 1334:
+      out.data_rate = 1333;
+      break;
+    case 2132:
+    case 2134:
+      out.data_rate = 2133;
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+bool CrcHolds(const SpdImage& image, size_t covered) {
+  using namespace spd;
+  const uint16_t stored = static_cast<uint16_t>(image[kBaseCrc] | image[kBaseCrc + 1] << 8);
+  return SpdCrc(std::span(image).first(covered)) == stored;
+}
+
+bool IsTrustedDdr4(const SpdImage& image) {
+  return image[spd::kMemoryType] == kDdr4 && CrcHolds(image, spd::kBaseCrc);
+}
+
+// DDR4 keeps its maker outside the CRC's reach; DDR3 inside it, so there the CRC must hold.
+uint8_t MakerCode(const SpdImage& image) {
+  using namespace spd;
+  switch (image[kMemoryType]) {
+    case kDdr4:
+      return image[kManufacturer];
+    case kDdr3:
+      return CrcHolds(image, image[0] & kDdr3ShortCrc ? kDdr3ShortCrcEnd : kBaseCrc)
+                 ? image[kDdr3Manufacturer]
+                 : 0;
+    default:
+      return 0;
+  }
+}
 
 Ddr4Timings ReadXmpProfile(const SpdImage& image, int profile) {
   using namespace spd;
@@ -130,29 +223,11 @@ uint32_t ModuleSize(const SpdImage& image) {
 Ddr4Timings ComputeDdr4Timings(const Ddr4Picoseconds& times) {
   if (times.tck == 0) return {};
   Ddr4Timings out;
-  out.clock_mhz = kPicosecondsPerMicrosecond / times.tck;
-  if (out.clock_mhz == 232) out.clock_mhz = 233;
-  if (out.clock_mhz == 666) out.clock_mhz = 667;
-  out.data_rate = 2 * out.clock_mhz;
-  switch (out.data_rate) {
-    case 332:
-      out.data_rate = 333;
-      break;
-    case 532:
-      out.data_rate = 533;
-      break;
-    case 666:
-      out.data_rate = 667;
-      break;
-    case 1334:
-      out.data_rate = 1333;
-      break;
-    case 2132:
-    case 2134:
-      out.data_rate = 2133;
-      break;
-    default:
-      break;
+  if (const auto sold = SoldRate(times.tck)) {
+    out.data_rate = *sold;
+    out.clock_mhz = *sold / 2;
+  } else {
+    out = DividedRate(times.tck);
   }
   out.cl = RoundUpDivide(times.taa, times.tck);
   out.rcd = RoundUpDivide(times.trcd, times.tck);
@@ -163,8 +238,9 @@ Ddr4Timings ComputeDdr4Timings(const Ddr4Picoseconds& times) {
 
 SpdModule DecodeSpd(const SpdImage& image) {
   using namespace spd;
-  SpdModule module;
-  module.manufacturer = image[kManufacturer];
+  SpdModule decoded{.manufacturer = MakerCode(image)};
+  if (!IsTrustedDdr4(image)) return decoded;
+  Ddr4Module& module = decoded.ddr4.emplace();
   module.size_mb = ModuleSize(image);
   module.jedec = ComputeDdr4Timings({
       .tck = Time(image[kTck], image[kTckFine]),
@@ -173,12 +249,24 @@ SpdModule DecodeSpd(const SpdImage& image) {
       .trp = Time(image[kTrp], image[kTrpFine]),
       .tras = ((image[kTrasHigh] & 0x0F) << 8 | image[kTras]) * kMediumTimebase,
   });
-  if (image[kXmpHeader] != kXmpMagic[0] || image[kXmpHeader + 1] != kXmpMagic[1]) return module;
+  if (image[kXmpHeader] != kXmpMagic[0] || image[kXmpHeader + 1] != kXmpMagic[1]) return decoded;
   const uint8_t profiles = image[kXmpProfiles];
   module.xmp_version = profiles == 0 ? kVersionWithoutProfiles : image[kXmpVersion];
   module.xmp1 = ReadXmpProfile(image, 1);
   if (profiles & kSecondProfile) module.xmp2 = ReadXmpProfile(image, 2);
-  return module;
+  return decoded;
+}
+
+uint16_t SpdCrc(std::span<const uint8_t> bytes) {
+  constexpr uint16_t kPolynomial = 0x1021;
+  uint16_t crc = 0;
+  for (const uint8_t byte : bytes) {
+    crc ^= static_cast<uint16_t>(byte << 8);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = static_cast<uint16_t>(crc & 0x8000 ? crc << 1 ^ kPolynomial : crc << 1);
+    }
+  }
+  return crc;
 }
 
 std::span<const uint16_t> UsedSpdBytes() { return kUsedBytes; }

@@ -1,9 +1,10 @@
-// What the serial presence detect EEPROM of a DDR4 module says about it: size, maker and the
-// JEDEC and XMP timings. Only bytes; the reading is elsewhere.
+// What the serial presence detect EEPROM of a memory module says about it: its maker, and for a
+// DDR4 module its size and the JEDEC and XMP timings. Only bytes; the reading is elsewhere.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -33,19 +34,30 @@ struct Ddr4Picoseconds {
   uint32_t tras;
 };
 
-// All zero when tCK is 0. Latencies are rounded up.
+// All zero when tCK is 0. Latencies are rounded up; the rate is the one that the module is sold
+// as when tCK lies that close to it.
 Ddr4Timings ComputeDdr4Timings(const Ddr4Picoseconds& times);
 
-struct SpdModule {
+struct Ddr4Module {
   uint32_t size_mb = 0;
-  uint8_t manufacturer = 0;  // The JEDEC id byte, with its parity bit.
   Ddr4Timings jedec;
   Ddr4Timings xmp1;         // Zero without an XMP header.
   Ddr4Timings xmp2;         // Zero unless the header says that the module has it.
   uint8_t xmp_version = 0;  // High nibble major, low nibble minor.
 };
 
+struct SpdModule {
+  // The JEDEC id byte of the maker, with its parity bit; 0 when the bytes name none.
+  uint8_t manufacturer = 0;
+  // Only for a DDR4 module whose base block passes its CRC. Another memory type, an erased or a
+  // damaged EEPROM tells no size or timing that could be shown.
+  std::optional<Ddr4Module> ddr4;
+};
+
 SpdModule DecodeSpd(const SpdImage& spd);
+
+// JEDEC's CRC of an SPD block: polynomial 0x1021, starting at 0.
+uint16_t SpdCrc(std::span<const uint8_t> bytes);
 
 // The bytes that DecodeSpd reads, in rising order, so that a reader need fetch no others.
 std::span<const uint16_t> UsedSpdBytes();

@@ -7,6 +7,7 @@
 #include "tests/support/fake_network.h"
 #include "tools/net/download_store.h"
 #include "tools/net/driver_lists.h"
+#include "tools/net/fetchbay.h"
 #include "tools/net/firmware_download.h"
 #include "uefi/services.h"
 
@@ -94,6 +95,37 @@ TEST_F(DriverDownloadPieces, ListsAndFilesArriveWholeAtEveryPieceSize) {
     EXPECT_EQ(stored, Bytes(driver.begin(), driver.end()));
   }
   EXPECT_EQ(stick_.FilePaths(), std::vector<std::u16string>{u"\\HalvernSupport\\LanDriver.zip"});
+}
+
+TEST(OperatingSystemTableTest, ListsCountIntoTheRowWhoseNameTheyBeginAndStayForTheBoot) {
+  OsTable table = {{"Windows 8"},       {"Windows 8 64bit"},    {"Windows 7"},
+                   {"Windows 7 64bit"}, {"Windows XP"},         {"Windows XP 64bit"},
+                   {"Windows Vista"},   {"Windows Vista 64bit"}};
+  std::vector<std::string> added;
+  added.reserve(std::size(table));
+  const auto count = [&](std::initializer_list<const char*> systems) {
+    std::vector<DownloadFileEntry> list;
+    for (const char* os : systems) list.push_back({os, std::nullopt, "/driver.zip"});
+    return CountOperatingSystems(table, added, list);
+  };
+  const auto counts = [&] {
+    std::vector<int> each;
+    for (const OsTableRow& row : table) each.push_back(row.count);
+    return each;
+  };
+
+  EXPECT_EQ(count({"windows 7 64BIT", "Windows 8 64", "Windows 10", "WINDOWS 10", ""}),
+            (std::vector<size_t>{1, 3, 8}));
+  EXPECT_STREQ(table[8].name, "Windows 10");
+  EXPECT_EQ(counts(), (std::vector<int>{0, 1, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
+  // A later list shows only its own systems; what the first one counted and added stays.
+  EXPECT_EQ(count({"Windows 7", "Windows 10"}), (std::vector<size_t>{2, 8}));
+  EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1, 1, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
+  // Seven rows are left free: an eighth new system is not counted.
+  EXPECT_EQ(count({"A", "B", "C", "D", "E", "F", "G", "H"}).size(), 7u);
+  EXPECT_STREQ(table[15].name, "G");
+  EXPECT_EQ(OperatingSystemRow(table, "H"), std::nullopt);
+  EXPECT_EQ(OperatingSystemRow(table, "windows xp"), 4u);
 }
 
 }  // namespace

@@ -271,8 +271,9 @@ Result<File> ChooseTargetVolume() {
   return volumes[*chosen].OpenRoot();
 }
 
-bool SameSystem(const DownloadFileEntry& entry, std::string_view os) {
-  return entry.os && EqualWithoutCase(*entry.os, os);
+// A file is for the chosen system when it was counted into its row.
+bool SameSystem(const DownloadFileEntry& entry, size_t row) {
+  return entry.os && OperatingSystemRow(Fetchbay().protocol.os_table, *entry.os) == row;
 }
 
 bool IsFloppyPackage(std::string_view path) {
@@ -335,7 +336,7 @@ class DownloadRun {
 
     const auto row = ChooseOperatingSystem(packages_);
     if (!row) return EFI_ABORTED;
-    os_ = Fetchbay().protocol.os_table[*row].name;
+    os_row_ = *row;
     auto root = ChooseTargetVolume();
     if (!root) return ShowDownloadError({kNoDisk, 7}, root.status());
     auto store = DownloadStore::Open(*root);
@@ -348,8 +349,8 @@ class DownloadRun {
     FetchbayState& state = Fetchbay();
     for (const auto& file : setup_files_)
       state.total += server_->ContentLength(kSetupFolder + file.path);
-    const auto lan =
-        std::ranges::find_if(packages_, [&](const auto& entry) { return SameSystem(entry, os_); });
+    const auto lan = std::ranges::find_if(
+        packages_, [&](const auto& entry) { return SameSystem(entry, os_row_); });
     if (lan != packages_.end()) state.total += server_->ContentLength(lan->path);
     for (const auto& file : setup_files_) {
       const std::u16string name = StoredFileName(file.path);
@@ -370,7 +371,7 @@ class DownloadRun {
     FetchbayState& state = Fetchbay();
     std::vector<const DownloadFileEntry*> chosen;
     for (const auto& entry : packages_) {
-      if (SameSystem(entry, os_) && !IsFloppyPackage(entry.path)) chosen.push_back(&entry);
+      if (SameSystem(entry, os_row_) && !IsFloppyPackage(entry.path)) chosen.push_back(&entry);
     }
     for (const auto* entry : chosen) state.total += server_->ContentLength(entry->path);
     bool first = true;
@@ -392,7 +393,7 @@ class DownloadRun {
   std::optional<DriverServer> server_;
   std::vector<DownloadFileEntry> packages_;
   std::vector<DownloadFileEntry> setup_files_;
-  std::string os_;
+  size_t os_row_ = 0;
 };
 
 EFI_STATUS EFIAPI DownloadLanDriver() {
@@ -415,25 +416,33 @@ constexpr const char* kPresetSystems[] = {
 
 }  // namespace
 
-std::vector<size_t> CountOperatingSystems(OsTableRow (&table)[DriverDownloadProtocol::kOsRows],
-                                          std::vector<std::string>& added_names,
+std::optional<size_t> OperatingSystemRow(const OsTable& table, std::string_view os) {
+  if (os.empty()) return std::nullopt;
+  for (size_t row = 0; row < std::size(table); ++row) {
+    if (table[row].name && StartsWithoutCase(table[row].name, os)) return row;
+  }
+  return std::nullopt;
+}
+
+std::vector<size_t> CountOperatingSystems(OsTable& table, std::vector<std::string>& added_names,
                                           const std::vector<DownloadFileEntry>& list) {
-  for (OsTableRow& row : table) row.count = 0;
+  std::vector<bool> listed(std::size(table));
   for (const auto& entry : list) {
-    if (!entry.os) continue;
-    OsTableRow* row = std::ranges::find_if(table, [&](const OsTableRow& each) {
-      return each.name && EqualWithoutCase(each.name, *entry.os);
-    });
-    if (row == std::end(table)) {
-      row = std::ranges::find_if(table, [](const OsTableRow& each) { return !each.name; });
-      if (row == std::end(table)) continue;
-      row->name = added_names.emplace_back(*entry.os).c_str();
+    if (!entry.os || entry.os->empty()) continue;
+    std::optional<size_t> row = OperatingSystemRow(table, *entry.os);
+    if (!row) {
+      const auto free =
+          std::ranges::find_if(table, [](const OsTableRow& each) { return !each.name; });
+      if (free == std::end(table)) continue;
+      free->name = added_names.emplace_back(*entry.os).c_str();
+      row = free - std::begin(table);
     }
-    if (row->count < UINT8_MAX) ++row->count;
+    if (table[*row].count < UINT8_MAX) ++table[*row].count;
+    listed[*row] = true;
   }
   std::vector<size_t> shown;
   for (size_t row = 0; row < std::size(table); ++row) {
-    if (table[row].name && table[row].count) shown.push_back(row);
+    if (listed[row]) shown.push_back(row);
   }
   return shown;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,17 @@ namespace parlen {
 // A handler of the first entry to setup: publishes the protocol for the board's setup item.
 void InstallDriverDownloadProtocol();
 
-// Counts the list's systems into the table, adding those that it lacks to free rows, and gives
-// the rows that have files, in table order. Names match whole, without regard to case. The added
-// names must have room reserved for every row, as the table points into them.
-std::vector<size_t> CountOperatingSystems(OsTableRow (&table)[DriverDownloadProtocol::kOsRows],
-                                          std::vector<std::string>& added_names,
+using OsTable = OsTableRow[DriverDownloadProtocol::kOsRows];
+
+// The first row whose name begins with the system's name, without regard to case, so that a list's
+// "windows 7 64BIT" is the row "Windows 7 64bit". An empty name is no system.
+std::optional<size_t> OperatingSystemRow(const OsTable& table, std::string_view os);
+
+// Counts each file of the list into its system's row, adding the systems that no row has to free
+// rows; counts and added names stay for later lists of the boot. Gives the rows that this list
+// has files for, in table order. The added names must have room reserved for every row, as the
+// table points into them.
+std::vector<size_t> CountOperatingSystems(OsTable& table, std::vector<std::string>& added_names,
                                           const std::vector<DownloadFileEntry>& list);
 
 }  // namespace parlen

@@ -7,7 +7,7 @@ namespace parlen {
 
 struct OsTableRow {
   const char* name;  // ASCII, or null for a free row
-  uint8_t count;     // files of the last list for this system
+  uint8_t count;     // files of this boot's lists for this system
 };
 
 struct DriverDownloadProtocol {

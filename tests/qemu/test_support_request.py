@@ -33,6 +33,11 @@ def shows_form(screen):
     return panel_rect(screen) is not None
 
 
+def as_mail(text):
+    """A text as the ASCII mail carries it."""
+    return "".join(character if ord(character) < 0x80 else "?" for character in text)
+
+
 def slot(data, offset, characters):
     return data[offset:offset + 2 * characters].decode("utf-16-le").split("\0")[0]
 
@@ -232,8 +237,9 @@ class SupportRequestTest(MachineTest):
         self.mails()[0].read_bytes().decode("ascii")
         body = message.get_body(("plain",)).get_content().splitlines()
         self.assertEqual(body[7], "Issue Item :MAC address invalid in both CMOS and Flash.")
-        # The readings are the board's live ones: a fan that turns, in the strings' format.
-        self.assertTrue(any(re.fullmatch(r"CPU Fan 1 Speed: [1-9][0-9]* RPM", line) for line in body), body)
+        # The report speaks the user's language, as far as the mail's ASCII carries it.
+        self.assertTrue(any(re.fullmatch(re.escape(as_mail("CPU 风扇 1 转速")) + r": [1-9][0-9]* RPM", line)
+                            for line in body), body)
         self.assertIn("BIOS Setup Item:", body)
-        self.assertIn("***Double-Click Speed >>> [Fast]", body)
-        self.assertIn("Ask for the Password >>> [At Setup]", body)
+        self.assertIn(f"***{as_mail('双击速度')} >>> [{as_mail('快')}]", body)
+        self.assertIn(f"{as_mail('密码验证时机')} >>> [{as_mail('进入设置时')}]", body)

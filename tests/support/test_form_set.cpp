@@ -12,10 +12,9 @@ namespace {
 
 namespace ifr = virtual_board::ifr;
 
-Bytes StringPackage(const std::vector<std::u16string>& texts) {
-  constexpr char kLanguage[] = "en-US";
+Bytes StringPackage(std::string_view language, const std::vector<std::u16string>& texts) {
   Bytes package(sizeof(EFI_HII_STRING_PACKAGE_HDR));
-  Append(package, BytesOf(kLanguage));
+  Append(package, ElementBytes(std::string(language) + '\0'));
   const auto header_size = static_cast<uint32_t>(package.size());
   for (const std::u16string& text : texts) {
     package.push_back(EFI_HII_SIBT_STRING_UCS2);
@@ -42,7 +41,14 @@ EFI_STRING_ID TestFormSet::operator()(std::u16string_view text) {
 
 Bytes TestFormSet::PackageList(const ifr::Ifr& form_set) const {
   Bytes packages = ifr::FormPackage(form_set);
-  Append(packages, StringPackage(texts_));
+  Append(packages, StringPackage("en-US", texts_));
+  for (const auto& [language, translated] : translations_) {
+    std::vector<std::u16string> texts = texts_;
+    for (std::u16string& text : texts) {
+      if (const auto found = translated.find(text); found != translated.end()) text = found->second;
+    }
+    Append(packages, StringPackage(language, texts));
+  }
   const auto head = Load<EFI_IFR_FORM_SET>(form_set.bytes());
   return ifr::PackageList(head ? head->Guid : EFI_GUID{}, packages);
 }

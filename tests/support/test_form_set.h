@@ -4,6 +4,7 @@
 //   text.Publish(FormSet(kGuid, text(u"Fans"), 0, Form(1, text(u"Fans"), Text(text(u"Hello")))));
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@ class TestFormSet {
   // The id of an en-US string with this text.
   EFI_STRING_ID operator()(std::u16string_view text);
 
+  // A further language, in which these English texts read otherwise and the rest stay English.
+  // Published with the next Publish or Update.
+  void Translate(std::string language, std::map<std::u16string, std::u16string> texts) {
+    translations_.emplace_back(std::move(language), std::move(texts));
+  }
+
   // With the forms, and the strings that have been asked for so far.
   Bytes PackageList(const virtual_board::ifr::Ifr& form_set) const;
 
@@ -29,6 +36,7 @@ class TestFormSet {
 
  private:
   std::vector<std::u16string> texts_{u"English"};
+  std::vector<std::pair<std::string, std::map<std::u16string, std::u16string>>> translations_;
   EFI_HII_HANDLE handle_ = nullptr;
 };
 

@@ -2,7 +2,9 @@
 #include "tools/support/support_form.h"
 
 #include "graphics/text/font.h"
+#include "platform/languages.h"
 #include "tests/ui/question_test.h"
+#include "tools/support/monitor_report.h"
 #include "tools/support/setup_report.h"
 #include "ui/application.h"
 #include "ui/controls/option_control.h"
@@ -126,6 +128,30 @@ TEST_F(SetupReportTest, ListsChoicesAndNumbersMarkingChanges) {
             u"Delay >>> [5]\n"
             u"***Level >>> [12]\n"
             u"Odd >>> [A]\n");
+}
+
+TEST_F(SetupReportTest, ReportsAreInTheUsersLanguage) {
+  using namespace ifr;
+  text.Translate("de-DE", {{u"Mode", u"Modus"}, {u"Fast", u"Schnell"}});
+  TestFormSet monitor;
+  monitor.Translate("de-DE", {{u"CPU Fan 1 Speed", u"CPU-Lüfter 1"}});
+  // A label's reading is the string after it.
+  monitor(u"CPU Fan 1 Speed");
+  monitor(u": 1275 RPM");
+  monitor.Publish(FormSet(Guid("3C5E2A71-0B9D-4F62-8E14-6A7B9C0D1E2F"), monitor(u"Board"), 0,
+                          Form(1, monitor(u"Board"))));
+  rig.variables().Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, ElementBytes(std::string("de-DE")));
+  RefreshPlatformLangCache();
+  driver.storage[8] = 2;
+  Open<OptionControl>({OneOf(Question{1, text(u"Mode"), 0, kStore.At(8, 1)},
+                             {Option(text(u"Slow"), 1), Option(text(u"Fast"), 2), Default(2)})});
+  FakeUiHost host;
+  const Application setup;
+  EXPECT_TRUE(BuildSetupItemReport([&](const Page& shown) {
+                return shown.handle() == text.handle();
+              }).ends_with(u"\nModus >>> [Schnell]\n"));
+  EXPECT_EQ(BuildHardwareMonitorReport(monitor.handle()),
+            u"Hardware Monitor:\nCPU-Lüfter 1: 1275 RPM\n");
 }
 
 }  // namespace

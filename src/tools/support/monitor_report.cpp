@@ -11,7 +11,6 @@
 namespace parlen {
 namespace {
 
-constexpr std::string_view kReportLanguage = "en-US";
 constexpr EFI_STRING_ID kLastPackageString = 4095;
 
 // In the order of the report.
@@ -37,7 +36,7 @@ constexpr std::array kMonitorLabels = {
 std::vector<std::optional<std::u16string>> ReadPackage(EFI_HII_HANDLE package) {
   std::vector<std::optional<std::u16string>> texts(kLastPackageString + 2);
   for (EFI_STRING_ID id = 1; id <= kLastPackageString; ++id) {
-    texts[id] = FindHiiString(package, id, kReportLanguage);
+    texts[id] = FindHiiString(package, id);
   }
   return texts;
 }
@@ -49,7 +48,7 @@ std::u16string BuildHardwareMonitorReport(EFI_HII_HANDLE package) {
   if (!package) return report;
   const auto texts = ReadPackage(package);
   for (const EFI_STRING_ID label_id : kMonitorLabels) {
-    const std::u16string label = GetHiiString(OwnPackage(), label_id, kReportLanguage);
+    const std::u16string label = GetOwnString(label_id);
     const auto found = std::find(texts.begin(), texts.end(), label);
     if (label.empty() || found == texts.end() || !found[1]) continue;
     report += label + *found[1] + u"\n";

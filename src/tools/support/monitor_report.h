@@ -1,5 +1,5 @@
 // The hardware monitor's readings for a support request. The board's package holds each reading
-// as the string after one equal to our label, in every language; the report is in English.
+// as the string after one equal to our label, in every language; the report is in the current one.
 #pragma once
 
 #include <string>

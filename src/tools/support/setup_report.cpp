@@ -15,8 +15,6 @@
 namespace parlen {
 namespace {
 
-// A support engineer reads the report: the texts are English whatever the user reads.
-constexpr std::string_view kReportLanguage = "en-US";
 constexpr std::u16string_view kRule = u"========================================\n";
 
 uint64_t ReadNumber(VariableIndex variable, size_t offset, size_t width) {
@@ -63,8 +61,7 @@ std::optional<std::u16string> ReportOneOf(const ControlInfo& control, std::u16st
   const auto current = with_value(ReadNumber(control.variable, offset, width));
   const QuestionOption& shown = current == options.end() ? options.front() : *current;
   const bool changed = current != options.end() && shown.value != standard;
-  const std::u16string text =
-      GetFirstTextSegment(GetHiiString(choices.handle, shown.text, kReportLanguage));
+  const std::u16string text = GetFirstTextSegment(GetHiiString(choices.handle, shown.text));
   if (text.empty()) return std::nullopt;
   return Line(prompt, changed, text);
 }
@@ -75,8 +72,8 @@ std::optional<std::u16string> ReportSetupItem(const ControlInfo& control) {
   if (control.kind != ControlKind::kOneOf && control.kind != ControlKind::kNumeric) {
     return std::nullopt;
   }
-  const std::u16string prompt = GetFirstTextSegment(
-      GetHiiString(control.handle, GetPromptStringId(control.opcode), kReportLanguage));
+  const std::u16string prompt =
+      GetFirstTextSegment(GetHiiString(control.handle, GetPromptStringId(control.opcode)));
   if (prompt.empty() || prompt == u"N/A" || prompt == u"Pending operation") return std::nullopt;
   if (control.kind == ControlKind::kNumeric) return ReportNumeric(control, prompt);
   return ReportOneOf(control, prompt);

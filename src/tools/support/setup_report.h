@@ -1,5 +1,5 @@
-// The setup options as a support request reports them: one line a choice or number, in English,
-// marked with "***" where it differs from its standard default.
+// The setup options as a support request reports them: one line a choice or number, in the
+// language that setup shows, marked with "***" where it differs from its standard default.
 #pragma once
 
 #include <functional>

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/calendar.h"
+#include "platform/print.h"
+
 namespace parlen::virtual_board {
 namespace {
 
 constexpr std::string_view kBoundary = "=_parlen_support_request_=";
 constexpr size_t kBase64Line = 76;
+constexpr int kLargestTimeZone = 24 * 60;
+constexpr int kDaylightMinutes = 60;
+constexpr uint8_t kInDaylight = 0x02;  // EFI_TIME_IN_DAYLIGHT of the UEFI standard
 
 bool IsPrintable(char character) { return character >= ' ' && character <= '~'; }
 
@@ -34,6 +40,21 @@ std::string QuotableFileName(const char16_t* name) {
 
 std::span<const uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// CR LF, a lone CR and a lone LF each become one CR LF.
+std::string CanonicalLineBreaks(std::string_view text) {
+  std::string canonical;
+  canonical.reserve(text.size() + text.size() / 16);
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' || text[at] == '\n') {
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      canonical += "\r\n";
+    } else {
+      canonical += text[at];
+    }
+  }
+  return canonical;
 }
 
 }  // namespace
@@ -66,20 +87,47 @@ bool IsPlainAddress(std::string_view address) {
   });
 }
 
+std::string MailDate(const EFI_TIME& time) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  // The UEFI standard counts the zone as local time less UTC, in minutes, as mail does; the hour
+  // of summer time comes on top.
+  int zone = 0;
+  if (time.TimeZone != EFI_UNSPECIFIED_TIMEZONE && time.TimeZone >= -kLargestTimeZone &&
+      time.TimeZone <= kLargestTimeZone) {
+    zone = time.TimeZone + (time.Daylight & kInDaylight ? kDaylightMinutes : 0);
+  }
+  const int minutes = zone < 0 ? -zone : zone;
+  return AsciiSPrint("%a, %d %a %04d %02d:%02d:%02d %c%02d%02d",
+                     kDays[Weekday(time.Year, time.Month, time.Day)], time.Day,
+                     kMonths[time.Month - 1], time.Year, time.Hour, time.Minute, time.Second,
+                     zone < 0 ? '-' : '+', minutes / kMinutesInHour, minutes % kMinutesInHour);
+}
+
+std::string MailMessageId(const EFI_TIME& time, uint64_t count, uint64_t cycles,
+                          std::string_view domain) {
+  return AsciiSPrint("<%04d%02d%02d%02d%02d%02d.%lX.%lX@%a>", time.Year, time.Month, time.Day,
+                     time.Hour, time.Minute, time.Second, count, cycles, domain);
+}
+
 bool IsPlainHeaderText(std::string_view text) {
   return std::all_of(text.begin(), text.end(), IsPrintable);
 }
 
 std::string ComposeMailMessage(const MailEnvelope& mail) {
   const std::string boundary(kBoundary);
-  std::string message = "From: <" + std::string(mail.sender) + ">\r\nTo: <" +
-                        std::string(mail.recipient) + ">\r\nSubject: " + std::string(mail.subject) +
-                        "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" +
-                        boundary + "\"\r\n\r\n";
+  std::string message;
+  if (!mail.date.empty()) message += "Date: " + std::string(mail.date) + "\r\n";
+  if (!mail.message_id.empty()) message += "Message-ID: " + std::string(mail.message_id) + "\r\n";
+  message += "From: <" + std::string(mail.sender) + ">\r\nTo: <" + std::string(mail.recipient) +
+             ">\r\nSubject: " + std::string(mail.subject) +
+             "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" + boundary +
+             "\"\r\n\r\n";
   message += "--" + boundary +
              "\r\nContent-Type: text/plain; charset=us-ascii\r\n"
              "Content-Transfer-Encoding: base64\r\n\r\n" +
-             Base64Lines(AsBytes(mail.body));
+             Base64Lines(AsBytes(CanonicalLineBreaks(mail.body)));
   for (const MailAttachment& file : mail.attachments) {
     const std::string name = QuotableFileName(file.name);
     message += "--" + boundary + "\r\nContent-Type: application/octet-stream; name=\"" + name +

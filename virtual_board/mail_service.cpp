@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/calendar.h"
 #include "platform/events.h"
+#include "platform/module_state.h"
 #include "platform/text.h"
 #include "uefi/services.h"
 #include "virtual_board/mail_message.h"
@@ -28,6 +31,17 @@ struct Mail {
 };
 
 Mail* OpenMail(MailProtocol::Handle handle) { return static_cast<Mail*>(handle); }
+
+// Mails sent in this boot: a Message-ID's part that never repeats within one.
+struct SentMails {
+  uint64_t count = 0;
+};
+
+// The domain of the support address: the board maker's, not the sender's.
+std::string_view MessageIdDomain() {
+  const std::string_view address = kSupportAddress;
+  return address.substr(address.find('@') + 1);
+}
 
 // The code of the relay's next reply, after all of its lines; 0 when the connection failed.
 int ReadReply(Mail& mail) {
@@ -129,8 +143,17 @@ EFI_STATUS EFIAPI Send(MailProtocol::Handle handle, char* subject, const char* b
     return EFI_INVALID_PARAMETER;
   }
   if (progress) progress(0);
-  const std::string message = ComposeMailMessage(
-      {mail->sender, kSupportAddress, title, body, {attachments, attachment_count}});
+  const std::optional<EFI_TIME> now = ReadRealTimeClock();
+  const std::string date = now ? MailDate(*now) : std::string();
+  const std::string message_id = MailMessageId(now.value_or(EFI_TIME{}), ++State<SentMails>().count,
+                                               __builtin_ia32_rdtsc(), MessageIdDomain());
+  const std::string message = ComposeMailMessage({mail->sender,
+                                                  kSupportAddress,
+                                                  title,
+                                                  body,
+                                                  {attachments, attachment_count},
+                                                  date,
+                                                  message_id});
   if (!Command(*mail, "MAIL FROM:<" + mail->sender + ">", 250) ||
       !Command(*mail, std::string("RCPT TO:<") + kSupportAddress + ">", 250) ||
       !Command(*mail, "DATA", 354) || Failed(SendData(*mail, message, progress)) ||

@@ -5,18 +5,29 @@ address, with the connection on standard input and output. It writes each comman
 in its folder and stores each message that it accepts as `mail-<n>.eml` there, as it came (the
 dot-stuffing undone).
 
+It is as strict as the relays that refuse mail: a message without a well-formed Date or Message-ID,
+or with a line break other than CR LF in it or in a decoded text part, is answered with 550, not
+stored, and its faults are logged on a line that starts with "refused:".
+
 A file `smtp.fault` in the folder makes it faulty, by one word:
   refuse    the greeting is 554, and the connection ends
   reject    a message is answered with 451 and not stored
 """
 
+import email
+import email.policy
 import fcntl
+import re
 import sys
 from pathlib import Path
 
 LOG = "smtp.log"
 MAX_LINE = 4096
 MAX_MESSAGE = 16 << 20
+BARE_LINE_BREAK = re.compile(rb"\r(?!\n)|(?<!\r)\n")
+# The date-time of Internet mail, without the obsolete forms.
+MAIL_DATE = re.compile(r"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), )?\d{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                       r"\d{4} \d\d:\d\d(:\d\d)? [+-]\d{4}")
 
 
 def log(folder: Path, line):
@@ -38,6 +49,25 @@ def store(folder: Path, message: bytes):
 def fault(folder: Path):
     path = folder / "smtp.fault"
     return path.read_text().strip() if path.exists() else ""
+
+
+def faults_of(message: bytes):
+    """What a strict receiver holds against the message."""
+    faults = []
+    if BARE_LINE_BREAK.search(message):
+        faults.append("a bare CR or LF")
+    parsed = email.message_from_bytes(message, policy=email.policy.default)
+    raw = {name.lower(): value.strip() for name, value in parsed.raw_items()}
+    for name in ("Date", "Message-ID"):
+        header = parsed[name]
+        if header is None:
+            faults.append(f"no {name}")
+        elif header.defects or (name == "Date" and not MAIL_DATE.fullmatch(raw["date"])):
+            faults.append(f"a malformed {name}")
+    for part in parsed.walk():
+        if part.get_content_type() == "text/plain" and BARE_LINE_BREAK.search(part.get_payload(decode=True) or b""):
+            faults.append("a bare CR or LF in its text")
+    return faults
 
 
 def read_data(source):
@@ -86,8 +116,12 @@ def serve(folder: Path, source, sink):
             message = read_data(source)
             if message is None:
                 return
+            faults = faults_of(message)
             if fault(folder) == "reject":
                 say("451 not now")
+            elif faults:
+                log(folder, "refused: " + ", ".join(faults))
+                say("550 " + ", ".join(faults))
             else:
                 store(folder, message)
                 say("250 stored")

@@ -1,6 +1,7 @@
 """The support-request form under QEMU: its layouts, the contact details that it keeps, and the mail
 that reaches our SMTP server, read back with Python's own email module."""
 
+import datetime
 import email
 import email.policy
 import re
@@ -196,9 +197,31 @@ class SupportRequestTest(MachineTest):
             self.attach(pc)
             pc.press("tab", "tab")  # Delete, the issue button
         self.describe(pc)
+        submitted = datetime.datetime.now(datetime.timezone.utc)
         self.submit(pc)
-        pc.wait_until(lambda: self.mails(), "the mail", timeout=180)
-        return email.message_from_bytes(self.mails()[0].read_bytes(), policy=email.policy.default)
+        pc.wait_until(lambda: self.mails() or self.refusals(), "the mail", timeout=180)
+        arrived = datetime.datetime.now(datetime.timezone.utc)
+        # Our relay refuses what a strict one would: no Date or Message-ID, a bare LF.
+        self.assertEqual(self.refusals(), [])
+        message = email.message_from_bytes(self.mails()[0].read_bytes(), policy=email.policy.strict)
+        self.assert_sent_between(message, submitted, arrived)
+        return message
+
+    def refusals(self):
+        log = self.mailbox / "smtp.log"
+        return [line for line in log.read_text("latin-1").splitlines()
+                if line.startswith("refused:")] if log.exists() else []
+
+    def assert_sent_between(self, message, submitted, arrived):
+        """The Date is the clock's at the send, and the Message-ID tells nothing of the sender."""
+        sent = message["Date"].datetime
+        # The virtual PC's clock keeps UTC, and its firmware knows no zone.
+        self.assertEqual(sent.utcoffset(), datetime.timedelta(0))
+        slack = datetime.timedelta(seconds=5)
+        self.assertTrue(submitted - slack <= sent <= arrived + slack, (submitted, sent, arrived))
+        identity = message["Message-ID"].lower()
+        self.assertFalse([value for value in (*CONTACT.values(), "example.org")
+                          if value.lower() in identity], identity)
 
     def test_a_submitted_request_arrives_whole_with_its_attachment(self):
         attachment = bytes((index * 7919) % 251 for index in range(3_000_000))

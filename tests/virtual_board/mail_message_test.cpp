@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace parlen::virtual_board {
 namespace {
 
@@ -30,6 +32,52 @@ TEST(MailMessageTest, OnlyPlainAddressesAndHeaders) {
   }
   EXPECT_TRUE(IsPlainHeaderText("$Z-990$ Fan stops"));
   EXPECT_FALSE(IsPlainHeaderText("Fan\r\nBcc: x@y"));
+}
+
+EFI_TIME Time(uint16_t year, uint8_t month, uint8_t day, int16_t zone, uint8_t daylight = 0) {
+  return {year, month, day, 18, 5, 9, 0, 0, zone, daylight, 0};
+}
+
+TEST(MailMessageTest, DateInTheClocksZone) {
+  const std::pair<EFI_TIME, std::string_view> cases[] = {
+      {Time(2026, 12, 29, EFI_UNSPECIFIED_TIMEZONE), "Tue, 29 Dec 2026 18:05:09 +0000"},
+      {Time(2000, 2, 29, 60), "Tue, 29 Feb 2000 18:05:09 +0100"},
+      {Time(1999, 1, 1, -330), "Fri, 1 Jan 1999 18:05:09 -0530"},
+      // In summer time the clock stands an hour further from UTC than its zone.
+      {Time(2026, 7, 5, 60, 0x03), "Sun, 5 Jul 2026 18:05:09 +0200"},
+      {Time(2026, 7, 5, -300, 0x03), "Sun, 5 Jul 2026 18:05:09 -0400"},
+      {Time(2026, 7, 5, 2000), "Sun, 5 Jul 2026 18:05:09 +0000"},
+  };
+  for (const auto& [time, text] : cases) EXPECT_EQ(MailDate(time), text);
+}
+
+TEST(MailMessageTest, MessageIdIsADotAtomPair) {
+  const EFI_TIME now = Time(2026, 12, 29, EFI_UNSPECIFIED_TIMEZONE);
+  const std::string first = MailMessageId(now, 7, 0x1F3A92C40D, "parlen.example");
+  EXPECT_EQ(first, "<20261229180509.7.1F3A92C40D@parlen.example>");
+  // The dot-atoms of the mail standard on both sides of the '@'.
+  const std::regex dot_atom(
+      R"(<[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"
+      R"(@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*>)");
+  EXPECT_TRUE(std::regex_match(first, dot_atom)) << first;
+}
+
+TEST(MailMessageTest, TheTextPartHasCrLfThroughout) {
+  const std::string message = ComposeMailMessage({"a@b.c",
+                                                  "s@p.example",
+                                                  "$M$ s",
+                                                  "Name:x\nText:a\r\nb\rc\n\nend\n",
+                                                  {},
+                                                  "Tue, 29 Dec 2026 18:05:09 +0000",
+                                                  "<1.2@p.example>"});
+  EXPECT_TRUE(
+      message.starts_with("Date: Tue, 29 Dec 2026 18:05:09 +0000\r\n"
+                          "Message-ID: <1.2@p.example>\r\nFrom: <a@b.c>\r\n"))
+      << message;
+  EXPECT_NE(message.find("base64\r\n\r\n" +
+                         Base64(Bytes("Name:x\r\nText:a\r\nb\r\nc\r\n\r\nend\r\n")) + "\r\n--"),
+            std::string::npos)
+      << message;
 }
 
 TEST(MailMessageTest, NoLineOfTheMessageStartsWithADot) {

@@ -118,6 +118,66 @@ TEST_F(FanCurveScreenTest, ThePointerDragsAPointToAnAllowedValue) {
   EXPECT_TRUE(Shows(u"Pwm  20％"));
 }
 
+// The units stand at the frame's corners, "％" centred over its left edge and "°C" right of it,
+// centred on its bottom edge; the PWM labels hang from their lines, "0" under the frame.
+TEST_F(FanCurveScreenTest, TheAxisLabelsStandAtTheFramesEdges) {
+  const struct {
+    host::Resolution mode;
+    Rect frame;  // The frame's box: the plot and its margin.
+  } sizes[] = {{{1024, 768}, {257, 260, 504, 304}}, {{1920, 1080}, {447, 360, 904, 404}}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(size.mode.width);
+    machine_.options().modes = {size.mode};
+    OpenFanScreen();
+    Snapshot("fan-axes-" + std::to_string(size.mode.width));
+    const Rect frame = size.frame;
+    const auto found = [&](std::u16string_view text) {
+      const auto places = FindText(machine_.display(), text);
+      return places.empty() ? Rect{} : places.front();
+    };
+    const Rect percent = found(u"％");
+    EXPECT_LE(std::abs(percent.x + percent.width / 2 - frame.x), 2);
+    EXPECT_LT(percent.bottom(), frame.y);
+    const Rect celsius = found(u"°C");
+    EXPECT_GT(celsius.x, frame.right());
+    EXPECT_LT(celsius.y, frame.bottom());
+    EXPECT_GT(celsius.bottom(), frame.bottom());
+    EXPECT_GE(found(u"100").y, frame.y);
+    const auto zeros = FindText(machine_.display(), u"0");  // Also the zeros of 50 and 100.
+    ASSERT_FALSE(zeros.empty());
+    int lowest = 0;
+    for (const Rect& zero : zeros) {
+      if (zero.x < frame.x) lowest = std::max(lowest, zero.y);
+    }
+    EXPECT_GE(lowest, frame.bottom());
+    machine_.PowerOff();
+  }
+}
+
+// P1 low at the left edge: its card, which goes right of the marker and above it, then stands
+// above P2's marker instead of covering it.
+TEST_F(FanCurveScreenTest, TheCardOfAMovedPointLeavesTheLaterMarkersInSight) {
+  Setup setup = virtual_board::DefaultSetup();
+  setup.chassis_fan_1 = {0, 0, {10, 30, 60, 70, 80}, {20, 25, 60, 80}};
+  machine_.variables().Set(kSetupVariableName, kSetupVariableGuid, BytesOf(setup));
+  OpenFanScreen();
+  const auto p2 = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = 484; y < 492; ++y) {
+      for (int x = 405; x < 413; ++x) pixels.push_back(machine_.display().Pixel(x, y));
+    }
+    return pixels;
+  };
+  // Chassis Fan 1, its modes, the monitors, the points (P3), left to P1.
+  Keys({keys::kDown, keys::kDown, keys::kEnter, keys::kRight, keys::kDown, keys::kDown, keys::kLeft,
+        keys::kLeft});
+  const auto highlighted = p2();
+  machine_.Press(keys::kEnter);
+  Snapshot("fan-moving-p1-1024");
+  EXPECT_TRUE(Shows(u"Temp 10°C"));
+  EXPECT_TRUE(p2() == highlighted);
+}
+
 // Stored bytes that no screen wrote, other canvas sizes, and whatever the user does: the screen
 // neither crashes nor hangs, and leaves when asked.
 TEST_F(FanCurveScreenTest, ASetupFullOfOnesAndRandomInputAtOtherSizesRunClean) {

@@ -178,52 +178,55 @@ EFI_STATUS FanCurveScreen::BuildStaticParts() {
   return EFI_SUCCESS;
 }
 
+// The PWM labels hang from their lines left of the frame, with "％" centred over its left edge;
+// the temperature labels stand centred under their lines, with "°C" right of the frame, centred on
+// its bottom edge and clear of "100". One layer holds both axes.
 void FanCurveScreen::BuildAxes() {
-  const Rect area{layout_.graph.x, layout_.graph.y - layout_.axis_font.height - 6,
-                  layout_.y_label_width + layout_.plot_margin * 2 + layout_.plot.width +
-                      layout_.axis_font.width * 3,
-                  layout_.plot.height + layout_.x_label_height + layout_.axis_font.height + 8};
+  const FontSize font = layout_.axis_font;
+  const auto render = [&](EFI_STRING_ID id) {
+    return RenderTextToImage(GetOwnString(id), font, kAxisText);
+  };
+  struct Label {
+    TextImage text;
+    Point at;  // In the layer.
+  };
+  std::vector<Label> labels;
+  TextImage percent = render(strings::kFanPercentSign);
+  const int margin = layout_.plot_margin;
+  const Size plot = layout_.plot;
+  const int left = layout_.y_label_width;      // The frame's left edge.
+  const int top = percent.image.height() + 6;  // The frame's top edge.
+  const int bottom = top + plot.height + 2 * margin;
+  const Point percent_at{left - percent.image.width() / 2, 0};
+  labels.push_back({std::move(percent), percent_at});
+  const int pwm_x = left - GetTextWidth(GetOwnString(strings::kFanAxis100Percent), font) - 6;
+  labels.push_back({render(strings::kFanAxis100Percent), {pwm_x, top + margin - 2}});
+  labels.push_back({render(strings::kFanAxis50Percent), {pwm_x, top + margin + plot.height / 2}});
+  labels.push_back({render(strings::kFanAxis0Percent), {pwm_x, bottom + 6}});
+  const EFI_STRING_ID degrees[] = {strings::kFanAxis25Degrees, strings::kFanAxis50Degrees,
+                                   strings::kFanAxis75Degrees, strings::kFanAxis100Degrees};
+  for (int quarter = 1; quarter <= 4; ++quarter) {
+    TextImage text = render(degrees[quarter - 1]);
+    const int x = left + margin + plot.width / 4 * quarter - text.image.width() / 2;
+    labels.push_back({std::move(text), {x, bottom + margin + 6}});
+  }
+  TextImage celsius = render(strings::kFanCelsiusSign);
+  const int hundred_end = labels.back().at.x + labels.back().text.image.width();
+  const Point celsius_at{
+      std::max(left + 2 * margin + plot.width + 10, hundred_end + font.width / 4),
+      bottom - celsius.image.height() / 2};
+  labels.push_back({std::move(celsius), celsius_at});
+
+  Size size;
+  for (const Label& label : labels) {
+    size.width = std::max(size.width, label.at.x + label.text.image.width());
+    size.height = std::max(size.height, label.at.y + label.text.image.height());
+  }
+  const Rect area = Rect::At({layout_.graph.x, layout_.graph.y - top}, size);
   axes_.image = BodyUnder(area);
   axes_.position = area.origin();
   axes_.blend.key_transparent = false;
-  const Surface surface = axes_.image;
-  const FontSize font = layout_.axis_font;
-  const auto percent = GetOwnString(strings::kFanPercentSign);
-  const auto celsius = GetOwnString(strings::kFanCelsiusSign);
-  const int top = layout_.graph.y - area.y + layout_.plot_margin;  // Of the plot, in the layer.
-  const int right_edge = layout_.y_label_width - 6;
-  BlendText(surface, {right_edge - GetTextWidth(percent, font), 0}, percent, font, kAxisText);
-  const struct {
-    EFI_STRING_ID text;
-    int pwm;
-  } pwm_labels[] = {{strings::kFanAxis100Percent, 100},
-                    {strings::kFanAxis50Percent, 50},
-                    {strings::kFanAxis0Percent, 0}};
-  const int sy = graph_.scale().y;
-  for (const auto& label : pwm_labels) {
-    const auto text = GetOwnString(label.text);
-    const int y = top + layout_.plot.height - label.pwm * sy - font.height / 2;
-    BlendText(surface, {right_edge - GetTextWidth(text, font), y}, text, font, kAxisText);
-  }
-  const int x0 = layout_.y_label_width + layout_.plot_margin;
-  const int label_y = top + layout_.plot.height + layout_.plot_margin + 8;
-  const struct {
-    EFI_STRING_ID text;
-    int degrees;
-  } degree_labels[] = {{strings::kFanAxis25Degrees, 25},
-                       {strings::kFanAxis50Degrees, 50},
-                       {strings::kFanAxis75Degrees, 75},
-                       {strings::kFanAxis100Degrees, 100}};
-  int last_end = 0;
-  for (const auto& label : degree_labels) {
-    const auto text = GetOwnString(label.text);
-    const int x = x0 + label.degrees * graph_.scale().x - GetTextWidth(text, font) / 2;
-    BlendText(surface, {x, label_y}, text, font, kAxisText);
-    last_end = x + GetTextWidth(text, font);
-  }
-  // After "100", which is wider than the room before the unit in the large layout.
-  const int unit_x = std::max(x0 + layout_.plot.width + 10, last_end + 2);
-  BlendText(surface, {unit_x, label_y}, celsius, font, kAxisText);
+  for (const Label& label : labels) BlendRectToBuffer(axes_.image, label.at, label.text.image);
   AddLayer(axes_);
 }
 
@@ -561,6 +564,26 @@ void FanCurveScreen::DrawMarkers() {
   }
 }
 
+// The card of the moved point follows its marker: below and right of it, else above and left of
+// it, else above and right of it, and then above the later markers that it would cover.
+Point FanCurveScreen::MovedCardPosition(int point) const {
+  const Rect marker = markers_[point]->rect();
+  const Rect graph = graph_layer_.rect();
+  Point at{marker.right() + 5, marker.bottom() + 5};
+  if (at.y + card_size_.height < graph.bottom()) return at;
+  at = {marker.x - card_size_.width - 2, marker.y - card_size_.height - 5};
+  if (at.x >= graph.x + 2) return at;
+  at.x = marker.right() + 5;
+  const auto covers = [&](const Rect& later) {
+    const auto within = [&](int row) { return row >= at.y && row < at.y + card_size_.height; };
+    return within(later.y) || within(later.bottom() - 1);
+  };
+  for (int later = point + 1; later < kPointCount && covers(markers_[later]->rect()); ++later) {
+    at.y = markers_[later]->rect().y - card_size_.height - 1;
+  }
+  return at;
+}
+
 void FanCurveScreen::DrawCards() {
   if (!customize()) {
     card_panel_.Unlink();
@@ -579,16 +602,7 @@ void FanCurveScreen::DrawCards() {
     Point at{card_panel_.position.x + 6 + i * (card_size_.width + 10),
              card_panel_.position.y + kCardLift};
     if (chosen) at.y -= kCardLift;
-    if (moving_point_ == i) {
-      // The card of the moved point follows its marker.
-      const Rect marker = markers_[i]->rect();
-      const Rect graph = graph_layer_.rect();
-      at = {marker.right() + 5, marker.bottom() + 5};
-      if (at.y + card_size_.height >= graph.bottom()) {
-        at = {marker.x - card_size_.width - 2, marker.y - card_size_.height - 5};
-        if (at.x < graph.x + 2) at.x = marker.right() + 5;
-      }
-    }
+    if (moving_point_ == i) at = MovedCardPosition(i);
     Image image = (chosen ? chosen_card_image_ : card_image_).Clone();
     if (chosen) FillRect(image, {4, 4, card_size_.width - 8, font.height + 4}, kPointColors[i]);
     const Color title_color = chosen && (i == 1 || i == 2) ? 0x5A5A5A : kWhiteText;

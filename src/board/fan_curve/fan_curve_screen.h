@@ -64,6 +64,7 @@ class FanCurveScreen final : public DialogWindow {
   void DrawCurve(const Polyline& curve, Color color);
   void DrawDragZones();
   void DrawMarkers();
+  Point MovedCardPosition(int point) const;
   void DrawCards();
   void DrawTabs();
   void DrawModes();

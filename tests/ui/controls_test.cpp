@@ -276,6 +276,28 @@ TEST_F(HelpMemoTest, LongTextScrollsWithinItsLines) {
   EXPECT_EQ(memo.first_visible_line(), 0);
 }
 
+// However few lines fit, a text with more gets a scroll bar, unless the box holds less than a line.
+TEST_F(HelpMemoTest, EveryTextTallerThanItsBoxScrolls) {
+  const int line = Screen().line_height();
+  const struct {
+    int height;
+    int lines;
+    bool scrolls;
+  } cases[] = {{19, 2, false}, {line, 2, true}, {2 * line, 3, true}, {3 * line, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    MemoControl box;
+    box.set_frame_type(FrameType::kHelp);
+    box.SetRect({706, 256, 288, c.height});
+    box.SetText(Lines(1, c.lines));
+    DrawHelpFrameBackground();
+    DrawAndCompose(box);
+    EXPECT_EQ(box.scroll_bar_shown(), c.scrolls);
+    EXPECT_EQ(box.MemoKeyScroll(KeyAction(keys::kDown)) == EFI_SUCCESS, c.scrolls);
+    EXPECT_EQ(box.first_visible_line(), c.scrolls ? 1 : 0);
+  }
+}
+
 TEST_F(HelpMemoTest, SpecialTexts) {
   const auto blank = Show(u"");
   const auto hello = Show(u"Hello");

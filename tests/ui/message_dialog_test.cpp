@@ -90,23 +90,51 @@ TEST_F(MessageDialogTest, ALongMessageScrollsWithinItsLines) {
   EXPECT_FALSE(dialog->done());
 }
 
-class LargeMessageDialogTest : public ToolkitTest {
- protected:
-  LargeMessageDialogTest() : ToolkitTest({.modes = {{1920, 1080}}}) {}
+struct DialogScreen {
+  host::Resolution resolution;
+  int button_step;  // From the first button's left edge to the second's.
 };
 
-// The faces of the large layout are twice as wide, and the two buttons still stand apart.
-TEST_F(LargeMessageDialogTest, TheButtonsStandApart) {
-  MessageDialog dialog({.title = u"Update", .message = Lines(20), .heading = u"BIOS 3.10"}, 3);
-  ASSERT_EQ(DrawAndCompose(dialog), EFI_SUCCESS);
-  EXPECT_TRUE(test::Shows(rig.display(), u"Yes"));
-  EXPECT_TRUE(test::Shows(rig.display(), u"No"));
-  const auto yes = test::FindText(rig.display(), u"Yes");
-  const auto no = test::FindText(rig.display(), u"No");
-  ASSERT_FALSE(yes.empty() || no.empty());
-  EXPECT_GT(no.back().x - yes.back().x, 180 + 90 - 40);
-  rig.Screenshot("message_dialog_large");
+class MessageDialogLayoutTest : public ToolkitTest,
+                                public testing::WithParamInterface<DialogScreen> {
+ protected:
+  MessageDialogLayoutTest() : ToolkitTest({.modes = {GetParam().resolution}}) {}
+};
+
+// A pair of buttons stands centred below the body, and the heading's two rules across it; a single
+// button stands in the middle.
+TEST_P(MessageDialogLayoutTest, ButtonsAndRulesStandInPlace) {
+  const std::string name = "message_dialog_" + std::to_string(GetParam().resolution.width);
+  const auto centre = [&](std::u16string_view label) {
+    const std::vector<Rect> found = test::FindText(rig.display(), label);
+    return found.empty() ? -1 : found.back().x + found.back().width / 2;
+  };
+  {
+    MessageDialog dialog({.title = u"Update", .message = Lines(20), .heading = u"BIOS 3.10"}, 3);
+    ASSERT_EQ(DrawAndCompose(dialog), EFI_SUCCESS);
+    rig.Screenshot(name);
+    const int yes = centre(u"Yes");
+    const int no = centre(u"No");
+    const Rect box = dialog.rect();
+    EXPECT_NEAR(no - yes, GetParam().button_step, 2);
+    EXPECT_NEAR((yes + no) / 2, box.x + box.width / 2, 2);
+
+    const LayoutMetrics& layout = Layout();
+    const int inset = IsLargeCanvas(Screen().canvas) ? 20 : 10;
+    const Point body{box.x + inset + layout.popup_panel_left,
+                     box.y + inset + layout.popup_title_bar_height + layout.popup_panel_top};
+    EXPECT_EQ(rig.BoundsOf(0xB4B4B4), (Rect{body.x + 18, body.y + 49, 445, 6}));
+  }
+  MessageDialog ok({.title = u"Update", .message = u"The update is done."}, 1);
+  ASSERT_EQ(DrawAndCompose(ok), EFI_SUCCESS);
+  rig.Screenshot(name + "_ok");
+  EXPECT_NEAR(centre(u"Ok"), ok.rect().x + ok.rect().width / 2, 1);
 }
+
+// The large layout's faces are wider than the small pair's step, and still stand apart.
+INSTANTIATE_TEST_SUITE_P(Sizes, MessageDialogLayoutTest,
+                         testing::Values(DialogScreen{{1024, 768}, 172},
+                                         DialogScreen{{1920, 1080}, 180 + 86}));
 
 }  // namespace
 }  // namespace parlen

@@ -14,7 +14,7 @@ namespace parlen {
 namespace {
 
 constexpr int kPictureDrop = 19;
-constexpr int kMinScrollingLines = 4;  // A shorter scroll bar would be all arrows.
+constexpr int kOneLineHeight = 19;  // A box no taller than a line never scrolls.
 constexpr std::u16string_view kSeparatorText = u"STR_LINE";
 
 }  // namespace
@@ -52,7 +52,7 @@ int MemoControl::CountLines(std::u16string_view text, int width) const {
 int MemoControl::VisibleLines() const { return std::max(rect().height / Font().line_height(), 1); }
 
 bool MemoControl::scroll_bar_shown() const {
-  return std::ssize(lines_) > VisibleLines() && VisibleLines() >= kMinScrollingLines;
+  return rect().height > kOneLineHeight && std::ssize(lines_) > VisibleLines();
 }
 
 int MemoControl::GetMemoHeight(int width) const {

@@ -28,7 +28,11 @@ constexpr int kHeadedTextTop = 107;
 constexpr int kHeadedTextBottom = 13;
 constexpr Point kItemsLabel{22, 70};
 constexpr Point kRule{18, 49};
+constexpr Size kRuleSize{445, 2};
 constexpr int kRuleGap = 4;
+// Two buttons stand in a row this wide, the second this far right of the first.
+constexpr int kPairWidth = 258;
+constexpr int kPairStep = 172;
 constexpr int kTicksPerRedraw = 10;
 
 int BodyInset() { return IsLargeCanvas(Screen().canvas) ? 20 : 10; }
@@ -94,9 +98,8 @@ void MessageDialog::BuildBody(const MessageDialogText& text) {
     const int heading_width = GetTextWidth(text.heading, kDialogFont);
     BlendText(body_.image, {(picture.width - heading_width) / 2, kHeadingTop}, text.heading);
     BlendText(body_.image, kItemsLabel, GetOwnString(strings::kUpdateItems));
-    const int rule_width = picture.width - 2 * kRule.x;
-    FillRect(body_.image, {kRule.x, kRule.y, rule_width, 2}, kRuleColor);
-    FillRect(body_.image, {kRule.x, kRule.y + kRuleGap, rule_width, 2}, kRuleColor);
+    FillRect(body_.image, Rect::At(kRule, kRuleSize), kRuleColor);
+    FillRect(body_.image, Rect::At({kRule.x, kRule.y + kRuleGap}, kRuleSize), kRuleColor);
     message.y = body_.position.y + kHeadedTextTop;
     message.height = picture.height - kHeadedTextTop - kHeadedTextBottom;
   }
@@ -122,8 +125,8 @@ void MessageDialog::AddButton(std::unique_ptr<Button>& button, EFI_STRING_ID lab
   });
 }
 
-// Centred below the body, spaced by their real width: the faces of the large layout are twice as
-// wide as those of the small one.
+// Centred below the body. The large layout's faces are wider than the pair's step: there they keep
+// the small row's last third between them.
 void MessageDialog::PlaceButtons() {
   if (!first_) return;
   const int width = first_->rect().width;
@@ -133,10 +136,15 @@ void MessageDialog::PlaceButtons() {
     first_->SetPosition({rect().x + (rect().width - width) / 2, y});
     return;
   }
-  const int gap = width / 2;
-  const int left = rect().x + (rect().width - 2 * width - gap) / 2;
+  int step = kPairStep;
+  int row = kPairWidth;
+  if (width >= kPairStep) {
+    step = width + kPairWidth - kPairStep;
+    row = step + width;
+  }
+  const int left = rect().x + (rect().width - row) / 2;
   first_->SetPosition({left, y});
-  second_->SetPosition({left + width + gap, y});
+  second_->SetPosition({left + step, y});
 }
 
 EFI_STATUS MessageDialog::Draw() {

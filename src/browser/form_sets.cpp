@@ -167,8 +167,7 @@ void ApplyChange(const PackageChange& change) {
     RemoveFormSetPages(change.handle);
   }
   ResolveCrossReferences();
-  if (!BootFlowPageList().empty())
-    ApplyPageVisibilityRows();  // Both may have given a tab a parent.
+  if (!TabOrderTable().empty()) ApplyPageVisibilityRows();  // Both may have given a tab a parent.
   PublishDynamicPageCount();
   RefreshFormSetPages(change.handle, old_variable_count);
 }

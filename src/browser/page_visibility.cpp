@@ -1,6 +1,7 @@
 #include "browser/page_visibility.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "boot/flow_state.h"
 #include "browser/setup_tables.h"
@@ -16,31 +17,36 @@ constexpr PageKey MainForm(uint16_t form_id) { return {setup_layout::kFormSetGui
 constexpr PageKey kPagesWithoutTab[] = {MainForm(10002), MainForm(10007), MainForm(10009)};
 constexpr PageKey kRootPageRows[] = {MainForm(setup_layout::kRootForm)};
 
-constexpr PageKey kNormalTabs[] = {
-    MainForm(setup_layout::kMainForm),     MainForm(setup_layout::kPerformanceForm),
-    MainForm(setup_layout::kAdvancedForm), MainForm(setup_layout::kToolsForm),
-    MainForm(setup_layout::kMonitorForm),  MainForm(setup_layout::kSecurityForm),
-    MainForm(setup_layout::kBootForm),     MainForm(setup_layout::kExitForm),
+constexpr TabOrderRow MainTab(uint16_t form_id) {
+  return {setup_layout::kFormSetGuid, form_id, nullptr};
+}
+
+constexpr TabOrderRow kNormalTabs[] = {
+    MainTab(setup_layout::kMainForm),     MainTab(setup_layout::kPerformanceForm),
+    MainTab(setup_layout::kAdvancedForm), MainTab(setup_layout::kToolsForm),
+    MainTab(setup_layout::kMonitorForm),  MainTab(setup_layout::kSecurityForm),
+    MainTab(setup_layout::kBootForm),     MainTab(setup_layout::kExitForm),
 };
 
 struct FlowTabs {
   BootFlow flow;
-  std::span<const PageKey> tabs;
+  std::span<const TabOrderRow> tabs;
 };
 // The first group also serves every flow that has none of its own.
 constexpr FlowTabs kTabsByFlow[] = {{BootFlow::kNormal, kNormalTabs}};
 
 struct ChosenTabs {
-  std::span<const PageKey> tabs;
+  std::vector<TabOrderRow> tabs;
 };
 
-bool IsListed(std::span<const PageKey> rows, const PageInfo& page) {
-  return std::any_of(rows.begin(), rows.end(), [&](const PageKey& row) {
+template <typename Row>
+bool IsListed(std::span<const Row> rows, const PageInfo& page) {
+  return std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
     return row.form_id == page.form_id && row.form_set == GetPageId(page).form_set;
   });
 }
 
-std::span<const PageKey> TabsFor(BootFlow flow) {
+std::span<const TabOrderRow> TabsFor(BootFlow flow) {
   for (const FlowTabs& group : kTabsByFlow) {
     if (group.flow == flow) return group.tabs;
   }
@@ -51,17 +57,21 @@ std::span<const PageKey> TabsFor(BootFlow flow) {
 
 void ApplyPageVisibilityRows() {
   for (PageRecord& page : Tables().pages) {
-    if (IsListed(kNormalTabs, page) || IsListed(kPagesWithoutTab, page)) {
+    if (IsListed<TabOrderRow>(kNormalTabs, page) || IsListed<PageKey>(kPagesWithoutTab, page)) {
       page.parent = kMainPage;
     }
-    if (IsListed(kRootPageRows, page)) {
+    if (IsListed<PageKey>(kRootPageRows, page)) {
       page.dynamic = false;
       page.hidden = true;
     }
   }
-  if (BootFlowPageList().empty()) State<ChosenTabs>().tabs = TabsFor(ReadBootFlowVariable());
+  if (TabOrderTable().empty()) SetTabOrderTable(TabsFor(ReadBootFlowVariable()));
 }
 
-std::span<const PageKey> BootFlowPageList() { return State<ChosenTabs>().tabs; }
+std::span<const TabOrderRow> TabOrderTable() { return State<ChosenTabs>().tabs; }
+
+void SetTabOrderTable(std::span<const TabOrderRow> rows) {
+  State<ChosenTabs>().tabs.assign(rows.begin(), rows.end());
+}
 
 }  // namespace parlen

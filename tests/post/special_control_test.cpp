@@ -148,8 +148,8 @@ TEST_F(SpecialControlTest, ExpandedOverridesNameAndBootEachLegacyDeviceOnItsOwn)
 TEST_F(SpecialControlTest, EveryTabIsATopLevelPageOnceSetupHasStarted) {
   InSetup([&] {
     ApplyPageVisibilityRows();
-    EXPECT_EQ(BootFlowPageList().size(), 8u);
-    for (const PageKey& tab : BootFlowPageList()) {
+    EXPECT_EQ(TabOrderTable().size(), 8u);
+    for (const TabOrderRow& tab : TabOrderTable()) {
       EXPECT_EQ(GetPageRecord(FindPageByFormSet(tab.form_set, tab.form_id).value())->parent,
                 kMainPage);
     }

@@ -5,7 +5,9 @@
 #include <set>
 
 #include "browser/form_browser.h"
+#include "browser/page_visibility.h"
 #include "browser/setup_session.h"
+#include "browser/setup_tables.h"
 #include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "platform/print.h"
@@ -52,10 +54,23 @@ class PageTest : public SetupMachine {
       return call.action == EFI_BROWSER_ACTION_CHANGING ? act() : EFI_UNSUPPORTED;
     };
   }
+  // Before the power-on: another form set under the main one's GUID, whose Main form shows "Copy".
+  // Power off before the test ends, while its driver is there.
+  void AddMainFormSetCopy() {
+    machine_.AddDriver([this](host::Core&) {
+      copy_ = std::make_unique<TestFormDriver>(kMainFormSet);
+      text_.Publish(FormSet(kMainFormSet, text_(u"Copy"), 0,
+                            Form(setup_layout::kMainForm, text_(u"Main"), Text(text_(u"Copy")))),
+                    copy_->handle());
+    });
+  }
   void ExpectRowsInView(int first, int last) {
     EXPECT_TRUE(Shows(RowName(first)) && Shows(RowName(last))) << first << " to " << last;
     EXPECT_FALSE(Shows(RowName(first - 1)) || Shows(RowName(last + 1))) << first << " to " << last;
   }
+
+  static constexpr EFI_GUID kMainFormSet = Guid("7B59104A-C00D-4158-87FF-F04D6396A915");
+  std::unique_ptr<TestFormDriver> copy_;
 };
 
 TEST_F(PageTest, KeysScrollSixteenRowsAndNeverWrap) {
@@ -302,14 +317,7 @@ TEST_F(PageTest, DefaultsAndDiscardCloseAnOpenList) {
 
 // Another form set under the main one's GUID adds a ninth tab, to the row of the first.
 TEST_F(PageTest, EightTabsAreShownAroundTheCurrentOneAndKeepTheIconsOfTheirRow) {
-  constexpr EFI_GUID kMainFormSet = Guid("7B59104A-C00D-4158-87FF-F04D6396A915");
-  std::unique_ptr<TestFormDriver> copy;
-  machine_.AddDriver([&](host::Core&) {
-    copy = std::make_unique<TestFormDriver>(kMainFormSet);
-    text_.Publish(FormSet(kMainFormSet, text_(u"Copy"), 0,
-                          Form(setup_layout::kMainForm, text_(u"Main"), Text(text_(u"Copy")))),
-                  copy->handle());
-  });
+  AddMainFormSetCopy();
   const auto first_tab = [this] {
     std::vector<uint32_t> pixels;
     for (int y = 65; y < 110; ++y) {
@@ -325,6 +333,33 @@ TEST_F(PageTest, EightTabsAreShownAroundTheCurrentOneAndKeepTheIconsOfTheirRow) 
   EXPECT_EQ(PageTitle(), u"Exit");
   EXPECT_EQ(test::FindText(machine_.display(), u"Main").size(), 1u);
   EXPECT_TRUE(first_tab() == main_tab);
+  machine_.PowerOff();  // Before the driver goes.
+}
+
+// A row of the tab order that names a handle gives the tab to that form set alone.
+TEST_F(PageTest, ATabOrderRowWithAHandleTakesOnlyThatFormSet) {
+  AddMainFormSetCopy();
+  EnterSetup();
+  for (const bool copy_tab : {true, false}) {
+    SCOPED_TRACE(copy_tab);
+    machine_.Run([&] {
+      EFI_HII_HANDLE board = nullptr;  // The main form set itself, which also has the Exit form.
+      for (const PageRecord& page : Tables().pages) {
+        if (page.form_id == setup_layout::kExitForm) board = page.handle;
+      }
+      const TabOrderRow rows[] = {
+          {kMainFormSet, setup_layout::kMainForm, copy_tab ? text_.handle() : board},
+          {kMainFormSet, setup_layout::kExitForm, nullptr},
+      };
+      SetTabOrderTable(rows);
+    });
+    GoToTab(u"Exit");
+    machine_.Press(keys::kRight);
+    EXPECT_EQ(PageTitle(), u"Main");
+    EXPECT_EQ(Shows(u"Copy"), copy_tab);
+    machine_.Press(keys::kRight);
+    EXPECT_EQ(PageTitle(), u"Exit");
+  }
   machine_.PowerOff();  // Before the driver goes.
 }
 

@@ -9,13 +9,17 @@
 namespace parlen {
 namespace {
 
+bool IsTabOf(const TabOrderRow& row, const PageInfo& page) {
+  return page.form_id == row.form_id && page.IsTopLevel() &&
+         (!row.handle || row.handle == page.handle) && GetPageId(page).form_set == row.form_set;
+}
+
 // Without a tab order every top-level page has a tab, in the order of the pages.
 void CollectPagesWithTabs(PageTabs& tabs) {
-  const std::span<const PageKey> order = BootFlowPageList();
+  const std::span<const TabOrderRow> order = TabOrderTable();
   for (size_t row = 0; row < order.size(); ++row) {
     for (const PageRecord& page : Tables().pages) {
-      if (page.form_id == order[row].form_id && page.IsTopLevel() &&
-          GetPageId(page).form_set == order[row].form_set) {
+      if (IsTabOf(order[row], page)) {
         tabs.pages.push_back(page.number);
         tabs.rows.push_back(row);
       }

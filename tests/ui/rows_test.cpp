@@ -5,6 +5,7 @@
 #include "platform/hii_strings.h"
 #include "tests/ui/question_test.h"
 #include "ui/controls/command_controls.h"
+#include "ui/controls/language_selector.h"
 #include "ui/controls/ordered_list_control.h"
 #include "ui/controls/password_control.h"
 #include "ui/controls/text_control.h"
@@ -75,6 +76,32 @@ TEST_F(RowsTest, AResetButtonIsSeenAndResetsItsOwnPage) {
   EXPECT_TRUE(Press({kEnter}));
   EXPECT_EQ(GetQuestionNumber(*FindQuestion(page, 1)), 7u);
   EXPECT_EQ(GetQuestionNumber(*FindQuestion(page, 2)), 50u);
+}
+
+// A stored value that is no option gives way to the default's option, else to the option with the
+// smallest value, or for the language to the first one.
+TEST_F(RowsTest, AValueThatIsNoOptionIsReplacedByTheDefaultOrByAFallback) {
+  const struct {
+    bool language;
+    std::optional<uint64_t> standard_default;
+    uint8_t value;
+    std::u16string_view shown;
+  } cases[] = {
+      {false, std::nullopt, 2, u"English"},
+      {false, 7, 7, u"Suomi"},
+      {true, std::nullopt, 5, u"Deutsch"},
+      {true, 7, 7, u"Suomi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    ifr::Ifr options = {ifr::Option(text(u"Deutsch"), 5), ifr::Option(text(u"English"), 2),
+                        ifr::Option(text(u"Suomi"), 7)};
+    if (c.standard_default) options += ifr::Default(*c.standard_default);
+    const ifr::Ifr question = ifr::OneOf(Ask(), options);
+    c.language ? Open<LanguageSelector>(question) : Open<OptionControl>(question);
+    EXPECT_TRUE(Shows(c.shown));
+    EXPECT_EQ(Value(), Bytes{c.value});
+  }
 }
 
 class OrderedListTest : public QuestionTest {

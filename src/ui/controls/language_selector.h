@@ -19,6 +19,8 @@ class LanguageSelector final : public OptionControl {
 
  private:
   void OnOptionListClosed(std::optional<size_t> id) override;
+  // The first language: the languages' values say nothing of an order.
+  size_t OptionWithoutDefault(std::span<const QuestionOption>) const override { return 0; }
   ListGeometry PlaceList(std::u16string_view title, const ListModel& rows) const;
 
   Button button_;

@@ -20,35 +20,19 @@ ByteView BytesOfOption(const QuestionOption& option, size_t width) {
   return BytesOf(option.value).first(std::min(width, sizeof option.value));
 }
 
-std::optional<size_t> FindOption(const Options& options, ByteView value) {
+std::optional<size_t> FindOption(std::span<const QuestionOption> options, ByteView value) {
   for (size_t index = 0; index < options.size(); ++index) {
     if (SameBytes(BytesOfOption(options[index], value.size()), value)) return index;
   }
   return std::nullopt;
 }
 
-// The standard default's option, else the one with the smallest value.
-size_t FallbackOption(const ControlInfo& question, const Options& options, size_t width) {
+std::optional<size_t> FindDefaultOption(const ControlInfo& question,
+                                        std::span<const QuestionOption> options, size_t width) {
   const ByteView defaults = GetDefaultVariable(DefaultSet::kStandard, question.variable);
   const size_t offset = GetQuestionOffset(question);
-  if (question.default_width != 0 && Holds(defaults, offset, width)) {
-    if (const auto found = FindOption(options, Slice(defaults, offset, width))) return *found;
-  }
-  const auto by_value = [](const auto& a, const auto& b) { return a.value < b.value; };
-  return std::min_element(options.begin(), options.end(), by_value) - options.begin();
-}
-
-// The option that the question's value stands for. A value that is none of them is replaced.
-std::optional<size_t> FindCurrentOption(const ControlInfo& question, const Options& options) {
-  if (options.empty()) return std::nullopt;
-  const size_t offset = GetQuestionOffset(question);
-  Bytes value(GetValueWidth(question.opcode));
-  if (Failed(GetVariableRegion(question.variable, offset, value))) return 0;
-  if (const auto found = FindOption(options, value)) return found;
-  if (IsOrderVariable(question.variable)) return 0;
-  const size_t fallback = FallbackOption(question, options, value.size());
-  SetVariableRegion(question.variable, offset, BytesOfOption(options[fallback], value.size()));
-  return fallback;
+  if (question.default_width == 0 || !Holds(defaults, offset, width)) return std::nullopt;
+  return FindOption(options, Slice(defaults, offset, width));
 }
 
 // The value that makes an entry of the boot or driver order change places with its neighbour.
@@ -65,9 +49,30 @@ std::optional<uint16_t> OrderNeighbour(const OptionList& options, ByteView bytes
 
 }  // namespace
 
+// A value that is none of the options is replaced by the standard default's option, else by the
+// one that stands for values of no option.
+std::optional<size_t> OptionControl::FindCurrentOption(
+    std::span<const QuestionOption> options) const {
+  if (options.empty()) return std::nullopt;
+  const size_t offset = GetQuestionOffset(info());
+  Bytes value(GetValueWidth(info().opcode));
+  if (Failed(GetVariableRegion(info().variable, offset, value))) return 0;
+  if (const auto found = FindOption(options, value)) return found;
+  if (IsOrderVariable(info().variable)) return 0;
+  const size_t fallback =
+      FindDefaultOption(info(), options, value.size()).value_or(OptionWithoutDefault(options));
+  SetVariableRegion(info().variable, offset, BytesOfOption(options[fallback], value.size()));
+  return fallback;
+}
+
+size_t OptionControl::OptionWithoutDefault(std::span<const QuestionOption> options) const {
+  const auto by_value = [](const auto& a, const auto& b) { return a.value < b.value; };
+  return std::min_element(options.begin(), options.end(), by_value) - options.begin();
+}
+
 std::u16string OptionControl::ValueText() {
   const auto [package, options] = GetQuestionOptions(info());
-  const std::optional<size_t> current = FindCurrentOption(info(), options);
+  const std::optional<size_t> current = FindCurrentOption(options);
   return current ? GetHiiString(package, options[*current].text) : u"";
 }
 
@@ -116,7 +121,7 @@ EFI_STATUS OptionControl::HandleOptionKey(UiAction code) {
 void OptionControl::Open() {
   Owned<SelectionList> list = MakeOwned<SelectionList>();
   if (Failed(list->Initialize(info()))) return;
-  list->Select(FindCurrentOption(info(), GetQuestionOptions(info()).options).value_or(0));
+  list->Select(FindCurrentOption(GetQuestionOptions(info()).options).value_or(0));
   ShowList(std::move(list));
 }
 
@@ -137,14 +142,14 @@ void OptionControl::ClosePopup() {
 void OptionControl::OnOptionListClosed(std::optional<size_t> id) {
   const Options options = GetQuestionOptions(info()).options;
   if (id && *id < options.size()) {
-    ApplyOption(options[*id].value, id != FindCurrentOption(info(), options));
+    ApplyOption(options[*id].value, id != FindCurrentOption(options));
   }
 }
 
 void OptionControl::StepOption(bool forward) {
   const auto [package, options] = GetQuestionOptions(info());
   const size_t count = options.size();
-  const size_t current = FindCurrentOption(info(), options).value_or(0);
+  const size_t current = FindCurrentOption(options).value_or(0);
   for (size_t distance = 1; distance < count; ++distance) {
     const QuestionOption& next =
         options[(current + (forward ? distance : count - distance)) % count];

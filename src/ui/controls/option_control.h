@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "browser/question.h"
 #include "ui/controls/row_control.h"
@@ -31,12 +32,17 @@ class OptionControl : public RowControl {
   // The list is gone by now. `id` is that of the accepted item; nothing for a cancel.
   virtual void OnOptionListClosed(std::optional<size_t> id);
 
+  // The option that takes the place of a value that is none of them when the standard default is
+  // none of them either: the one with the smallest value.
+  virtual size_t OptionWithoutDefault(std::span<const QuestionOption> options) const;
+
   // Opens a list that the caller has filled.
   void ShowList(Owned<SelectionList> list);
   // Null while the row is closed.
   SelectionList* list() const { return list_.get(); }
 
  private:
+  std::optional<size_t> FindCurrentOption(std::span<const QuestionOption> options) const;
   void DrawValueButton(std::u16string_view text, bool grayed);
   void StepOption(bool forward);
   void MoveOrderEntry(bool up);

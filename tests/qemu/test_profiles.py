@@ -5,6 +5,7 @@ import struct
 
 from tests.qemu import disks
 from tests.qemu.machine import MachineTest
+from tests.qemu.screen_text import shows_text
 from tests.qemu.setup_screen import (focus_tools_item, power_on_into_tab, PAGE, TOOLS, enter_setup,
                                      save_and_reset, shows_box, step)
 
@@ -25,6 +26,10 @@ PANE_BODY = (0xA6, 0xA6, 0xA6)
 LARGE_TOOLS_TAB = (845, 134)
 LARGE_FIRST_VOLUME = (1700, 175 + 20 + 50 + 11 + 19)
 ROW_BAR = (0x14, 0x77, 0x8A)
+# At both sizes: a column of the file list's rows, where they begin and how high they are. The inside
+# of the name box at 1024 x 768, the size whose font the screen reader knows.
+FILE_ROWS = {(1024, 768): (200, 228, 28), (1920, 1080): (400, 325, 39)}
+NAME_BOX = (142, 629, 670, 656)
 
 
 def open_tools_item(pc, name):
@@ -112,6 +117,38 @@ class ProfilesTest(MachineTest):
         step(pc, "enter")
         save_and_reset(pc)
         self.assertEqual(pc.nvram.get("Setup")[NUM_LOCK], profile_num_lock)
+
+    def test_a_press_on_a_row_chooses_it_and_enter_loads_it(self):
+        profile = foreign_profile(b"PARLEN-VB1")
+        files = {"A.BIN": profile, "B.BIN": profile, "SUB/C.BIN": profile}
+        files |= {f"P{number:02}.BIN": profile for number in range(14)}
+        for size, (x, top, height) in FILE_ROWS.items():
+            with self.subTest(size=size):
+                pc = self.machine(resolution=size)
+                pc.add_disk(files, usb=True, gpt=False)
+                whole = (0, 0, size[0], size[1] - 80)
+                power_on_into_tab(pc, TOOLS)
+                focus_tools_item(pc, "load profile from disk", region=whole)
+                step(pc, "enter", "enter", "enter", region=whole)
+                pc.screenshot(self.folder / f"long-list-{size[0]}.png")
+                # SUB, then A.BIN and B.BIN: Down chooses A.BIN, and the press B.BIN.
+                step(pc, "down", region=whole)
+                small = size == (1024, 768)
+                if small:
+                    self.assertTrue(shows_text(pc.wait_until_still(whole), NAME_BOX, "A.BIN"))
+                pc.click(x, top + 2 * height + height // 2)
+                screen = pc.wait_until_still(whole)
+                pc.screenshot(self.folder / f"pressed-{size[0]}.png")
+                self.assertFalse(shows_box(screen), "a press only chooses the row")
+                if small:
+                    self.assertTrue(shows_text(screen, NAME_BOX, "B.BIN"))
+                step(pc, "enter", region=whole)
+                self.assertTrue(shows_box(pc.wait_until_still(whole)), "Enter asks to load it")
+                step(pc, "esc", region=whole)
+                pc.click(x, top + height // 2)
+                step(pc, "enter", region=whole)
+                pc.screenshot(self.folder / f"short-list-{size[0]}.png")
+                pc.power_off()
 
     def test_an_nvram_slot_keeps_a_named_profile(self):
         pc = self.machine()

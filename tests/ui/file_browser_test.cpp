@@ -1,5 +1,7 @@
 #include "ui/dialogs/file_browser.h"
 
+#include <algorithm>
+
 #include "host/disk.h"
 #include "resources/file_guids.h"
 #include "tests/support/screen_text.h"
@@ -124,6 +126,69 @@ TEST_F(FileBrowserTest, LoadingListsMatchingFilesGoesIntoFoldersAndOpensTheSelec
   EXPECT_TRUE(Offer(browser, KeyAction(keys::kEnter)));
   EXPECT_TRUE(browser.done());
   EXPECT_EQ(loaded, 'o');
+}
+
+// A press on a row only chooses it: the name box shows the pressed name before anything is
+// loaded or overwritten, and Enter acts on it.
+TEST_F(FileBrowserTest, APressOnARowChoosesItAndEnterActsOnThePressedName) {
+  stick_.AddFile(u"\\A.BIN", {'A'});
+  stick_.AddFile(u"\\B.BIN", {'B'});
+  for (const BrowserMode mode : {BrowserMode::kLoad, BrowserMode::kSave}) {
+    const bool load = mode == BrowserMode::kLoad;
+    SCOPED_TRACE(load ? "load" : "save");
+    FileBrowserDialog browser(mode, u"*.BIN", Callbacks());
+    // Saving offers only the writable stick; loading offers both, and Down takes that one.
+    std::vector<host::Key> to_stick = {keys::kEnter};
+    if (load) to_stick.insert(to_stick.begin(), keys::kDown);
+    rig.keyboard().Script(to_stick);
+    DrawAndCompose(browser);
+    ActionRecord enter = KeyAction(keys::kEnter);
+    ASSERT_EQ(Dispatch(browser, enter), EFI_SUCCESS);
+    const std::vector<std::u16string> rows = Rows(browser.file_list());
+    const auto row_of = [&](std::u16string_view name) {
+      return static_cast<int>(std::find(rows.begin(), rows.end(), name) - rows.begin());
+    };
+    ASSERT_LT(row_of(u"B.BIN"), static_cast<int>(rows.size()));
+    const Rect first = browser.file_list().geometry().first_row;
+    const auto press = [&](std::u16string_view name) {
+      const Point at = Middle(first.Moved({0, row_of(name) * first.height}));
+      return Offer(browser, PointerAction(at, PointerEvent::kLeftClick));
+    };
+
+    loaded = 0;
+    for (size_t i = 0; i < rows.size() && browser.name() != u"A.BIN"; ++i) {
+      Offer(browser, KeyAction(keys::kDown));
+    }
+    ASSERT_EQ(browser.name(), u"A.BIN");
+    ASSERT_TRUE(press(u"B.BIN"));
+    EXPECT_FALSE(browser.done());
+    EXPECT_EQ(browser.name(), u"B.BIN");
+    EXPECT_EQ(browser.focus(), FileBrowserDialog::Focus::kFileList);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(stick_.FileContent(u"A.BIN"), Bytes{'A'});
+    // A name typed over it gives way to the row's name when the row is pressed again.
+    Offer(browser, KeyAction(keys::kTab));
+    Offer(browser, KeyAction(u'X'));
+    ASSERT_NE(browser.name(), u"B.BIN");
+    ASSERT_TRUE(press(u"B.BIN"));
+    EXPECT_EQ(browser.name(), u"B.BIN");
+    // A folder is chosen and not opened; its row leaves the name box as it was.
+    ASSERT_TRUE(press(u"SUB"));
+    EXPECT_EQ(Rows(browser.file_list()), rows);
+    EXPECT_EQ(browser.name(), u"B.BIN");
+    ASSERT_TRUE(press(u"B.BIN"));
+
+    if (load) {
+      EXPECT_TRUE(Offer(browser, KeyAction(keys::kEnter)));
+      EXPECT_EQ(loaded, 'B');
+    } else {
+      rig.keyboard().Script(kYes);
+      EXPECT_TRUE(Offer(browser, KeyAction(keys::kEnter)));
+      EXPECT_EQ(stick_.FileContent(u"B.BIN"), Bytes{'a'});
+      EXPECT_EQ(stick_.FileContent(u"A.BIN"), Bytes{'A'});
+    }
+    EXPECT_TRUE(browser.done());
+  }
 }
 
 TEST_F(FileBrowserTest, WithoutADiskItSaysSoAndEscapeLeaves) {

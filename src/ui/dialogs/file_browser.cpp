@@ -1,6 +1,7 @@
 #include "ui/dialogs/file_browser.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "graphics/box_styles.h"
 #include "graphics/image_files.h"
@@ -159,9 +160,7 @@ void FileBrowserDialog::Build() {
   BuildPane(description_pane_, description, 0x464646, strings::kFileDescriptionTitle);
   BuildList(files_, files, true);
   BuildList(description_, description, false);
-  files_.SetCallback([this](std::optional<size_t> id) {
-    if (id) OpenSelectedEntry(*id);
-  });
+  files_.SetCallback([this](std::optional<size_t> id) { accepted_ = id; });
   RefreshFileList();
   built_ = true;
 }
@@ -355,9 +354,10 @@ EFI_STATUS FileBrowserDialog::HandleKey(ActionRecord& action) {
         return EFI_SUCCESS;
       }
       if (!has_entries) return EFI_UNSUPPORTED;
-      const int before = files_.model().selected();
-      const EFI_STATUS status = files_.HandleAction(action);
-      if (status == EFI_SUCCESS && files_.model().selected() != before) OnSelectionChanged();
+      const EFI_STATUS status = OfferToFileList(action);
+      if (const std::optional<size_t> id = std::exchange(accepted_, std::nullopt)) {
+        OpenSelectedEntry(*id);
+      }
       return status;
     }
     case Focus::kNameBox:
@@ -399,13 +399,15 @@ EFI_STATUS FileBrowserDialog::HandlePointer(ActionRecord& action) {
       focus_ = Focus::kFileList;
       return EFI_UNSUPPORTED;
     }
-    const int before = files_.model().selected();
-    const EFI_STATUS status = files_.HandleAction(action);
+    const EFI_STATUS status = OfferToFileList(action);
+    // A press only chooses the row, and fills the name box: Enter or the action button acts on
+    // it, so that nothing is opened under a name that the press has not yet shown.
+    accepted_.reset();
     if (Failed(status)) {
       focus_ = Focus::kFileList;
-      return status;
+    } else if (code == UiAction::kPointerPress) {
+      MoveFocus(Focus::kFileList);
     }
-    if (files_.model().selected() != before) OnSelectionChanged();
     return status;
   }
   const Rect field = NameField();
@@ -419,6 +421,18 @@ EFI_STATUS FileBrowserDialog::HandlePointer(ActionRecord& action) {
     return EFI_SUCCESS;
   }
   return EFI_UNSUPPORTED;
+}
+
+// The selection change runs before anything that the list accepted is opened, and also when the
+// row taken is the one chosen already, so that the name box shows that row's name again.
+EFI_STATUS FileBrowserDialog::OfferToFileList(ActionRecord& action) {
+  const int before = files_.model().selected();
+  accepted_.reset();
+  const EFI_STATUS status = files_.HandleAction(action);
+  if (status == EFI_SUCCESS && (accepted_ || files_.model().selected() != before)) {
+    OnSelectionChanged();
+  }
+  return status;
 }
 
 void FileBrowserDialog::Tell(EFI_STRING_ID text) const {

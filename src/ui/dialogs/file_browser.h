@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,7 @@ class FileBrowserDialog final : public ControlBase {
   EFI_STATUS HandleKey(ActionRecord& action);
   EFI_STATUS HandleNameKey(ActionRecord& action);
   EFI_STATUS HandlePointer(ActionRecord& action);
+  EFI_STATUS OfferToFileList(ActionRecord& action);
   void MoveFocus(Focus focus);
   void SetNameFocus(bool focused);
 
@@ -119,6 +121,7 @@ class FileBrowserDialog final : public ControlBase {
   Layer files_pane_;
   Layer description_pane_;
   SelectionList files_;
+  std::optional<size_t> accepted_;  // The row that the file list took, until it is acted on.
   SelectionList description_;
   Button disk_button_;
   Button action_button_;

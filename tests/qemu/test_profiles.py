@@ -21,7 +21,6 @@ PANEL_COLOUR = (0xE1, 0xE1, 0xE1)
 SECOND_VOLUME = (900, 176 + 8 + 28 + 14)
 FILE_ROW_TEXT = (140, 188 + 32 + 8)
 ROW_HEIGHT = 28
-PANE_BODY = (0xA6, 0xA6, 0xA6)
 # At 1920 x 1080: the amber line under the Tools tab, and the first row of the volumes' panel.
 LARGE_TOOLS_TAB = (845, 134)
 LARGE_FIRST_VOLUME = (1700, 175 + 20 + 50 + 11 + 19)
@@ -45,9 +44,10 @@ def foreign_profile(model):
 
 
 def row_is_empty(screen, row):
-    """Whether a row of the file list shows only the pane's grey."""
+    """Whether a row of the file list shows no text: only the pane's greys, or the teal bar."""
     y = FILE_ROW_TEXT[1] + row * ROW_HEIGHT + 10
-    return all(screen.getpixel((x, y))[:3] in (PANE_BODY, (0x14, 0x77, 0x8A)) for x in range(120, 300))
+    pixels = (screen.getpixel((x, y))[:3] for x in range(120, 300))
+    return all(pixel == ROW_BAR or (len(set(pixel)) == 1 and pixel[0] > 0x80) for pixel in pixels)
 
 
 class ProfilesTest(MachineTest):

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/text/text_image.h"
 #include "host/disk.h"
 #include "resources/file_guids.h"
 #include "tests/support/screen_text.h"
@@ -69,6 +70,16 @@ class FileBrowserTest : public ToolkitTest {
 // Enter opens the disk popup, Enter takes its first disk, Tab leaves the list for the name box.
 const std::vector<host::Key> kToName = {keys::kEnter, keys::kEnter, keys::kTab};
 
+// Both sticks are offered for loading: Enter opens the disk popup, Down and Enter take the second,
+// whose root holds SUB and OLD.BIN.
+void OpenSecondStick(FileBrowserDialog& browser, UiRig& rig) {
+  rig.keyboard().Script({keys::kDown, keys::kEnter});
+  DrawAndCompose(browser);
+  ActionRecord enter = KeyAction(keys::kEnter);
+  ASSERT_EQ(Dispatch(browser, enter), EFI_SUCCESS);
+  DrawAndCompose(browser);
+}
+
 TEST_F(FileBrowserTest, SavingAsksBeforeReplacingAndAFailureKeepsTheOldFile) {
   const auto save = [&](const std::vector<host::Key>& answer) {
     FileBrowserDialog browser(BrowserMode::kSave, u"*.BIN", Callbacks());
@@ -100,15 +111,10 @@ TEST_F(FileBrowserTest, SavingAsksBeforeReplacingAndAFailureKeepsTheOldFile) {
 
 TEST_F(FileBrowserTest, LoadingListsMatchingFilesGoesIntoFoldersAndOpensTheSelection) {
   FileBrowserDialog browser(BrowserMode::kLoad, u"*.BIN", Callbacks());
-  // Both sticks are offered for loading: Down takes the second.
-  rig.keyboard().Script({keys::kDown, keys::kEnter});
-  DrawAndCompose(browser);
-  ActionRecord enter = KeyAction(keys::kEnter);
-  ASSERT_EQ(Dispatch(browser, enter), EFI_SUCCESS);
+  OpenSecondStick(browser, rig);
   EXPECT_EQ(Rows(browser.file_list()), (std::vector<std::u16string>{u"SUB", u"OLD.BIN"}));
   EXPECT_EQ(browser.focus(), FileBrowserDialog::Focus::kFileList);
   EXPECT_EQ(browser.name(), u"");
-  DrawAndCompose(browser);
   EXPECT_TRUE(test::Shows(rig.display(), u"OLD.BIN"));
   EXPECT_TRUE(test::Shows(rig.display(), u"File description"));
   rig.Screenshot("file_browser_load");
@@ -191,6 +197,43 @@ TEST_F(FileBrowserTest, APressOnARowChoosesItAndEnterActsOnThePressedName) {
   }
 }
 
+// Each pane has a shaded header, a body shaded from light to mid grey inside a dark outline and a
+// mid-grey inner border, and a footer bar shaded darker; the lists let the body show through.
+TEST_F(FileBrowserTest, ThePanesAreShadedInsideTwoBorders) {
+  FileBrowserDialog browser(BrowserMode::kLoad, u"*.BIN", Callbacks());
+  OpenSecondStick(browser, rig);
+  constexpr int kTop = 188, kHeader = 32, kBottom = 188 + 32 + 380 + 7 - 1;
+  for (const int left : {50, 694}) {
+    SCOPED_TRACE(left);
+    const auto at = [&](int x, int y) { return Pixel({left + x, y}) & kColorMask; };
+    EXPECT_GT(at(5, kTop), at(5, kTop + kHeader - 1));
+    EXPECT_EQ(at(0, kTop + 100), 0x464646u);
+    EXPECT_EQ(at(1, kTop + 100), 0x8D8D8Du);
+    EXPECT_EQ(at(5, kTop + kHeader + 2), 0xC0C0C0u);
+    EXPECT_GT(at(5, kTop + 200), at(5, kTop + 300));
+    EXPECT_EQ(at(5, kBottom - 8), 0x8D8D8Du);
+    EXPECT_GT(at(5, kBottom - 7), at(5, kBottom - 1));
+    EXPECT_EQ(at(5, kBottom), 0x464646u);
+  }
+}
+
+// The browser's texts keep the sizes of its own table whatever size the rest of the screen has,
+// and the rows take the pane's width unless the list needs its scroll bar.
+TEST_F(FileBrowserTest, TextsAndRowsTakeTheBrowsersOwnMeasures) {
+  Screen().font = {20, 20};
+  FileBrowserDialog browser(BrowserMode::kLoad, u"*.BIN", Callbacks());
+  OpenSecondStick(browser, rig);
+  for (const std::u16string_view text :
+       {u"Files", u"File description", u"File Name", u"OLD.BIN", u"Name : SUB"}) {
+    const Size size = RenderTextToImage(text, {16, 16}, kBlack).image.size();
+    const std::vector<Rect> found = test::FindText(rig.display(), text);
+    EXPECT_TRUE(std::ranges::any_of(found, [&](Rect rect) { return rect.size() == size; }))
+        << std::string(text.begin(), text.end());
+  }
+  EXPECT_EQ(browser.file_list().geometry().first_row.width, 600);
+  EXPECT_EQ(browser.description().geometry().first_row.width, 260);
+}
+
 TEST_F(FileBrowserTest, WithoutADiskItSaysSoAndEscapeLeaves) {
   FileBrowserDialog browser(BrowserMode::kSave, u"*.BIN", Callbacks());
   DrawAndCompose(browser);
@@ -224,6 +267,7 @@ TEST_F(LargeFileBrowserTest, TheLargeLayoutShowsTheSameParts) {
   DrawAndCompose(browser);
   EXPECT_EQ(browser.file_list().items().size(), 22u);
   EXPECT_TRUE(browser.file_list().model().scrolls());
+  EXPECT_EQ(browser.file_list().geometry().first_row.width, 1120 - 2 * 16 - 40);
   EXPECT_TRUE(test::Shows(rig.display(), u"PROFILE0.BIN"));
   rig.Screenshot("file_browser_large");
 }

@@ -39,6 +39,12 @@ constexpr FileBrowserLayout kSmallLayout = {
     .popup_bottom_margin = 8,
     .popup_side_margin = 4,
     .icon_cell_width = 30,
+    .disk_text_font = {16, 16},
+    .popup_font = {16, 16},
+    .pane_title_font = {16, 16},
+    .file_font = {16, 16},
+    .description_font = {16, 16},
+    .name_font = {16, 16},
     .large = false,
 };
 constexpr FileBrowserLayout kLargeLayout = {
@@ -62,16 +68,29 @@ constexpr FileBrowserLayout kLargeLayout = {
     .popup_bottom_margin = 11,
     .popup_side_margin = 6,
     .icon_cell_width = 34,
+    .disk_text_font = {26, 26},
+    .popup_font = {26, 26},
+    .pane_title_font = {26, 26},
+    .file_font = {26, 26},
+    .description_font = {26, 26},
+    .name_font = {26, 26},
     .large = true,
 };
 
 constexpr Color kTextColor = 0x141414;
 constexpr Color kPaneTitleColor = 0xF5F5F5;
-constexpr Color kPaneBodyColor = 0xA6A6A6;
-constexpr Color kPaneOutlineColor = 0x464646;
+constexpr Color kFilesHeaderTop = 0x6A6A6A;
+constexpr Color kPaneDark = 0x464646;
+constexpr Color kPaneMid = 0x8D8D8D;
+constexpr Color kPaneLight = 0xC0C0C0;
+constexpr Color kPaneHeaderEnd = 0x262626;
 constexpr Color kPopupColor = 0xE1E1E1;
+// A list's body in this colour lets the pane that it lies on show through.
+constexpr Color kSeeThrough = kKeyColor;
 constexpr uint32_t kBoxWithGradient =
     box_style::kRectangle | box_style::kInnerBorder | box_style::kVerticalGradient;
+// A gradient from top to bottom, without outlines.
+constexpr uint32_t kPlainGradient = box_style::kVerticalGradient;
 
 const FileBrowserLayout& PickFileBrowserLayout() {
   return IsLargeCanvas(Screen().canvas) ? kLargeLayout : kSmallLayout;
@@ -93,8 +112,8 @@ const BrowserImages& Images(const FileBrowserLayout& layout) {
   return layout.large ? kLargeImages : kSmallImages;
 }
 
-// A list that sits in a pane: a flat body in the pane's colours, with dark text on a teal bar.
-PopupStyle PaneListStyle(Color fill) {
+// A list of the browser: a flat body inside an outline, with no title and no close button.
+PopupStyle PaneListStyle(Color fill, Color outline) {
   return {.translucent = false,
           .title = false,
           .close_button = false,
@@ -102,12 +121,16 @@ PopupStyle PaneListStyle(Color fill) {
           .panel = false,
           .shadow = false,
           .blur_screen = false,
-          .outline_color = kPaneOutlineColor,
+          .outline_color = outline,
           .fill_color = fill};
 }
 
-ListRowStyle PaneRowStyle(int icon_width) {
-  return {.text = kTextColor, .selected_text = 0x00FCFF, .bar = 0x14778A, .icon_width = icon_width};
+ListRowStyle PaneRowStyle(FontSize font, int icon_width) {
+  return {.font = font,
+          .text = kTextColor,
+          .selected_text = 0x00FCFF,
+          .bar = 0x14778A,
+          .icon_width = icon_width};
 }
 
 void BlendPicture(Surface face, const EFI_GUID& file, int x) {
@@ -156,10 +179,10 @@ void FileBrowserDialog::Build() {
   const Rect description{panel_rect_.right() - layout_.margin - layout_.description_pane_width,
                          panel_rect_.y + layout_.pane_top, layout_.description_pane_width,
                          pane_height};
-  BuildPane(files_pane_, files, 0x6A6A6A, strings::kFilesTitle);
-  BuildPane(description_pane_, description, 0x464646, strings::kFileDescriptionTitle);
-  BuildList(files_, files, true);
-  BuildList(description_, description, false);
+  BuildPane(files_pane_, files, kFilesHeaderTop, strings::kFilesTitle);
+  BuildPane(description_pane_, description, kPaneDark, strings::kFileDescriptionTitle);
+  BuildList(files_, files, layout_.file_font, true);
+  BuildList(description_, description, layout_.description_font, false);
   files_.SetCallback([this](std::optional<size_t> id) { accepted_ = id; });
   RefreshFileList();
   built_ = true;
@@ -174,9 +197,8 @@ void FileBrowserDialog::BuildPanel() {
                  .inner_border = kWhite,
                  .start = 0xF8F8F8,
                  .end = 0xC5C7C8});
-  const FontSize font = Screen().font;
   const TextImage label =
-      RenderTextToImage(GetOwnString(strings::kFileNameLabel), font, kTextColor);
+      RenderTextToImage(GetOwnString(strings::kFileNameLabel), layout_.name_font, kTextColor);
   const Rect band = ButtonBand().Moved(Point{} - panel_rect_.origin());
   BlendRectToBuffer(*pixels, {layout_.margin, band.y + (band.height - label.height()) / 2},
                     label.image);
@@ -185,9 +207,9 @@ void FileBrowserDialog::BuildPanel() {
 }
 
 Rect FileBrowserDialog::NameField() const {
-  const int label = GetTextWidth(GetOwnString(strings::kFileNameLabel), Screen().font);
+  const int label = GetTextWidth(GetOwnString(strings::kFileNameLabel), layout_.name_font);
   const Rect band = ButtonBand();
-  return {panel_rect_.x + layout_.margin + label + Screen().font.width,
+  return {panel_rect_.x + layout_.margin + label + layout_.name_font.width,
           band.y + (band.height - layout_.name_box.height) / 2, layout_.name_box.width,
           layout_.name_box.height};
 }
@@ -234,7 +256,8 @@ void FileBrowserDialog::BuildDiskButton() {
   palette.normal_text = 0xD3D3D3;
   palette.highlighted_text = 0xFAFAFA;
   disk_button_.SetPalette(palette);
-  disk_button_.SetTextPosition({layout_.disk_text_x, (size.height - Screen().font.height) / 2});
+  disk_button_.SetTextPosition(
+      {layout_.disk_text_x, (size.height - layout_.disk_text_font.height) / 2});
   disk_button_.SetText(disk_text_);
   disk_button_.SetPosition(
       {panel_rect_.x + layout_.margin, panel_rect_.y + layout_.disk_button_top});
@@ -242,45 +265,56 @@ void FileBrowserDialog::BuildDiskButton() {
   disk_button_.SetCallback([this](ActionRecord&) { OnDiskButton(); });
 }
 
-// A dark header with the title, a body of grey and a footer bar.
+// A dark header with the title, a shaded body inside two borders, and a footer bar.
 void FileBrowserDialog::BuildPane(Layer& pane, Rect rect, Color header_top, EFI_STRING_ID title) {
   auto pixels = AllocImageBuffer(rect.size());
   if (!pixels) return;
-  const Size header{rect.width, layout_.pane_header_height};
-  auto header_image = AllocImageBuffer(header);
-  if (header_image) {
-    DrawStyledBox(*header_image, 0, header,
-                  {.flags = box_style::kVerticalGradient | box_style::kFill,
-                   .start = header_top,
-                   .end = 0x262626});
-    CopyRectToBuffer(*pixels, {}, *header_image);
-  }
-  FillRect(*pixels, {0, header.height, rect.width, rect.height - header.height}, kPaneBodyColor);
-  DrawRect(*pixels, {0, header.height, rect.width, rect.height - header.height}, kPaneOutlineColor);
-  FillRect(
-      *pixels,
-      {1, rect.height - layout_.pane_footer_height - 1, rect.width - 2, layout_.pane_footer_height},
-      0x6A6A6A);
-  const TextImage text = RenderTextToImage(GetOwnString(title), Screen().font, kPaneTitleColor);
-  BlendRectToBuffer(*pixels, {(rect.width - text.width()) / 2, (header.height - text.height()) / 2},
+  const int header = layout_.pane_header_height;
+  const int footer = layout_.pane_footer_height;
+  const auto shade = [&](Rect area, const GradientBoxStyle& style) {
+    DrawStyledBox(pixels->surface().Crop(area), 0, area.size(), style);
+  };
+  shade({0, 0, rect.width, header},
+        {.flags = kPlainGradient, .start = header_top, .end = kPaneHeaderEnd});
+  shade({0, header, rect.width, rect.height - header}, {.flags = kBoxWithGradient,
+                                                        .border = kPaneDark,
+                                                        .inner_border = kPaneMid,
+                                                        .start = kPaneLight,
+                                                        .end = kPaneMid});
+  shade({1, rect.height - footer - 1, rect.width - 2, footer},
+        {.flags = kPlainGradient, .start = kPaneMid, .end = kPaneDark});
+  const TextImage text =
+      RenderTextToImage(GetOwnString(title), layout_.pane_title_font, kPaneTitleColor);
+  BlendRectToBuffer(*pixels, {(rect.width - text.width()) / 2, (header - text.height()) / 2},
                     text.image);
   pane.image = std::move(*pixels);
   pane.position = rect.origin();
   pane.blend.key_transparent = false;
 }
 
-void FileBrowserDialog::BuildList(SelectionList& list, Rect pane, bool icons) {
+// The list covers the pane below its header; its rows fit to it in FillList.
+void FileBrowserDialog::BuildList(SelectionList& list, Rect pane, FontSize font, bool icons) {
   const LayoutMetrics& layout = Layout();
   const Rect area{pane.x, pane.y + layout_.pane_header_height, pane.width,
-                  layout_.pane_body_height};
+                  pane.height - layout_.pane_header_height};
   const int inset = layout_.list_indent + layout_.list_margin;
-  list.SetStyle(PaneListStyle(kPaneBodyColor));
-  list.SetRowStyle(PaneRowStyle(icons ? layout_.icon_cell_width : 0));
+  list.SetStyle(PaneListStyle(kSeeThrough, kSeeThrough));
+  list.SetRowStyle(PaneRowStyle(font, icons ? layout_.icon_cell_width : 0));
   list.SetVisibleRows((layout_.pane_body_height - 2 * layout_.list_margin) / layout.row_height);
-  list.SetGeometry({area,
-                    {area.x + inset, area.y + layout_.list_margin,
-                     pane.width - 2 * inset - layout.item_right_reserve, layout.row_height}});
+  list.SetGeometry({area, {area.x + inset, area.y + layout_.list_margin, 0, layout.row_height}});
   list.SetFocus(false);
+}
+
+// The rows take the width of the pane inside its margins, less room for the scroll bar when the
+// list has one.
+void FileBrowserDialog::FillList(SelectionList& list, std::vector<ListItem> items) const {
+  list.SetItems(std::move(items));
+  const ListGeometry geometry = list.geometry();
+  const int inset = layout_.list_indent + layout_.list_margin;
+  Rect row = geometry.first_row;
+  row.width =
+      geometry.popup.width - 2 * inset - (list.model().scrolls() ? Layout().item_right_reserve : 0);
+  list.SetGeometry({geometry.popup, row});
 }
 
 EFI_STATUS FileBrowserDialog::Draw() {
@@ -462,8 +496,8 @@ void FileBrowserDialog::RunDiskPopup(const std::vector<Volume>& volumes) {
     items.push_back(
         {volumes[i].name, i, &CachedImage(volumes[i].on_usb ? images.usb_icon : images.disk_icon)});
   }
-  popup.SetStyle(PaneListStyle(kPopupColor));
-  popup.SetRowStyle(PaneRowStyle(layout_.icon_cell_width));
+  popup.SetStyle(PaneListStyle(kPopupColor, kPaneDark));
+  popup.SetRowStyle(PaneRowStyle(layout_.popup_font, layout_.icon_cell_width));
   popup.SetVisibleRows(rows);
   popup.SetItems(std::move(items));
   popup.SetGeometry(
@@ -509,7 +543,7 @@ void FileBrowserDialog::RefreshFileList() {
     items.push_back({entries[i].name, i, &CachedImage(icon)});
   }
   if (items.empty()) items.push_back({GetOwnString(strings::kEmptyFolder), 0, nullptr});
-  files_.SetItems(std::move(items));
+  FillList(files_, std::move(items));
   OnSelectionChanged();
 }
 
@@ -517,7 +551,7 @@ void FileBrowserDialog::OnSelectionChanged() {
   const auto& entries = model_.entries();
   if (entries.empty()) {
     if (model_.has_volume()) name_.SetText({});
-    description_.SetItems({});
+    FillList(description_, {});
     return;
   }
   const FileInfo& entry = entries[files_.model().selected()];
@@ -530,7 +564,7 @@ void FileBrowserDialog::OnSelectionChanged() {
       rows.push_back({std::move(line), rows.size(), nullptr});
     }
   }
-  description_.SetItems(std::move(rows));
+  FillList(description_, std::move(rows));
 }
 
 void FileBrowserDialog::OpenSelectedEntry(size_t index) {

@@ -51,6 +51,13 @@ struct FileBrowserLayout {
   int popup_bottom_margin;
   int popup_side_margin;
   int icon_cell_width;
+  // Of the disk button's text only the height counts: it centres the text.
+  FontSize disk_text_font;
+  FontSize popup_font;
+  FontSize pane_title_font;
+  FontSize file_font;
+  FontSize description_font;
+  FontSize name_font;  // The label, and the room between it and the box.
   bool large;
 };
 
@@ -85,7 +92,8 @@ class FileBrowserDialog final : public ControlBase {
   void BuildButtons();
   void BuildDiskButton();
   void BuildPane(Layer& pane, Rect rect, Color header_top, EFI_STRING_ID title);
-  void BuildList(SelectionList& list, Rect pane, bool icons);
+  void BuildList(SelectionList& list, Rect pane, FontSize font, bool icons);
+  void FillList(SelectionList& list, std::vector<ListItem> items) const;
   Rect ButtonBand() const;
   Rect NameField() const;
 

@@ -92,6 +92,11 @@ class Disk::OpenFile : public EFI_FILE_PROTOCOL {
     if (writable && disk_.media_.ReadOnly) return EFI_WRITE_PROTECTED;
     const std::u16string path = Resolve(node_->is_folder ? node_->path : Parent(node_->path), name);
     if (const auto found = disk_.nodes_.find(InCapitals(path)); found != disk_.nodes_.end()) {
+      // As FAT does, whatever the mode asks: a read-only file is only ever read.
+      const Node& node = *found->second;
+      if (writable && !node.is_folder && (node.attributes & EFI_FILE_READ_ONLY)) {
+        return EFI_ACCESS_DENIED;
+      }
       *file = disk_.Open(found->second, writable);
       return EFI_SUCCESS;
     }

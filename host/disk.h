@@ -1,5 +1,6 @@
 // A disk in memory, with block I/O and a file system. It outlives a core, as a real one outlives a
-// reset.
+// reset. Its file system is as strict as FAT: a read-only file opens only for reading, and a
+// rename never takes a name that another file or folder has.
 #pragma once
 
 #include <list>

@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kNameLimit = 255;
 constexpr const char16_t* kTemporaryEnding = u".TMP";
+// The old file's name while the new one takes its place.
+constexpr const char16_t* kAsideEnding = u".OLD";
 
 // A record that the firmware sizes: asked with no room first, then with the room it named.
 template <typename Call>
@@ -33,6 +35,22 @@ std::optional<FileInfo> ParseFileInfo(ByteView bytes) {
   if (!record || record->Size < sizeof(EFI_FILE_INFO)) return std::nullopt;
   const ByteView name = Slice(bytes, sizeof(EFI_FILE_INFO), record->Size - sizeof(EFI_FILE_INFO));
   return FileInfo{*record, TextFromBytes(name)};
+}
+
+// The file of that name, renamed out of the way of its replacement; no file when there is none.
+Result<File> MoveAside(const File& folder, std::u16string_view name, std::u16string_view leaf) {
+  auto old = folder.Open(name, FileMode::kReadWrite);
+  if (old.status() == EFI_NOT_FOUND) return File();
+  if (!old) return old.error();
+  const auto info = old->Info();
+  if (!info) return info.error();
+  if (info->IsFolder()) return Error{EFI_ACCESS_DENIED};
+  // What a power failure left aside, while the old file is whole.
+  (void)DeleteFile(folder, std::u16string(name) + kAsideEnding);
+  if (const EFI_STATUS status = old->Rename(std::u16string(leaf) + kAsideEnding); Failed(status)) {
+    return Error{status};
+  }
+  return old;
 }
 
 }  // namespace
@@ -177,16 +195,27 @@ Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name) {
 }
 
 EFI_STATUS CommitTemporaryFile(const File& folder, File temporary, std::u16string_view name) {
-  if (auto old = folder.Open(name, FileMode::kReadWrite)) {
-    if (const EFI_STATUS status = old->Delete(); status != EFI_SUCCESS) {
-      (void)temporary.Delete();
-      return Failed(status) ? status : EFI_ACCESS_DENIED;
-    }
+  // Renames are taken in the file's own folder.
+  const std::u16string leaf(name.substr(name.find_last_of(u'\\') + 1));
+  // One whole copy stays under some name at every moment: the old file goes aside before the new
+  // one takes its name, and is deleted only after.
+  auto old = MoveAside(folder, name, leaf);
+  if (!old) {
+    (void)temporary.Delete();
+    return old.status();
   }
-  // The new name is taken in the temporary file's folder.
-  const EFI_STATUS status = temporary.Rename(name.substr(name.find_last_of(u'\\') + 1));
-  if (Failed(status)) (void)temporary.Delete();
-  return status;
+  if (const EFI_STATUS status = temporary.Rename(leaf); Failed(status)) {
+    // Without the old file back in its place, the new one is the whole copy that stays.
+    if (!*old || !Failed(old->Rename(leaf))) (void)temporary.Delete();
+    return status;
+  }
+  if (*old) {
+    (void)old->Delete();
+  } else {
+    // A power failure between the renames left the old file aside.
+    (void)DeleteFile(folder, std::u16string(name) + kAsideEnding);
+  }
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS WriteWholeFile(const File& folder, std::u16string_view name, ByteView bytes) {

@@ -15,10 +15,6 @@
 
 namespace parlen {
 
-inline constexpr uint64_t EFI_FILE_READ_ONLY = 0x01;
-inline constexpr uint64_t EFI_FILE_HIDDEN = 0x02;
-inline constexpr uint64_t EFI_FILE_SYSTEM = 0x04;
-
 // What GetInfo tells of a file or folder.
 struct FileInfo {
   EFI_FILE_INFO record{};
@@ -90,6 +86,9 @@ EFI_STATUS WriteWholeFile(const File& folder, std::u16string_view name, ByteView
 // For a file that is written bit by bit: an empty file beside `name`, which `CommitTemporaryFile`
 // then puts in the place of `name`. Deleting it instead leaves the old file as it was.
 Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name);
+// Fails when `name` is a folder or read-only, or cannot be replaced; the old file is then back
+// under its name and the temporary one deleted. A power failure at any point leaves the old file
+// or the new one whole, the old perhaps under its name with ".OLD" after it.
 EFI_STATUS CommitTemporaryFile(const File& folder, File temporary, std::u16string_view name);
 EFI_STATUS DeleteFile(const File& folder, std::u16string_view name);
 bool FileExists(const File& folder, std::u16string_view name);

@@ -185,6 +185,9 @@ static_assert(sizeof(ATA_IDENTIFY_DATA) == 512);
 inline constexpr uint64_t EFI_FILE_MODE_READ = 0x01;
 inline constexpr uint64_t EFI_FILE_MODE_WRITE = 0x02;
 inline constexpr uint64_t EFI_FILE_MODE_CREATE = 0x8000000000000000;
+inline constexpr uint64_t EFI_FILE_READ_ONLY = 0x01;
+inline constexpr uint64_t EFI_FILE_HIDDEN = 0x02;
+inline constexpr uint64_t EFI_FILE_SYSTEM = 0x04;
 inline constexpr uint64_t EFI_FILE_DIRECTORY = 0x10;
 inline constexpr uint64_t EFI_FILE_ARCHIVE = 0x20;
 

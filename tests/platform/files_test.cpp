@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "host/binding.h"
 #include "host/core.h"
 #include "host/disk.h"
 #include "host/path_bytes.h"
@@ -42,6 +45,66 @@ TEST_F(FilesTest, AWholeFileIsReplacedOnlyWhenTheNewOneIsWritten) {
   ASSERT_EQ(WriteWholeFile(root, u"A.BIN", Bytes(600, 4)), EFI_SUCCESS);
   EXPECT_EQ(*disk_.FileContent(u"A.BIN"), Bytes(600, 4));
   EXPECT_EQ(disk_.FilePaths(), Paths{u"\\A.BIN"});
+}
+
+TEST_F(FilesTest, AFileBeingReplacedStaysWholeUnderItsNameWhenAStepFails) {
+  struct Case {
+    const char* what;
+    std::function<void(host::Disk&)> before;
+    bool rename_fails;
+    EFI_STATUS status;
+    Bytes after;
+  };
+  const Bytes old_bytes(10, 1), new_bytes(20, 2);
+  const auto read_only = [](host::Disk& disk) {
+    disk.SetAttributes(u"\\A.BIN", EFI_FILE_READ_ONLY);
+  };
+  const auto left_aside = [](host::Disk& disk) { disk.AddFile(u"\\A.BIN.OLD", Bytes(5, 3)); };
+  const Case cases[] = {
+      {"the new file cannot be renamed", nullptr, true, EFI_DEVICE_ERROR, old_bytes},
+      {"the old file is read-only", read_only, false, EFI_ACCESS_DENIED, old_bytes},
+      {"a power failure left the old file aside", left_aside, false, EFI_SUCCESS, new_bytes},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    host::Disk disk(host::DiskKind::kUsb, 1);
+    disk.Attach();
+    disk.AddFile(u"\\A.BIN", old_bytes);
+    if (test.before) test.before(disk);
+    const File root = std::move(*OpenVolumeRoot(&disk));
+    auto temporary = CreateTemporaryFile(root, u"A.BIN");
+    ASSERT_TRUE(temporary);
+    ASSERT_EQ(temporary->Write(new_bytes), EFI_SUCCESS);
+    if (test.rename_fails) host::BindStatus<EFI_DEVICE_ERROR>(temporary->get()->SetInfo);
+    EXPECT_EQ(CommitTemporaryFile(root, std::move(*temporary), u"A.BIN"), test.status);
+    EXPECT_EQ(disk.FileContent(u"A.BIN"), test.after);
+    EXPECT_EQ(disk.FilePaths(), Paths{u"\\A.BIN"});
+    EXPECT_EQ(disk.open_files(), 1u);
+  }
+
+  // Cut between the two renames: only the old file, aside. The next save leaves one file.
+  disk_.AddFile(u"\\B.BIN.OLD", old_bytes);
+  ASSERT_EQ(WriteWholeFile(Root(), u"B.BIN", new_bytes), EFI_SUCCESS);
+  EXPECT_EQ(disk_.FilePaths(), Paths{u"\\B.BIN"});
+  // A folder of the name is not replaced.
+  disk_.AddFile(u"\\C.BIN\\X", old_bytes);
+  EXPECT_EQ(WriteWholeFile(Root(), u"C.BIN", new_bytes), EFI_ACCESS_DENIED);
+  EXPECT_EQ(disk_.FilePaths(), (Paths{u"\\B.BIN", u"\\C.BIN\\X"}));
+}
+
+TEST_F(FilesTest, AReadOnlyFileOpensOnlyForReadingAndKeepsItsBytes) {
+  disk_.AddFile(u"\\LOCKED.BIN", Bytes(10, 1));
+  disk_.SetAttributes(u"\\LOCKED.BIN", EFI_FILE_READ_ONLY);
+  const File root = Root();
+  EXPECT_EQ(root.Open(u"LOCKED.BIN", FileMode::kReadWrite).status(), EFI_ACCESS_DENIED);
+  EXPECT_EQ(root.Open(u"locked.bin", FileMode::kCreate).status(), EFI_ACCESS_DENIED);
+  EXPECT_EQ(DeleteFile(root, u"LOCKED.BIN"), EFI_ACCESS_DENIED);
+  EXPECT_EQ(WriteWholeFile(root, u"LOCKED.BIN", Bytes(20, 2)), EFI_ACCESS_DENIED);
+  const auto file = root.Open(u"LOCKED.BIN", FileMode::kRead);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Info()->record.Attribute & EFI_FILE_READ_ONLY, EFI_FILE_READ_ONLY);
+  EXPECT_EQ(*disk_.FileContent(u"LOCKED.BIN"), Bytes(10, 1));
+  EXPECT_EQ(disk_.FilePaths(), Paths{u"\\LOCKED.BIN"});
 }
 
 TEST_F(FilesTest, FoldersListTheirEntriesWithAttributesAndRenamesStayInTheirFolder) {

@@ -97,3 +97,4 @@ class DriverCopyTest(MachineTest):
         left = copy_out(stick, self.folder / "full")
         self.assertEqual((left / "KEEP.TXT").read_bytes(), b"keep")
         self.assertEqual((left / "A.TXT").read_bytes(), b"first")
+        self.assertFalse((left / "BIG.ZIP").exists(), "a part of the file that did not fit")

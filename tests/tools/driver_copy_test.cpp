@@ -9,6 +9,7 @@ namespace parlen::test {
 namespace {
 
 using namespace std::chrono_literals;
+using Paths = std::vector<std::u16string>;
 
 // A SATA drive's CD, whose El Torito image the firmware shows as a CD-ROM partition.
 Bytes CdPartitionPath() {
@@ -64,16 +65,27 @@ TEST_F(DriverCopyTest, EachFailureHasItsMessageAndLeavingTheMenuHasNone) {
     size_t stick_capacity;
     host::Key key;
     std::u16string_view message;
+    // What was copied before the failure stays, and no part of a file.
+    Paths left;
   };
   const Case cases[] = {
-      {"no CD", false, 1 << 20, keys::kEnter, u"Please Insert Support CD"},
-      {"the menu left", true, 1 << 20, keys::kEscape, u""},
-      {"a full stick", true, 50'000, keys::kEnter,
-       u"Error Occur When Copy Files. Please Check Disk and Try Again."},
+      {"no CD", false, 1 << 20, keys::kEnter, u"Please Insert Support CD", {}},
+      {"the menu left", true, 1 << 20, keys::kEscape, u"", {}},
+      // Room for the small file and a piece of the big one.
+      {"a full stick",
+       true,
+       80'000,
+       keys::kEnter,
+       u"Error Occur When Copy Files. Please Check Disk and Try Again.",
+       {u"\\A.TXT"}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
-    if (test.cd) AddCd().AddFile(u"\\SATADRV\\BIG.ZIP", Bytes(100'000, 7));
+    if (test.cd) {
+      host::Disk& cd = AddCd();
+      cd.AddFile(u"\\SATADRV\\A.TXT", Bytes(10, 1));
+      cd.AddFile(u"\\SATADRV\\BIG.ZIP", Bytes(100'000, 7));
+    }
     stick_.capacity = test.stick_capacity;
     StartCopy();
     if (test.cd) {
@@ -86,8 +98,8 @@ TEST_F(DriverCopyTest, EachFailureHasItsMessageAndLeavingTheMenuHasNone) {
     } else {
       EXPECT_FALSE(Shows(u"Please"));
       EXPECT_FALSE(Shows(u"Error Occur"));
-      EXPECT_FALSE(stick_.FileContent(u"\\BIG.ZIP"));
     }
+    EXPECT_EQ(stick_.FilePaths(), test.left);
     machine_.PowerOff();
   }
 }

@@ -55,17 +55,24 @@ class TreeCopy {
     if (auto old = folder.Open(info.name, FileMode::kReadWrite)) {
       if (const EFI_STATUS status = old->Delete(); Failed(status)) return status;
     }
-    const auto copy =
+    auto copy =
         folder.Open(info.name, FileMode::kCreate, info.record.Attribute & kCopiedAttributes);
     if (!copy) return copy.status();
-    // A delete that only warned left the old file, whose tail must not outlast the copy.
-    if (const EFI_STATUS status = copy->Resize(0); Failed(status)) return status;
     progress_.SetText(info.name);
+    const EFI_STATUS status = Fill(*copy, source);
+    // What a full disk let through would look like the whole file.
+    if (Failed(status)) (void)copy->Delete();
+    return status;
+  }
+
+  EFI_STATUS Fill(const File& copy, const File& source) {
+    // A delete that only warned left the old file, whose tail must not outlast the copy.
+    if (const EFI_STATUS status = copy.Resize(0); Failed(status)) return status;
     for (;;) {
       const auto read = source.Read(piece_.bytes());
       if (!read) return read.status();
       if (*read == 0) return EFI_SUCCESS;
-      if (const EFI_STATUS status = copy->Write(piece_.bytes().first(*read)); Failed(status)) {
+      if (const EFI_STATUS status = copy.Write(piece_.bytes().first(*read)); Failed(status)) {
         return status;
       }
       progress_.Tick();

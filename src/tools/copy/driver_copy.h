@@ -13,8 +13,9 @@ inline constexpr char16_t kSupportCdFolder[] = u"SATADRV";
 void InstallCopyDriverProtocol();
 
 // The entries of `source`, and the folders below it, into `destination`. A file of the same name
-// is replaced and a copy is never read-only; the first failure ends the copy. An open `progress`
-// names each file, and keeps the clock going between pieces.
+// is replaced and a copy is never read-only; the first failure ends the copy, and deletes a file
+// that was copied only in part. An open `progress` names each file, and keeps the clock going
+// between pieces.
 EFI_STATUS CopyFolderTree(const File& source, const File& destination, ProgressBox& progress);
 
 }  // namespace parlen

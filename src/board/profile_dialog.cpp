@@ -1,5 +1,7 @@
 #include "board/profile_dialog.h"
 
+#include <utility>
+
 #include "board/profiles.h"
 #include "platform/hii_strings.h"
 #include "resources/string_ids.h"
@@ -19,7 +21,7 @@ ProfileDialog::ProfileDialog(bool save)
     : browser_(save ? BrowserMode::kSave : BrowserMode::kLoad, u"*.BIN",
                {.on_folder_read = FilterProfileFiles,
                 .describe = DescribeProfileFile,
-                .on_save = WriteProfileFile,
+                .on_save = [this](const File& file) { return WriteProfileFile(file, save_named_); },
                 .on_load = ReadProfileFile},
                TitleOf(save)) {
   SetTitle(GetOwnString(TitleOf(save)));
@@ -33,7 +35,10 @@ EFI_STATUS ProfileDialog::Draw() {
 EFI_STATUS ProfileDialog::HandleAction(ActionRecord& action) {
   const EFI_STATUS status = DialogWindow::HandleAction(action);
   if (status == EFI_SUCCESS || status == EFI_ABORTED) return status;
-  return browser_.HandleAction(action);
+  const EFI_STATUS answer = browser_.HandleAction(action);
+  // The browser commits the written file after the write, and only then is the profile saved.
+  if (std::exchange(save_named_, false)) TellProfileSaved(browser_.done());
+  return answer;
 }
 
 void RunProfileFileDialog(bool save) {

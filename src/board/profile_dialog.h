@@ -20,6 +20,8 @@ class ProfileDialog final : public DialogWindow {
 
  private:
   FileBrowserDialog browser_;
+  // Set while a save that the user named waits for the browser to put the file in its place.
+  bool save_named_ = false;
 };
 
 // Runs the dialog to its end.

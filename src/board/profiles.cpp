@@ -265,23 +265,26 @@ std::vector<std::u16string> DescribeProfileFile(const File& folder, const FileIn
           row(strings::kBiosVersionLabel, header.version)};
 }
 
-EFI_STATUS WriteProfileFile(const File& file) {
+EFI_STATUS WriteProfileFile(const File& file, bool& named) {
   if (!LocateProtocol<FirmwareIdRecord>()) return EFI_NOT_FOUND;
   const auto name = PopupTextEntry(strings::kEnterProfileName, kMaxNameLength, EntryMode::kPlain,
                                    u"User Default");
   if (!name) return EFI_ABORTED;
+  named = true;
   const auto blob = BuildProfileBlob();
   const auto bytes = blob ? BuildProfileFile(*name, *blob) : Result<Bytes>(blob.error());
-  const EFI_STATUS status = bytes ? file.Write(*bytes) : bytes.status();
-  Tell(strings::kSaveProfileTitle,
-       Failed(status) ? strings::kProfileSaveFailed : strings::kProfileSaved);
-  return status;
+  return bytes ? file.Write(*bytes) : bytes.status();
+}
+
+void TellProfileSaved(bool saved) {
+  Tell(strings::kSaveProfileTitle, saved ? strings::kProfileSaved : strings::kProfileSaveFailed);
 }
 
 EFI_STATUS ReadProfileFile(const File& file) {
   const auto bytes = file.ReadAll(kMaxFileSize);
-  if (!bytes) return EFI_INVALID_PARAMETER;
-  const auto profile = ParseProfileFile(bytes->bytes());
+  // A file longer than any profile is as corrupt as one whose sum is wrong.
+  if (!bytes && bytes.status() != EFI_BAD_BUFFER_SIZE) return EFI_INVALID_PARAMETER;
+  const auto profile = bytes ? ParseProfileFile(bytes->bytes()) : std::nullopt;
   if (!profile) {
     Tell(strings::kLoadProfileTitle, strings::kFileCorrupted);
     return EFI_INVALID_PARAMETER;

@@ -58,7 +58,11 @@ EFI_STATUS LoadUserDefault(uint64_t slot);
 // The file browser's parts, for the profile dialog.
 void FilterProfileFiles(const File& folder, std::vector<FileInfo>& entries);
 std::vector<std::u16string> DescribeProfileFile(const File& folder, const FileInfo& entry);
-EFI_STATUS WriteProfileFile(const File& file);
+// Asks for the profile's name and writes the browser's new file. `named` is set once the user has
+// given the name: then the outcome is to be told, with TellProfileSaved, after the browser has put
+// the file in its place, because that too can fail.
+EFI_STATUS WriteProfileFile(const File& file, bool& named);
+void TellProfileSaved(bool saved);
 EFI_STATUS ReadProfileFile(const File& file);
 
 // Hook handlers at setup start, in this order.

@@ -126,6 +126,19 @@ TEST_F(ProfilesTest, AFileOfThisBoardComesBackAndNoBadFileChangesASetting) {
   machine_.Press(keys::kEscape);
   EXPECT_EQ(stick_.FileContent(u"MINE.BIN"), file);
 
+  // Yes on a read-only file: the write succeeds, but the file cannot be put in its place.
+  stick_.SetAttributes(u"\\MINE.BIN", EFI_FILE_READ_ONLY);
+  Run(u"Save Profile to Disk");
+  TypeFileName(u"MINE");
+  Answer(u"File already exists, overwrite?", {keys::kLeft, keys::kEnter});
+  Answer(u"User Default", {keys::kEnter});
+  EXPECT_FALSE(Shows(u"Profile saved."));
+  Answer(u"Failed to save, please try again.", {keys::kEnter});
+  EXPECT_TRUE(Shows(u"File description"));  // The dialog stays for another try.
+  machine_.Press(keys::kEscape);
+  EXPECT_EQ(stick_.FileContent(u"MINE.BIN"), file);
+  EXPECT_EQ(stick_.FilePaths(), (std::vector<std::u16string>{u"\\MINE.BIN", u"\\NOTES.TXT"}));
+
   Bytes damaged = *file;
   damaged[1000] ^= 1;
   Bytes foreign = *file;
@@ -135,6 +148,8 @@ TEST_F(ProfilesTest, AFileOfThisBoardComesBackAndNoBadFileChangesASetting) {
   stick_.AddFile(u"\\BAD.BIN", damaged);
   stick_.AddFile(u"\\CUT.BIN", Bytes(file->begin(), file->begin() + 600));
   stick_.AddFile(u"\\EMPTY.BIN", {});
+  Bytes huge = *file;  // Longer than any blob's size can say, though its sum is right.
+  huge.resize(85 + 65'536);
   stick_.AddFile(u"\\FOREIGN.BIN", foreign);
   stick_.AddFile(u"\\HIDDEN.BIN", *file);
   stick_.SetAttributes(u"\\HIDDEN.BIN", EFI_FILE_HIDDEN);
@@ -150,7 +165,8 @@ TEST_F(ProfilesTest, AFileOfThisBoardComesBackAndNoBadFileChangesASetting) {
   }
   machine_.Press(keys::kEscape);
 
-  for (const char16_t* name : {u"BAD", u"CUT", u"EMPTY", u"FOREIGN"}) {
+  stick_.AddFile(u"\\HUGE.BIN", huge);
+  for (const char16_t* name : {u"BAD", u"CUT", u"EMPTY", u"HUGE", u"FOREIGN"}) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
     Run(u"Load Profile from Disk");
     TypeFileName(name);

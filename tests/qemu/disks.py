@@ -48,10 +48,15 @@ def make_cd(path: Path, files, read_only=(), megabytes=4) -> Path:
         fat = tree / "drivers.img"
         make_disk(fat, files, gpt=False, megabytes=megabytes)
         for name in read_only:
-            subprocess.run(["mattrib", "-i", fat, "+r", f"::{name}"], check=True)
+            make_read_only(fat, name)
         subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-o", path, "-e", fat.name, "-no-emul-boot", tree],
                        check=True)
     return path
+
+
+def make_read_only(path: Path, name):
+    """Sets the read-only attribute of a file on the disk, which FAT then keeps from being written."""
+    subprocess.run(["mattrib", "-i", _volume(path), "+r", f"::{name}"], check=True)
 
 
 def read_file(path: Path, name) -> bytes:

@@ -29,6 +29,8 @@ ROW_BAR = (0x14, 0x77, 0x8A)
 # of the name box at 1024 x 768, the size whose font the screen reader knows.
 FILE_ROWS = {(1024, 768): (200, 228, 28), (1920, 1080): (400, 325, 39)}
 NAME_BOX = (142, 629, 670, 656)
+# At 1024 x 768, the text line of a message box with one line.
+MESSAGE_LINE = (370, 356, 660, 388)
 
 
 def open_tools_item(pc, name):
@@ -53,8 +55,10 @@ def row_is_empty(screen, row):
 class ProfilesTest(MachineTest):
     def test_a_profile_file_round_trips_without_passwords_and_lists_only_this_board(self):
         pc = self.machine()
-        stick = pc.add_disk({"FOREIGN.BIN": foreign_profile(b"OTHER-BOARD"), "NOTES.TXT": b"notes"},
-                            usb=True, gpt=False)
+        locked_profile = foreign_profile(b"LOCKED-BOARD")
+        stick = pc.add_disk({"FOREIGN.BIN": foreign_profile(b"OTHER-BOARD"), "LOCKED.BIN": locked_profile,
+                             "NOTES.TXT": b"notes"}, usb=True, gpt=False)
+        disks.make_read_only(stick, "LOCKED.BIN")
         locked = disks.make_disk(pc.state / "locked.img", {}, gpt=False)
         pc.qemu_options += ["-drive", f"if=none,id=locked,format=raw,readonly=on,file={locked}",
                             "-device", "usb-storage,drive=locked,removable=on"]
@@ -71,6 +75,7 @@ class ProfilesTest(MachineTest):
         step(pc, "enter")
         pc.screenshot(self.folder / "save-name-1024.png")
         step(pc, "enter")  # "User Default"
+        self.assertTrue(shows_text(pc.wait_until_still(PAGE), MESSAGE_LINE, "Profile saved."))
         pc.screenshot(self.folder / "save-done-1024.png")
         step(pc, "enter")
         self.assertFalse(shows_box(pc.wait_until_still(PAGE)))
@@ -82,9 +87,23 @@ class ProfilesTest(MachineTest):
         step(pc, "enter")
         pc.screenshot(self.folder / "overwrite-1024.png")
         step(pc, "enter", "esc")
+
+        # Yes on a read-only file: the file is written beside it, but FAT keeps the old one.
+        step(pc, "enter")
+        step(pc, "enter", "enter", "tab")
+        pc.type("LOCKED")
+        step(pc, "enter")
+        step(pc, "left", "enter")
+        step(pc, "enter")  # "User Default"
+        failed = pc.wait_until_still(PAGE)
+        pc.screenshot(self.folder / "save-failed-1024.png")
+        self.assertTrue(shows_text(failed, MESSAGE_LINE, "Failed to save, please try again."))
+        step(pc, "enter", "esc")
         step(pc, "up")
         pc.screenshot(self.folder / "tools-1024.png")
         pc.power_off()
+        self.assertEqual(disks.read_file(stick, "LOCKED.BIN"), locked_profile)
+        self.assertEqual(sorted(disks.list_files(stick)), ["FOREIGN.BIN", "LOCKED.BIN", "NOTES.TXT", "QEMU.BIN"])
 
         saved = disks.read_file(stick, "QEMU.BIN")
         self.assertEqual(len(saved), FILE_SIZE)

@@ -17,6 +17,20 @@ def _shows_large_frame(screen):
     return screen.size == (1920, 1080) and screen.getpixel(LARGE_FRAME)[:3] == FRAME_COLOUR
 
 
+def side_bands(screen, box, band):
+    """The pixels inside the left and right sides of a button, which its label leaves clear."""
+    x, y, width, height = box
+    return [screen.getpixel((left + dx, row)) for row in range(y, y + height)
+            for left in (x, x + width - band) for dx in range(band)]
+
+
+# Discard, then Apply and Exit a quarter of its width apart; Submit, then Cancel after its gap.
+BUTTONS = {1024: ([(690 + step * 112, 685, 90, 36) for step in range(3)]
+                  + [(800, 680, 90, 45), (920, 680, 90, 45)], 10),
+           1920: ([(1242 + step * 225, 950, 180, 50) for step in range(3)]
+                  + [(1440, 945, 180, 55), (1675, 945, 180, 55)], 28)}
+
+
 def open_fan_screen(pc):
     enter_setup(pc)
     focus_tools_item(pc, "fan screen")
@@ -73,3 +87,31 @@ class FanCurveTest(MachineTest):
         # Esc ends the move; the next leaves, and asks first, since the point moved.
         step(pc, "esc", "esc", "enter", region=whole)
         self.assertFalse(_shows_large_frame(pc.wait_until_still(whole)))
+
+    def test_translated_button_labels_stay_inside_their_pictures(self):
+        for resolution in ((1024, 768), (1920, 1080)):
+            width = resolution[0]
+            whole = (0, 0, width, 1000 if width == 1920 else 725)
+            boxes, band = BUTTONS[width]
+            english = None
+            for language in ("en-US", "de-DE", "ja-JP"):
+                with self.subTest(resolution=resolution, language=language):
+                    pc = self.machine(resolution=resolution)
+                    pc.nvram.set("PlatformLang", language.encode() + b"\0")
+                    power_on_into_tab(pc, TOOLS)
+                    focus_tools_item(pc, "fan screen", region=whole)
+                    step(pc, "enter", region=whole)
+                    ventora = pc.wait_until_still(whole)
+                    ventora.save(self.folder / f"ventora-{language}-{width}.png")
+                    bands = [side_bands(ventora, box, band) for box in boxes[:3]]
+                    step(pc, "esc", region=whole)
+                    focus_tools_item(pc, "support request", region=whole)
+                    step(pc, "enter", region=whole)
+                    form = pc.wait_until_still(whole)
+                    form.save(self.folder / f"support-{language}-{width}.png")
+                    bands += [side_bands(form, box, band) for box in boxes[3:]]
+                    pc.power_off()
+                    if english is None:
+                        english = bands
+                    else:
+                        self.assertEqual(bands, english)

@@ -87,8 +87,9 @@ EFI_STATUS WriteWholeFile(const File& folder, std::u16string_view name, ByteView
 // then puts in the place of `name`. Deleting it instead leaves the old file as it was.
 Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name);
 // Fails when `name` is a folder or read-only, or cannot be replaced; the old file is then back
-// under its name and the temporary one deleted. A power failure at any point leaves the old file
-// or the new one whole, the old perhaps under its name with ".OLD" after it.
+// under its name and the temporary one deleted, or, when the old one cannot go back, both stay
+// with ".OLD" and ".TMP" after the name. A power failure at any point leaves the old file or the
+// new one whole, the old perhaps with ".OLD" after its name.
 EFI_STATUS CommitTemporaryFile(const File& folder, File temporary, std::u16string_view name);
 EFI_STATUS DeleteFile(const File& folder, std::u16string_view name);
 bool FileExists(const File& folder, std::u16string_view name);

@@ -51,6 +51,9 @@ void PrepareRecoveryBoot() {
   const ByteView backup = chips.subspan(kFlashChipSize, kFlashChipSize);
   if (Failed(VerifyFirmwareSignature(backup))) {
     LogToSerial("flash recovery: chip A is damaged and chip B holds no good image");
+    // The setup driver tells the user, at every boot until chip A is good again.
+    WriteVariable(DamagedFirmwareVariable::kName, DamagedFirmwareVariable::kGuid,
+                  kVolatileBootVariable, BytesOf(DamagedFirmwareVariable::kNoBackup));
     return;
   }
   Recovery& recovery = State<Recovery>();

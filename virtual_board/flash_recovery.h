@@ -2,6 +2,7 @@
 // of chip A is noted until it has ended well; on the next power-on, when chip A then fails its
 // signature and chip B holds a good image, the machine starts as a recovery boot: its HOB list
 // asks for recovery and hands over chip B's image, which the setup driver programs into chip A.
+// Without a good image in chip B, a variable tells the setup driver that chip A is damaged.
 #pragma once
 
 namespace parlen::virtual_board {

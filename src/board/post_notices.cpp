@@ -7,12 +7,14 @@
 #include "platform/hii_strings.h"
 #include "platform/module_state.h"
 #include "platform/print.h"
+#include "platform/variables.h"
 #include "post/post_screen.h"
 #include "resources/string_ids.h"
 #include "uefi/services.h"
 #include "uefi/storage.h"
 #include "uefi/vendor/board_services.h"
 #include "uefi/vendor/firmware_id.h"
+#include "uefi/vendor/flash_hob.h"
 #include "uefi/vendor/post_services.h"
 
 namespace parlen {
@@ -31,6 +33,7 @@ constexpr uint8_t kCountdownSeconds = 10;
 
 struct NoticeState {
   bool banner_pending = true;
+  bool damage_told = false;  // the boot flow can start more than once in a boot
 };
 
 uint8_t ReadCmos(CmosAccessProtocol* cmos, uint16_t token) {
@@ -78,6 +81,17 @@ void WaitForNoticeKey() {
   }
 }
 
+// A notice with the prompt below it, until F1, F2 or DEL.
+void ShowKeyNotice(PostServicesProtocol& post, EFI_STRING_ID notice) {
+  // The hot-key poll still runs from its timer, and would take the key that this waits for.
+  const HotKeyPollPause keys_for_the_notice;
+  post.SwitchToPostScreen();
+  post.PostMessage(u" ");
+  post.PostMessage(GetOwnString(notice).c_str());
+  post.PostMessage(GetOwnString(strings::kRunSetupOrContinue).c_str());
+  WaitForNoticeKey();
+}
+
 }  // namespace
 
 bool HasAtaDiskOf32MiB() {
@@ -114,18 +128,23 @@ void ShowCmosMessages() {
   const bool defaults_loaded = ReadCmos(cmos, CmosAccessProtocol::kDefaultsLoaded) ==
                                CmosAccessProtocol::kDefaultsLoadedValue;
   if (date_lost || defaults_loaded) {
-    // The hot-key poll still runs from its timer, and would take the key that this waits for.
-    const HotKeyPollPause keys_for_the_notice;
-    post->SwitchToPostScreen();
-    post->PostMessage(u" ");
-    post->PostMessage(
-        GetOwnString(date_lost ? strings::kCmosDateTimeNotSet : strings::kDefaultsLoaded).c_str());
-    post->PostMessage(GetOwnString(strings::kRunSetupOrContinue).c_str());
-    WaitForNoticeKey();
+    ShowKeyNotice(*post, date_lost ? strings::kCmosDateTimeNotSet : strings::kDefaultsLoaded);
     cmos->Write(cmos, CmosAccessProtocol::kDateTimeLost, 0);
     cmos->Write(cmos, CmosAccessProtocol::kDefaultsLoaded, 0);
   }
   CheckCaseOpened();
+  post->PostMessage(u" ");
+}
+
+void ShowDamagedFirmwareNotice() {
+  NoticeState& state = State<NoticeState>();
+  const auto damaged =
+      ReadVariableAs<uint8_t>(DamagedFirmwareVariable::kName, DamagedFirmwareVariable::kGuid);
+  if (state.damage_told || damaged != DamagedFirmwareVariable::kNoBackup) return;
+  auto* post = LocateProtocol<PostServicesProtocol>();
+  if (!post) return;
+  state.damage_told = true;
+  ShowKeyNotice(*post, strings::kFirmwareChipDamaged);
   post->PostMessage(u" ");
 }
 

@@ -1,6 +1,7 @@
 // What the board tells the user on the text POST console before it boots: its banner, the CMOS
-// notices with their key prompt, the case-open flag of the hardware monitor, and the countdown
-// after repeated boot failures, during which F2 or DEL asks for setup.
+// notices with their key prompt, the case-open flag of the hardware monitor, that the firmware
+// chip is damaged, and the countdown after repeated boot failures, during which F2 or DEL asks
+// for setup.
 #pragma once
 
 namespace parlen {
@@ -9,6 +10,8 @@ namespace parlen {
 bool ShowPostBanner();
 // At the start of the boot flow.
 void ShowCmosMessages();
+// Once in a boot whose earlier phase found chip A damaged and nothing to recover it with.
+void ShowDamagedFirmwareNotice();
 void ShowBootFailureCountdown();
 void EnterSetupOnBootFailureRequest();
 // At the first entry to setup.

@@ -59,7 +59,7 @@ constexpr HookTable kHookTable = {
     .before_boot_order = {.handlers = {RunRemoteBootRequest, PostBootSlotPicker}},
     .driver_entry = {.built_in = OsIndicationsToBootFlow,
                      .handlers = {OsIndicationsToBootFlow, InstallPostHotKeyProtocol}},
-    .boot_flow_start = {.handlers = {ShowCmosMessages, RunFlashBootSteps,
+    .boot_flow_start = {.handlers = {ShowCmosMessages, ShowDamagedFirmwareNotice, RunFlashBootSteps,
                                      SetBootManagerOnRemoteRequest, ShowBootFailureCountdown,
                                      EnterSetupOnBootFailureRequest, RunIdlevaultDetectionAtBoot}},
     .key_to_action = {.built_in = KeyToAction, .handlers = {KeyToAction}},

@@ -1,5 +1,6 @@
 """Firmware images of the virtual board for the flash tests, made by the build's own tool."""
 
+import random
 import sys
 from pathlib import Path
 
@@ -16,6 +17,15 @@ def image(version, model=firmware_image.MODEL, signed=True, updater=None, minimu
     return firmware_image.make_image(model, version, minimum, updater, TEST_KEY if signed else None)
 
 
+def filled_image(version, seed=27):
+    """A signed image of this board whose blank room holds random bytes, so that nearly every block
+    of a chip that takes it is programmed."""
+    data = bytearray(image(version, signed=False))
+    data[:firmware_image.SIGNATURE_OFFSET] = random.Random(seed).randbytes(firmware_image.SIGNATURE_OFFSET)
+    firmware_image.sign(data, TEST_KEY)
+    return bytes(data)
+
+
 def rom_file(data, prefix=b"", capsule=False):
     return firmware_image.rom_file(data, prefix, capsule)
 
@@ -23,6 +33,13 @@ def rom_file(data, prefix=b"", capsule=False):
 def chip(pc, which="A") -> bytes:
     data = (pc.state / "flash_chips.bin").read_bytes()
     return data[:CHIP] if which == "A" else data[CHIP:]
+
+
+def chip_block(pc, which, offset, size=4096) -> bytes:
+    """A few bytes of a chip, read while the machine runs."""
+    with (pc.state / "flash_chips.bin").open("rb") as chips:
+        chips.seek((0 if which == "A" else CHIP) + offset)
+        return chips.read(size)
 
 
 def set_chip(pc, data, which="A"):

@@ -2,11 +2,11 @@
 virtual PC's two flash chips."""
 
 from tests.qemu import flash_images as images
-from tests.qemu.machine import BUILD, MachineTest
+from tests.qemu.machine import BUILD, MachineTest, differs
 from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
 from PIL import Image, ImageChops
 
-from tests.qemu.setup_screen import BOX_PANEL, enter_setup, focus_tools_item, shows, shows_box
+from tests.qemu.setup_screen import BOX_PANEL, box_width, enter_setup, focus_tools_item, shows, shows_box
 
 FLASH_GUID = "BBD1FC96-035D-41E6-A79C-7C5F9DAC5108"
 BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
@@ -278,3 +278,58 @@ class FlashChecksTest(MachineTest):
         pc.power_off()
         self.assertEqual(images.chip(pc), good)
         self.assertEqual(images.chip(pc, "B"), good)
+
+    def test_a_power_cut_during_the_backup_copy_is_copied_again_at_the_next_boot(self):
+        pc = self.machine()
+        filled = images.filled_image("3.10")
+        images.set_chip(pc, filled)
+        pc.nvram.set("DualChipStep", b"\x01", guid=FLASH_GUID)
+        pc.power_on()
+        half = images.CHIP // 2
+        pc.wait_until(lambda: images.chip_block(pc, "B", half) == filled[half:half + 4096], "half of the copy",
+                      timeout=600)
+        pc.command("quit")
+        pc.power_off()
+        self.assertNotEqual(images.chip(pc, "B"), filled)
+        self.assertEqual(pc.nvram.get("DualChipStep", guid=FLASH_GUID), b"\x01")
+        pc.power_on()
+        progress = box_width(wait_for_box(pc, "the copy's progress"))
+        pc.wait_until(lambda: box_width(pc.screen()) not in (0, progress), "the box at the copy's end", timeout=600)
+        pc.wait_until_still()
+        pc.screenshot(self.folder / "backup-again.png")
+        pc.press("enter")
+        pc.wait_for_reset()
+        pc.power_off()
+        self.assertEqual(images.chip(pc, "B"), filled)
+        self.assertIsNone(pc.nvram.get("DualChipStep", guid=FLASH_GUID))
+
+    def test_a_damaged_chip_a_without_a_good_chip_b_is_told_at_every_boot_until_it_is_good(self):
+        notice = "UEFI chip A is damaged, and chip B holds no good image to restore it."
+        for size in ((1024, 768), (1920, 1080)):
+            with self.subTest(size=size):
+                pc = self.machine(resolution=size)
+                good = images.chip(pc)
+                half_written = good[:images.CHIP // 2] + b"\xFF" * (images.CHIP // 2)
+                images.set_chip(pc, half_written)
+                images.set_chip(pc, b"\xFF" * images.CHIP, "B")
+                pc.nvram.set("FlashProgramming", b"\x01", guid=BOARD_GUID,
+                             attributes=NON_VOLATILE | BOOT_SERVICE_ACCESS)
+                pc.power_on()
+                for boot in range(2):
+                    seen = len(pc.serial())
+                    pc.wait_until(lambda: notice in pc.serial()[seen:] and "Press F1 to Continue" in pc.serial()[seen:],
+                                  "the notice")
+                    screen = pc.wait_until_still()
+                    pc.screenshot(self.folder / f"damaged-{size[0]}-boot{boot + 1}.png")
+                    # It waits for a key, and F1 lets the boot go on.
+                    self.assertFalse(differs(screen, pc.wait_until_still(looks=8)))
+                    pc.press("f1")
+                    pc.wait_for_change(screen)
+                    pc.reset()
+                pc.power_off()
+                if size == (1024, 768):
+                    images.set_chip(pc, good)
+                    pc.power_on()
+                    enter_setup(pc)
+                    self.assertNotIn(notice, pc.serial())
+                    self.assertIsNone(pc.nvram.get("FlashProgramming", guid=BOARD_GUID))

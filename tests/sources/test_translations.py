@@ -15,7 +15,8 @@ SEPARATOR = "STR_LINE"
 # These are written to the text console, whose font is the firmware's and has Latin letters only.
 CONSOLE_STRINGS = ("3 CopyrightBanner", "4 VersionBanner", "18 NoOptionToBoot", "23 EnteringBootMenu",
                    "162 BootFailedBefore", "163 CountdownTenSeconds", "164 CountdownSeconds", "165 CountdownBootNow",
-                   "321 SetupAndBootMenuHint", "322 CmosDateTimeNotSet", "323 DefaultsLoaded", "324 RunSetupOrContinue")
+                   "321 SetupAndBootMenuHint", "322 CmosDateTimeNotSet", "323 DefaultsLoaded", "324 RunSetupOrContinue",
+                   "325 FirmwareChipDamaged")
 
 
 def entries(package, language):

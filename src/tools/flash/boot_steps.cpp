@@ -215,8 +215,9 @@ void RunMeReFlashStatusStep() {
 void RunDualChipBackupStep() {
   const auto request = ReadVariableAs<uint8_t>(kDualChipStepVariable, kFlashRequestVariableGuid);
   if (!request || *request == 0) return;
-  DeleteFlashVariable(kDualChipStepVariable);
+  // Where the copy cannot start, the request goes: kept, it would be tried at every boot.
   if (!EngineStatusAllowsFlash() || !FlashLibrary() || !LocateProtocol<FlashDeviceProtocol>()) {
+    DeleteFlashVariable(kDualChipStepVariable);
     return;
   }
   const std::u16string title = DualChipTitle();
@@ -226,6 +227,7 @@ void RunDualChipBackupStep() {
   // Only a whole copy of the running firmware may go into the other chip.
   if (!buffer || !part || part->capacity != kFirmwareImageSize ||
       !SpiFlashReadAll(kFlashWindowBase, buffer->bytes())) {
+    DeleteFlashVariable(kDualChipStepVariable);
     ShowMessage(title, ids::kProgrammingFailed);
     return;
   }
@@ -233,7 +235,13 @@ void RunDualChipBackupStep() {
   CopiesAToB() ? SelectFlashChipB() : SelectFlashChipA();
   OpenFlashProgress(title.c_str(), nullptr, kPhaseFirmware);
   DisableInputForFlash();
-  const EFI_STATUS status = ProgramBlocks(buffer->bytes(), kWholePartBlocks, kFlashWindowBase);
+  EFI_STATUS status = ProgramBlocks(buffer->bytes(), kWholePartBlocks, kFlashWindowBase);
+  if (!Failed(status) && !SpiFlashVerify(kFlashWindowBase, buffer->bytes())) {
+    status = EFI_DEVICE_ERROR;
+  }
+  // Until the copy has been read back, a power cut leaves the request for the next boot, which
+  // copies again. A copy that ended and failed is told instead: it would fail at every boot.
+  DeleteFlashVariable(kDualChipStepVariable);
   SelectSioDevice(0x09);
   SetSioBits(super_io::kActivate, 0x02);
   SetSioBits(0xE4, 0x06);

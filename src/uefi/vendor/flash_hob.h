@@ -1,6 +1,9 @@
 // How the earlier boot phase hands a firmware image to the flash boot steps: the boot mode of its
 // HOB list asks for a flash or a recovery, and a GUID-extension HOB carries the image's address.
+// When it has no image to recover with, it says so in a variable instead.
 #pragma once
+
+#include <string_view>
 
 #include "uefi/types.h"
 
@@ -37,5 +40,13 @@ struct [[gnu::packed]] FlashImageHob {
   uint64_t image;
 };
 static_assert(sizeof(FlashImageHob) == 32);
+
+// A volatile variable of boot-service access, written for the boot in which chip A failed its
+// check after a flash that did not end, and chip B held no good image to recover it from.
+struct DamagedFirmwareVariable {
+  static constexpr EFI_GUID kGuid = Guid("0455A5EB-BC56-4195-ADE5-20293102E527");
+  static constexpr std::u16string_view kName = u"FirmwareDamaged";
+  static constexpr uint8_t kNoBackup = 1;
+};
 
 }  // namespace parlen

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "host/core.h"
 #include "platform/files.h"
@@ -11,10 +12,38 @@
 #include "tools/flash/image_list_dialog.h"
 #include "uefi/services.h"
 
+extern "C" [[gnu::weak]] int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, size_t), void (*free_hook)(const volatile void*));
+
 namespace parlen {
 namespace {
 
 using test::MakeImage;
+
+// The largest block that the heap hands out while one is alive, fallible or not: the sanitizer's
+// allocator tells each one. Without a sanitizer there is nothing to watch.
+class LargestAllocation {
+ public:
+  LargestAllocation() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                  __sanitizer_install_malloc_and_free_hooks(Note, Freed) != 0;
+    available_ = installed;
+    largest_ = 0;
+    watching_ = true;
+  }
+  ~LargestAllocation() { watching_ = false; }
+  bool available() const { return available_; }
+  size_t bytes() const { return largest_; }
+
+ private:
+  static void Note(const volatile void*, size_t size) {
+    if (watching_ && size > largest_) largest_ = size;
+  }
+  static void Freed(const volatile void*) {}
+  static inline std::atomic<bool> watching_ = false;
+  static inline std::atomic<size_t> largest_ = 0;
+  bool available_ = false;
+};
 
 // The running firmware is 3.10 of TEST BOARD; its ROM files begin with "TEST BOARD" or "PVB".
 class DiskScan : public testing::Test {
@@ -70,6 +99,18 @@ TEST_F(DiskScan, KeepsWhatWasFoundWhenAbortedAndNeedsAVolume) {
       ScanDisksForImages([&](std::u16string_view) { ++shown; }, [&] { return shown >= 2; });
   ASSERT_TRUE(images);
   EXPECT_EQ(images->size(), 2U);
+}
+
+// A ROM file above an image's size is judged by its trailer and its top alone.
+TEST_F(DiskScan, ReadsNoMoreOfALongRomFileThanItsTrailerAndTop) {
+  host::Disk& stick = core_.AddDisk(host::DiskKind::kUsb);
+  stick.AddFile(u"\\PVB320.ROM", test::WithTrailer(MakeImage({.minor = 20}), 4096));
+  const LargestAllocation watch;
+  if (!watch.available()) GTEST_SKIP() << "needs the sanitizer's allocator";
+  const auto images = ScanDisksForImages();
+  EXPECT_LT(watch.bytes(), test::kImageSize / 4);
+  ASSERT_TRUE(images);
+  EXPECT_EQ(Paths(*images), std::vector<std::u16string>{u"\\PVB320.ROM"});
 }
 
 TEST(ScanPaths, AreJoinedTidiedAndFittedToTheBox) {

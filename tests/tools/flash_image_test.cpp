@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/core.h"
+#include "platform/files.h"
 #include "tests/support/firmware_images.h"
 #include "uefi/services.h"
 #include "uefi/vendor/board_hardware.h"
@@ -66,6 +67,66 @@ TEST(FlashImage, FillsEverySlotOfTheRequestSoThatAnEarlierRequestsFlagsDoNotStay
   EXPECT_EQ(std::u16string(noted.seen.title), u"Skyburn");
   EXPECT_EQ(std::u16string(noted.seen.path), u"Skyfetch");
   EXPECT_EQ(noted.seen.request_flags, 0U);
+}
+
+// A stick whose medium was changed since its drive last looked: as a drive's driver does, it
+// notices only when a block is read, and then gives the new medium its file system.
+struct ChangedMedium {
+  explicit ChangedMedium(host::Disk& stick) : disk(stick) {
+    BootServices().UninstallProtocolInterface(disk.handle(),
+                                              &EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid,
+                                              static_cast<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*>(&disk));
+    read = std::exchange(disk.ReadBlocks, Read);
+    Instance() = this;
+  }
+  static EFI_STATUS EFIAPI Read(EFI_BLOCK_IO_PROTOCOL* io, uint32_t media, uint64_t block,
+                                size_t size, void* buffer) {
+    ChangedMedium& changed = *Instance();
+    if (!changed.noticed) {
+      changed.noticed = true;
+      host::Handles::Instance().Install<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(&changed.disk,
+                                                                         changed.disk.handle());
+    }
+    return changed.read(io, media, block, size, buffer);
+  }
+  static ChangedMedium*& Instance() {
+    static ChangedMedium* changed = nullptr;
+    return changed;
+  }
+
+  host::Disk& disk;
+  decltype(EFI_BLOCK_IO_PROTOCOL::ReadBlocks) read = nullptr;
+  bool noticed = false;
+};
+
+TEST(LoadImageFile, TriesTheVolumesInOrderAfterLookingAtEachRemovableMedium) {
+  host::Core core;
+  test::RunningFirmware firmware;
+  QuietBoard board;
+  core.handles().Install<BoardHardwareProtocol>(&board);
+  const Bytes foreign = test::MakeImage({.model = "OTHER BOARD"});
+  const Bytes ours = test::MakeImage({.minor = 20});
+  host::Disk& first = core.AddDisk(host::DiskKind::kUsb, 0);
+  first.AddFile(u"\\A.ROM", foreign);
+  host::Disk& second = core.AddDisk(host::DiskKind::kUsb, 1);
+  second.AddFile(u"\\A.ROM", ours);
+  host::Disk& changed = core.AddDisk(host::DiskKind::kUsb, 2);
+  changed.AddFile(u"\\B.ROM", ours);
+  const ChangedMedium medium(changed);
+
+  // The first volume's file fails the board check; the second's is taken, unless any will do.
+  const auto strict = LoadImageFile(u"\\A.ROM", /*strict=*/true);
+  ASSERT_TRUE(strict);
+  EXPECT_EQ(strict->volume, second.handle());
+  EXPECT_EQ(strict->version & 0xFFFF00, 0x031400U);
+  const auto lenient = LoadImageFile(u"\\A.ROM", /*strict=*/false);
+  ASSERT_TRUE(lenient);
+  EXPECT_EQ(lenient->volume, first.handle());
+  // Only the stick that was just looked at holds B.ROM.
+  const auto fresh = LoadImageFile(u"\\B.ROM", /*strict=*/true);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->volume, changed.handle());
+  EXPECT_EQ(LoadImageFile(u"\\C.ROM", /*strict=*/true).status(), EFI_NOT_FOUND);
 }
 
 }  // namespace

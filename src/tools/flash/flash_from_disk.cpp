@@ -66,13 +66,15 @@ bool IsRemovable(EFI_HANDLE volume) {
   return block && block->Media && block->Media->RemovableMedia;
 }
 
-Result<Bytes> ReadAt(const File& file, uint64_t position, size_t size) {
-  Bytes bytes(size);
+// Large reads are fallible, so that a file too large for the pool is only skipped.
+Result<Buffer<>> ReadAt(const File& file, uint64_t position, size_t size) {
+  auto bytes = Buffer<>::AllocateUninitialized(size);
+  if (!bytes) return Error{EFI_OUT_OF_RESOURCES};
   if (const EFI_STATUS status = file.SetPosition(position); Failed(status)) return Error{status};
-  const auto read = file.Read(bytes);
+  const auto read = file.Read(bytes->bytes());
   if (!read) return read.error();
   if (*read != size) return Error{EFI_END_OF_FILE};
-  return bytes;
+  return std::move(*bytes);
 }
 
 // Reads only what the checks look at: the trailer, a capsule header and the top 2 MiB.
@@ -82,18 +84,16 @@ Result<uint32_t> InspectRomFile(const File& file, uint64_t size) {
   if (size != kFirmwareImageSize) {
     auto tail = ReadAt(file, size - sizeof(RomFileTrailer), sizeof(RomFileTrailer));
     if (!tail) return tail.error();
-    Bytes probe(kFirmwareImageSize, 0);
-    Append(probe, *tail);
-    const auto stripped = StripImageTrailer(probe);
-    if (!stripped) return Error{EFI_NOT_FOUND};
-    start = Load<RomFileTrailer>(*tail)->prefix_length;
-    if (start > size - sizeof(RomFileTrailer)) return Error{EFI_NOT_FOUND};
+    const auto trailer = Load<RomFileTrailer>(tail->bytes());
+    const auto image_start = trailer ? ImageStartFromTrailer(*trailer, size) : std::nullopt;
+    if (!image_start) return Error{EFI_NOT_FOUND};
+    start = *image_start;
     length = size - sizeof(RomFileTrailer) - start;
   }
   auto head = ReadAt(file, start, kCapsuleImageOffset + sizeof(uint16_t));
   if (!head) return head.error();
-  if (Load<EFI_GUID>(*head) == kCapsuleHeaderGuid) {
-    const uint16_t offset = *Load<uint16_t>(*head, kCapsuleImageOffset);
+  if (Load<EFI_GUID>(head->bytes()) == kCapsuleHeaderGuid) {
+    const uint16_t offset = *Load<uint16_t>(head->bytes(), kCapsuleImageOffset);
     if (offset > length) return Error{EFI_NOT_FOUND};
     start += offset;
     length -= offset;
@@ -102,7 +102,7 @@ Result<uint32_t> InspectRomFile(const File& file, uint64_t size) {
   auto top = ReadAt(file, start + kImageTopOffset, kFirmwareImageSize - kImageTopOffset);
   if (!top) return top.error();
   uint32_t version = 0;
-  if (JudgeImageVersion(ReadImageTopVersion(*top), &version) != ImageVerdict::kCompatible) {
+  if (JudgeImageVersion(ReadImageTopVersion(top->bytes()), &version) != ImageVerdict::kCompatible) {
     return Error{EFI_NOT_FOUND};
   }
   return version;
@@ -116,9 +116,9 @@ class ImageScan {
 
   std::vector<FoundImage> found;
 
-  void SearchVolume(const Volume& volume) {
-    auto root = volume.OpenRoot();
-    if (root) Search(volume.handle, *root, u"\\", IsRemovable(volume.handle));
+  void SearchVolume(EFI_HANDLE volume) {
+    auto root = OpenRootDirectory(volume);
+    if (root) Search(volume, *root, u"\\", IsRemovable(volume));
   }
 
  private:
@@ -252,10 +252,11 @@ std::u16string FitScanPath(std::u16string_view path, std::u16string_view shown) 
 Result<std::vector<FoundImage>> ScanDisksForImages(
     const std::function<void(std::u16string_view)>& show_path,
     const std::function<bool()>& aborted) {
-  const std::vector<Volume> volumes = EnumerateVolumes();
-  if (volumes.empty()) return Error{EFI_NO_MEDIA};
+  const auto volumes = FindFileSystems();
+  if (!volumes) return volumes.error();
+  if (volumes->empty()) return Error{EFI_NO_MEDIA};
   ImageScan scan(show_path, aborted);
-  for (const Volume& volume : volumes) {
+  for (const EFI_HANDLE volume : *volumes) {
     if (aborted && aborted()) break;
     scan.SearchVolume(volume);
   }

@@ -228,13 +228,31 @@ EFI_STATUS VerifyImageSignature(ByteView image) {
   return status;
 }
 
+Result<std::vector<EFI_HANDLE>> FindFileSystems() {
+  // Reading its first block is how a removable drive notices a medium that was changed since it
+  // last looked, and so the new medium has its file system by the time they are listed.
+  for (const EFI_HANDLE handle : LocateHandles(EFI_BLOCK_IO_PROTOCOL::kGuid)) {
+    auto* block = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
+    if (!block || !block->Media || !block->Media->RemovableMedia) continue;
+    auto first = Buffer<>::AllocateUninitialized(block->Media->BlockSize);
+    if (!first) return Error{EFI_OUT_OF_RESOURCES};
+    (void)block->ReadBlocks(block, block->Media->MediaId, 0, first->size(), first->data());
+  }
+  return LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid);
+}
+
+Result<File> OpenRootDirectory(EFI_HANDLE volume) {
+  auto* file_system = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume);
+  if (!file_system) return Error{EFI_UNSUPPORTED};
+  return OpenVolumeRoot(file_system);
+}
+
 Result<LoadedImage> LoadImageFile(std::u16string_view path, bool strict, EFI_HANDLE volume) {
-  std::vector<EFI_HANDLE> volumes =
-      volume ? std::vector{volume} : LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid);
+  auto volumes = volume ? Result<std::vector<EFI_HANDLE>>(std::vector{volume}) : FindFileSystems();
+  if (!volumes) return volumes.error();
   EFI_STATUS last = EFI_NOT_FOUND;
-  for (const EFI_HANDLE handle : volumes) {
-    auto* file_system = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
-    auto root = file_system ? OpenVolumeRoot(file_system) : Result<File>(Error{EFI_NOT_FOUND});
+  for (const EFI_HANDLE handle : *volumes) {
+    auto root = OpenRootDirectory(handle);
     if (!root) continue;
     auto file = root->Open(path, FileMode::kRead);
     if (!file) continue;

@@ -5,8 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/buffer.h"
+#include "platform/files.h"
 #include "platform/result.h"
 #include "uefi/vendor/flash_library.h"
 
@@ -27,6 +29,11 @@ void CloseFlashProgress();
 // Refuses every image that is not exactly 16 MiB with a valid signature, and says so in a box.
 EFI_STATUS VerifyImageSignature(ByteView image);
 
+// Every volume with a file system, once each removable medium has had its first block read.
+// EFI_OUT_OF_RESOURCES when not even a block could be read into.
+Result<std::vector<EFI_HANDLE>> FindFileSystems();
+Result<File> OpenRootDirectory(EFI_HANDLE volume);
+
 // A ROM file read from a volume, made into an image of its own buffer (see NormaliseImage).
 struct LoadedImage {
   Buffer<> image;
@@ -34,8 +41,9 @@ struct LoadedImage {
   uint32_t version = 0;
 };
 
-// The file at `path` on `volume`, or on the first volume where it opens and passes: the board
-// check when `strict`, else only the size rule. Files above 32 MiB are not read.
+// The file at `path` on `volume`, or on the first volume in the order of FindFileSystems where it
+// opens and passes: the board check when `strict`, else only the size rule. Files above 32 MiB
+// are not read.
 Result<LoadedImage> LoadImageFile(std::u16string_view path, bool strict,
                                   EFI_HANDLE volume = nullptr);
 

@@ -47,10 +47,17 @@ std::optional<ByteView> StripImageTrailer(ByteView file) {
   if (file.size() == kFirmwareImageSize) return file;
   if (file.size() < kFirmwareImageSize) return std::nullopt;
   const auto trailer = Load<RomFileTrailer>(file, file.size() - sizeof(RomFileTrailer));
-  if (!trailer || !ValidTrailer(*trailer)) return std::nullopt;
-  const size_t room = file.size() - sizeof(RomFileTrailer);
-  if (trailer->prefix_length > room) return std::nullopt;
-  return file.subspan(trailer->prefix_length, room - trailer->prefix_length);
+  const auto start = trailer ? ImageStartFromTrailer(*trailer, file.size()) : std::nullopt;
+  if (!start) return std::nullopt;
+  return file.subspan(*start, file.size() - sizeof(RomFileTrailer) - *start);
+}
+
+std::optional<uint64_t> ImageStartFromTrailer(const RomFileTrailer& trailer, uint64_t file_size) {
+  if (!ValidTrailer(trailer) || file_size < sizeof(RomFileTrailer) ||
+      trailer.prefix_length > file_size - sizeof(RomFileTrailer)) {
+    return std::nullopt;
+  }
+  return trailer.prefix_length;
 }
 
 std::optional<ByteView> SkipCapsuleHeader(ByteView image) {

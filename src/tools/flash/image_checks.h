@@ -39,6 +39,9 @@ inline constexpr size_t kCapsuleImageOffset = 28;  // u16: where the image begin
 // valid trailer, and the image is what lies between its prefix and the trailer. Anything else,
 // and a prefix that does not fit in the file, gives nothing.
 std::optional<ByteView> StripImageTrailer(ByteView file);
+// Where the image of a longer file of `file_size` bytes begins, as its trailer alone tells: nothing
+// when the trailer is not valid or its prefix runs into the trailer.
+std::optional<uint64_t> ImageStartFromTrailer(const RomFileTrailer& trailer, uint64_t file_size);
 
 // The image that a capsule header leads, or the bytes unchanged; nothing when the header's offset
 // lies outside.

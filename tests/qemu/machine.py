@@ -28,6 +28,7 @@ POLL_INTERVAL = 0.1
 # The firmware polls the keyboard and the tablet, and would miss what is quicker than this.
 KEY_INTERVAL = 0.12
 POINTER_INTERVAL = 0.25
+DOUBLE_CLICK_GAP = 0.04
 TABLET_RANGE = 0x7FFF
 
 _KEY_NAMES = {"enter": "ret", "del": "delete", "pageup": "pgup", "pagedown": "pgdn", "space": "spc"}
@@ -180,6 +181,14 @@ class Machine:
         self.move_pointer(x, y)
         self.set_button(True, button)
         self.set_button(False, button)
+
+    def double_click(self, x, y):
+        """Two presses of the left button, well within the shortest double-click time."""
+        self.move_pointer(x, y)
+        for down in (True, False, True, False):
+            self._send_input([("btn", {"down": down, "button": "left"})])
+            time.sleep(DOUBLE_CLICK_GAP)
+        time.sleep(POINTER_INTERVAL)
 
     def _send_input(self, events):
         self.command("input-send-event", events=[{"type": kind, "data": data} for kind, data in events])

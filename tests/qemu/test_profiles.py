@@ -167,6 +167,9 @@ class ProfilesTest(MachineTest):
                 pc.click(x, top + height // 2)
                 step(pc, "enter", region=whole)
                 pc.screenshot(self.folder / f"short-list-{size[0]}.png")
+                # "..", then C.BIN: a double click on it acts as Enter does.
+                pc.double_click(x, top + height + height // 2)
+                self.assertTrue(shows_box(pc.wait_until_still(whole)), "a double click asks to load it")
                 pc.power_off()
 
     def test_an_nvram_slot_keeps_a_named_profile(self):

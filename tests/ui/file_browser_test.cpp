@@ -134,6 +134,32 @@ TEST_F(FileBrowserTest, LoadingListsMatchingFilesGoesIntoFoldersAndOpensTheSelec
   EXPECT_EQ(loaded, 'o');
 }
 
+// The second click of a double click comes as Enter's action: on the row that the first click
+// chose, it opens a folder or acts on a file; on another row it does nothing.
+TEST_F(FileBrowserTest, ADoubleClickOnTheChosenRowOpensItAsEnterDoes) {
+  FileBrowserDialog browser(BrowserMode::kLoad, u"*.BIN", Callbacks());
+  OpenSecondStick(browser, rig);
+  ASSERT_EQ(Rows(browser.file_list()), (std::vector<std::u16string>{u"SUB", u"OLD.BIN"}));
+  const Rect first = browser.file_list().geometry().first_row;
+  const auto click = [&](int row, PointerEvent event) {
+    return Offer(browser, PointerAction(Middle(first.Moved({0, row * first.height})), event));
+  };
+  EXPECT_TRUE(click(1, PointerEvent::kLeftClick));
+  click(0, PointerEvent::kLeftDoubleClick);
+  EXPECT_EQ(Rows(browser.file_list()), (std::vector<std::u16string>{u"SUB", u"OLD.BIN"}));
+  EXPECT_EQ(loaded, 0);
+
+  EXPECT_TRUE(click(0, PointerEvent::kLeftClick));
+  EXPECT_TRUE(click(0, PointerEvent::kLeftDoubleClick));
+  EXPECT_EQ(Rows(browser.file_list()), (std::vector<std::u16string>{u"..", u"INNER.BIN"}));
+  EXPECT_FALSE(browser.done());
+  EXPECT_TRUE(click(1, PointerEvent::kLeftClick));
+  EXPECT_EQ(browser.name(), u"INNER.BIN");
+  EXPECT_TRUE(click(1, PointerEvent::kLeftDoubleClick));
+  EXPECT_TRUE(browser.done());
+  EXPECT_EQ(loaded, 'i');
+}
+
 // A press on a row only chooses it: the name box shows the pressed name before anything is
 // loaded or overwritten, and Enter acts on it.
 TEST_F(FileBrowserTest, APressOnARowChoosesItAndEnterActsOnThePressedName) {

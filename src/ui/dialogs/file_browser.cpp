@@ -433,6 +433,13 @@ EFI_STATUS FileBrowserDialog::HandlePointer(ActionRecord& action) {
       focus_ = Focus::kFileList;
       return EFI_UNSUPPORTED;
     }
+    // A double click maps to Enter's action: on the row that its first click chose, it opens
+    // the row as Enter does, since the name box already shows that row's name.
+    if (code == UiAction::kSelect && IsPointerOnSelectedRow(action)) {
+      MoveFocus(Focus::kFileList);
+      OpenSelectedEntry(files_.items()[files_.model().selected()].id);
+      return EFI_SUCCESS;
+    }
     const EFI_STATUS status = OfferToFileList(action);
     // A press only chooses the row, and fills the name box: Enter or the action button acts on
     // it, so that nothing is opened under a name that the press has not yet shown.
@@ -455,6 +462,17 @@ EFI_STATUS FileBrowserDialog::HandlePointer(ActionRecord& action) {
     return EFI_SUCCESS;
   }
   return EFI_UNSUPPORTED;
+}
+
+bool FileBrowserDialog::IsPointerOnSelectedRow(const ActionRecord& action) const {
+  const ListModel& rows = files_.model();
+  if (rows.selected() < rows.first_visible() || rows.selected() > rows.last_visible() ||
+      rows.selected() >= static_cast<int>(files_.items().size())) {
+    return false;
+  }
+  const Rect first = files_.geometry().first_row;
+  const Rect selected = first.Moved({0, (rows.selected() - rows.first_visible()) * first.height});
+  return action.IsPointerIn(selected);
 }
 
 // The selection change runs before anything that the list accepted is opened, and also when the

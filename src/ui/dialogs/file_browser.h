@@ -101,6 +101,7 @@ class FileBrowserDialog final : public ControlBase {
   EFI_STATUS HandleNameKey(ActionRecord& action);
   EFI_STATUS HandlePointer(ActionRecord& action);
   EFI_STATUS OfferToFileList(ActionRecord& action);
+  bool IsPointerOnSelectedRow(const ActionRecord& action) const;
   void MoveFocus(Focus focus);
   void SetNameFocus(bool focused);
 

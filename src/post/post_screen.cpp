@@ -140,13 +140,15 @@ size_t DrawPostScreenImage() {
   if (!GraphicsOutput()) return 0;
   const auto file = ReadRawFileFromFv(files::kPostScreenImage);
   if (!file) return 0;
-  // The console centres its cells on the screen.
+  // The console centres the cells of its own mode, which may hold more rows or columns than the
+  // text screen uses: the picture's corner is that of the console's first cell.
+  const TextSize console = QueryConsoleSize().value_or(TextScreenSize());
   const auto margin = [](int64_t screen, size_t cells, size_t cell_size) {
     return std::max<int64_t>(screen - cells * cell_size, 0) / 2;
   };
-  const ImagePosition corner = {
-      Placement::kTopLeft, margin(DisplaySize().width, TextScreenSize().columns, kGlyphCellWidth),
-      margin(DisplaySize().height, TextScreenSize().rows, kGlyphCellHeight)};
+  const ImagePosition corner = {Placement::kTopLeft,
+                                margin(DisplaySize().width, console.columns, kGlyphCellWidth),
+                                margin(DisplaySize().height, console.rows, kGlyphCellHeight)};
   HideMouse();
   const auto size = DrawImage(file->bytes(), corner, ImageFit::kKeepMode);
   ReinstallBgrt();

@@ -268,34 +268,11 @@ TEST_F(FanCurveScreenTest, TranslatedButtonLabelsStayInsideTheirPictures) {
     Rect discard;  // Apply and Exit follow at a quarter of its width apart.
     int band;
   } sizes[] = {{{1024, 768}, {690, 685, 90, 36}, 10}, {{1920, 1080}, {1242, 950, 180, 50}, 28}};
-  const struct {
-    char code[6];
-    const char16_t* tools;
-  } languages[] = {{"en-US", u"Tools"}, {"de-DE", u"Werkzeuge"}, {"ja-JP", u"ツール"}};
   for (const auto& size : sizes) {
-    machine_.options().modes = {size.mode};
-    std::vector<uint32_t> english;
-    for (const auto& language : languages) {
-      SCOPED_TRACE(language.code);
-      machine_.variables().Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, BytesOf(language.code));
-      EnterSetup();
-      GoToTab(language.tools);
-      Open(u"Ventora");
-      Snapshot(std::string("fan-") + language.code + "-" + std::to_string(size.mode.width));
-      std::vector<uint32_t> bands;
-      const int step = size.discard.width + size.discard.width / 4;
-      for (int button = 0; button < 3; ++button) {
-        const auto side =
-            SideBands(machine_.display(), size.discard.Moved({button * step, 0}), size.band);
-        bands.insert(bands.end(), side.begin(), side.end());
-      }
-      if (english.empty()) {
-        english = bands;
-      } else {
-        EXPECT_TRUE(bands == english);
-      }
-      machine_.PowerOff();
-    }
+    const int step = size.discard.width + size.discard.width / 4;
+    const Rect buttons[] = {size.discard, size.discard.Moved({step, 0}),
+                            size.discard.Moved({2 * step, 0})};
+    ExpectButtonBandsAsInEnglish(size.mode, buttons, size.band, [&] { Open(u"Ventora"); }, "fan");
   }
 }
 

@@ -50,6 +50,40 @@ std::u16string SetupMachine::FocusedPrompt() {
   return control ? GetHiiString(control->info().handle, control->info().prompt) : u"";
 }
 
+void SetupMachine::ExpectButtonBandsAsInEnglish(host::Resolution mode,
+                                                std::span<const Rect> buttons, int band,
+                                                const std::function<void()>& open,
+                                                std::string_view shot) {
+  const struct {
+    char code[6];
+    const char16_t* tools;
+  } languages[] = {{"en-US", u"Tools"}, {"de-DE", u"Werkzeuge"}, {"ja-JP", u"ツール"}};
+  machine_.options().modes = {mode};
+  std::vector<uint32_t> english;
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.code);
+    machine_.variables().Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, BytesOf(language.code));
+    EnterSetup();
+    GoToTab(language.tools);
+    open();
+    if (const char* folder = std::getenv("PARLEN_SCREENSHOTS")) {
+      machine_.display().SavePng(std::string(folder) + "/" + std::string(shot) + "-" +
+                                 language.code + "-" + std::to_string(mode.width) + ".png");
+    }
+    std::vector<uint32_t> bands;
+    for (const Rect& button : buttons) {
+      const auto sides = SideBands(machine_.display(), button, band);
+      bands.insert(bands.end(), sides.begin(), sides.end());
+    }
+    if (english.empty()) {
+      english = bands;
+    } else {
+      EXPECT_TRUE(bands == english);
+    }
+    machine_.PowerOff();
+  }
+}
+
 void SetupMachine::GoToTab(std::u16string_view title) {
   for (int i = 0; i < kMostTabs && PageTitle() != title; ++i) machine_.Press(keys::kRight);
   ASSERT_EQ(UnicodeToAscii(PageTitle()), UnicodeToAscii(title));

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include "host/machine.h"
 #include "platform/setup_variable.h"
@@ -54,6 +57,12 @@ class SetupMachine : public testing::Test {
   void Confirm(host::Key key);
   // F10 and Yes. The machine then stands still until the next power-on.
   void SaveAndReset();
+
+  // In English, German and Japanese in turn, at `mode`: powers on into the Tools tab, lets `open`
+  // go on from there, and expects the bands inside the buttons' borders (SideBands) to show what
+  // they show in English, where no label comes near a border. `shot` names the screenshots.
+  void ExpectButtonBandsAsInEnglish(host::Resolution mode, std::span<const Rect> buttons, int band,
+                                    const std::function<void()>& open, std::string_view shot);
 
   // Empty outside setup, and without a focus.
   std::u16string PageTitle();

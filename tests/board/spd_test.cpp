@@ -154,6 +154,37 @@ TEST(SpdTest, RoundsClocksToTheRatesThatModulesAreSoldAs) {
   }
 }
 
+// The memory standard's rounding of SPD times: clocks = (ps x 1000 / tCK + 974) / 1000.
+TEST(SpdTest, RoundsLatenciesAsTheStandardRoundsSpdTimes) {
+  struct Case {
+    uint32_t tck, time, clocks;
+  };
+  for (const Case& c : {
+           Case{833, 14166, 17},  // DDR4-2400 CL17: 17.006 clocks as stored.
+           Case{555, 8888, 16},   // DDR4-3600 CL16: 16.014.
+           Case{938, 13750, 15},  // 14.66
+           Case{750, 13500, 18},  // Exactly 18.
+           Case{1000, 15025, 15},
+           Case{1000, 15026, 16},
+       }) {
+    const Ddr4Timings timings = ComputeDdr4Timings({c.tck, c.time, c.time, c.time, c.time});
+    EXPECT_EQ(timings, (Ddr4Timings{timings.clock_mhz, timings.data_rate, c.clocks, c.clocks,
+                                    c.clocks, c.clocks}))
+        << c.tck << " " << c.time;
+  }
+
+  // Such a module's EEPROM: DDR4-2400 17-17-17-39, with an XMP profile of DDR4-3600 16-16-16-36.
+  constexpr virtual_board::ModuleProfile k2400{
+      .rate = 2400, .tck = 833, .taa = 14166, .trcd = 14166, .trp = 14166, .tras = 32000};
+  constexpr virtual_board::ModuleProfile k3600{
+      .rate = 3600, .tck = 555, .taa = 8888, .trcd = 8888, .trp = 8888, .tras = 19875};
+  const virtual_board::MemoryModule module{
+      .maker = 0xCD, .density = 0x85, .organisation = 0x01, .jedec = k2400, .xmp1 = k3600};
+  const Ddr4Module decoded = DecodeDdr4(BuildSpdImage(module));
+  EXPECT_EQ(decoded.jedec, (Ddr4Timings{1200, 2400, 17, 17, 17, 39}));
+  EXPECT_EQ(decoded.xmp1, (Ddr4Timings{1800, 3600, 16, 16, 16, 36}));
+}
+
 TEST(SpdTest, TakesTheFineCorrectionAsSigned) {
   SpdImage image{};
   image[18] = 8;      // 1000 ps

@@ -23,13 +23,18 @@ Ddr4Module DecodeDdr4(const SpdImage& image) {
 
 Ddr4Module DecodeSlot(size_t slot) { return DecodeDdr4(BuildSpdImage(*InstalledModules()[slot])); }
 
-// A DDR4 base block of these bytes, with its type and CRC.
-SpdImage Sealed(SpdImage image) {
-  image[2] = 0x0C;
+// The bytes with the CRC of their first 126 bytes, where DDR4 keeps it.
+SpdImage WithBaseCrc(SpdImage image) {
   const uint16_t crc = SpdCrc(std::span(image).first(126));
   image[126] = static_cast<uint8_t>(crc);
   image[127] = static_cast<uint8_t>(crc >> 8);
   return image;
+}
+
+// A DDR4 base block of these bytes, with its type and CRC.
+SpdImage Sealed(SpdImage image) {
+  image[2] = 0x0C;
+  return WithBaseCrc(image);
 }
 
 // What decode-dimms of Debian's i2c-tools reports for the virtual board's EEPROMs: size, maximum
@@ -114,6 +119,10 @@ TEST(SpdTest, TellsOnlyTheMakerOfAModuleThatIsNoSoundDdr4One) {
   damaged_ddr3[18] = 0x60;  // tAA, under the CRC
   SpdImage crc_of_ddr3 = Sealed(sound);
   crc_of_ddr3[2] = 0x0B;
+  // A DDR3 module whose CRC covers bytes 0 to 125, as DDR4's does: only its type tells it apart.
+  SpdImage ddr3_whole_crc = Ddr3Module();
+  ddr3_whole_crc[0] = 0x12;
+  ddr3_whole_crc = WithBaseCrc(ddr3_whole_crc);
   struct Case {
     const char* what;
     SpdImage image;
@@ -121,6 +130,7 @@ TEST(SpdTest, TellsOnlyTheMakerOfAModuleThatIsNoSoundDdr4One) {
   };
   for (const Case& c :
        {Case{"DDR3", Ddr3Module(), 0xCE}, Case{"DDR3 damaged", damaged_ddr3, 0},
+        Case{"DDR3, CRC over the whole base block", ddr3_whole_crc, 0xCE},
         Case{"erased", erased, 0}, Case{"DDR5", ddr5, 0}, Case{"tAA damaged", slow_taa, 0xCE},
         Case{"CRC high byte first", crc_turned, 0xCE},
         Case{"DDR3 type, DDR4 bytes", crc_of_ddr3, 0}}) {

@@ -4,6 +4,7 @@ virtual PC's two flash chips."""
 from tests.qemu import flash_images as images
 from tests.qemu.machine import BUILD, MachineTest, differs
 from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
+from tests.qemu.screen_text import shows_text
 from PIL import Image, ImageChops
 
 from tests.qemu.setup_screen import BOX_PANEL, box_width, enter_setup, focus_tools_item, shows, shows_box
@@ -14,6 +15,8 @@ BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
 VERSION_CELL = (440, 222, 666, 248)
 MIDDLE = (150, 150, 874, 620)
 LIST_SEPARATOR = (0xAC, 0xAD, 0xB1)
+SUCCEEDED = "Programming success, press Enter to reboot system"
+FAILED = "Programming failed! The firmware was not updated."
 
 
 def shows_image_list(screen):
@@ -21,12 +24,25 @@ def shows_image_list(screen):
     return shows(screen.crop(MIDDLE), LIST_SEPARATOR)
 
 
-def panel_height(screen):
-    """The height of the boxes' panel colour in the middle of the screen."""
+def panel_bounds(screen):
+    """Of the boxes' panel colour in the middle of the screen, on the screen."""
     middle = screen.crop(MIDDLE)
     difference = ImageChops.difference(middle, Image.new("RGB", middle.size, BOX_PANEL)).convert("L")
     left, top, right, bottom = difference.point(lambda value: 255 if value == 0 else 0).getbbox()
+    return left + MIDDLE[0], top + MIDDLE[1], right + MIDDLE[0], bottom + MIDDLE[1]
+
+
+def panel_height(screen):
+    left, top, right, bottom = panel_bounds(screen)
     return bottom - top
+
+
+def box_says(screen, text):
+    """Whether the box in the middle of the screen says `text` on the line above its button."""
+    if not shows_box(screen.crop(MIDDLE)):
+        return False
+    left, _, right, bottom = panel_bounds(screen)
+    return shows_text(screen, (left + 4, bottom - 100, right - 4, bottom - 70), text)
 
 
 def wait_for_box(pc, what):
@@ -229,6 +245,28 @@ class FlashChecksTest(MachineTest):
                 pc.power_off()
                 self.assertIsNone(pc.nvram.get("DualChipStep"))
                 self.assertEqual(images.chip(pc, "B") == images.chip(pc), copies)
+
+    def test_the_backup_copy_is_read_back_and_a_byte_that_does_not_hold_fails_it(self):
+        pc = self.machine()
+        good = images.chip(pc)
+        # A byte of chip B that reads back as programmed at once, but loses its charge when the
+        # chip programs its next page: the first byte of chip A that is not blank.
+        weak = next(offset for offset, byte in enumerate(good) if byte != 0xFF)
+        pc.nvram.set("FlashWeakByte", (images.CHIP + weak).to_bytes(4, "little"), guid=BOARD_GUID,
+                     attributes=NON_VOLATILE | BOOT_SERVICE_ACCESS)
+        pc.nvram.set("DualChipStep", b"\x01", guid=FLASH_GUID)
+        pc.power_on()
+        told = pc.wait_for_screen(lambda screen: box_says(screen, FAILED) or box_says(screen, SUCCEEDED),
+                                  "the copy's end")
+        pc.screenshot(self.folder / "backup-weak-byte.png")
+        self.assertTrue(box_says(told, FAILED))
+        pc.press("enter")
+        pc.wait_for_reset()
+        pc.power_off()
+        copy = images.chip(pc, "B")
+        self.assertEqual(copy[weak], 0xFF)
+        self.assertEqual(copy[:weak] + copy[weak + 1:], good[:weak] + good[weak + 1:])
+        self.assertIsNone(pc.nvram.get("DualChipStep"))
 
     def test_the_tools_item_asks_and_copies_chip_a_into_chip_b_at_the_next_boot(self):
         pc = self.machine()

@@ -37,6 +37,12 @@ def panel_height(screen):
     return bottom - top
 
 
+def set_engine_status(pc, status):
+    """The board setting of the management engine's host firmware status: four bytes, or none for
+    a board where no engine answers. Bits 12 to 19 all clear forbid flashing."""
+    pc.nvram.set("EngineFirmwareStatus", status, guid=BOARD_GUID, attributes=NON_VOLATILE | BOOT_SERVICE_ACCESS)
+
+
 def box_says(screen, text):
     """Whether the box in the middle of the screen says `text` on the line above its button."""
     if not shows_box(screen.crop(MIDDLE)):
@@ -317,6 +323,17 @@ class FlashChecksTest(MachineTest):
         self.assertEqual(images.chip(pc), good)
         self.assertEqual(images.chip(pc, "B"), good)
 
+    def test_a_request_for_a_backup_copy_that_the_engine_forbids_is_dropped(self):
+        pc = self.machine()
+        before = images.chip(pc, "B")
+        set_engine_status(pc, bytes(4))
+        pc.nvram.set("DualChipStep", b"\x01", guid=FLASH_GUID)
+        pc.power_on()
+        enter_setup(pc)
+        pc.power_off()
+        self.assertIsNone(pc.nvram.get("DualChipStep", guid=FLASH_GUID))
+        self.assertEqual(images.chip(pc, "B"), before)
+
     def test_a_power_cut_during_the_backup_copy_is_copied_again_at_the_next_boot(self):
         pc = self.machine()
         filled = images.filled_image("3.10")
@@ -328,8 +345,18 @@ class FlashChecksTest(MachineTest):
                       timeout=600)
         pc.command("quit")
         pc.power_off()
-        self.assertNotEqual(images.chip(pc, "B"), filled)
-        self.assertEqual(pc.nvram.get("DualChipStep", guid=FLASH_GUID), b"\x01")
+        half_copied = images.chip(pc, "B")
+        self.assertNotEqual(half_copied, filled)
+        self.assertIsNotNone(pc.nvram.get("DualChipStep", guid=FLASH_GUID))
+        # A boot at which the management engine's state forbids flashing leaves the request for a
+        # later one, since only a copy mends chip B.
+        set_engine_status(pc, bytes(4))
+        pc.power_on()
+        enter_setup(pc)
+        pc.power_off()
+        self.assertEqual(images.chip(pc, "B"), half_copied)
+        self.assertIsNotNone(pc.nvram.get("DualChipStep", guid=FLASH_GUID))
+        set_engine_status(pc, b"")
         pc.power_on()
         progress = box_width(wait_for_box(pc, "the copy's progress"))
         pc.wait_until(lambda: box_width(pc.screen()) not in (0, progress), "the box at the copy's end", timeout=600)

@@ -226,6 +226,10 @@ void InstallChipset() {
   }
   Thunderbolt().PowerOn();
   Chips().processor_signature = ReadVariableAs<uint32_t>(u"CpuSignature", kVirtualBoardGuid);
+  // Another gives a management engine, whose firmware status the flash steps read; without it
+  // none answers.
+  if (const auto status = ReadVariableAs<uint32_t>(u"EngineFirmwareStatus", kVirtualBoardGuid))
+    SetEngineFirmwareStatus(*status);
   EFI_HANDLE handle = nullptr;
   InstallProtocol(handle, &kHardware);
 }

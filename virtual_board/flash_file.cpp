@@ -28,6 +28,9 @@ uint32_t ReadConfig32(EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL& bridge, uint8_t device, u
 
 void AttachSharedFlashChips() {
   if (auto id = ReadVariableAs<uint32_t>(u"FlashPartId", kVirtualBoardGuid)) SetFlashPartId(*id);
+  // A board setting for tests: a flash byte that does not hold what is programmed into it.
+  if (auto weak = ReadVariableAs<uint32_t>(u"FlashWeakByte", kVirtualBoardGuid))
+    SetWeakFlashByte(*weak);
   auto* bridge = LocateProtocol<EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL>();
   if (!bridge) return;
   for (uint8_t device = 0; device < kDevices; ++device) {

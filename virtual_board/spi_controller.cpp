@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "platform/module_state.h"
@@ -52,6 +53,7 @@ struct SpiState {
   MutableByteView chips;
   uint32_t jedec_id = kDefaultFlashPartId;
   std::array<ChipState, 2> chip_states;
+  std::optional<size_t> weak_byte;
   SpiStatistics statistics;
 };
 
@@ -104,6 +106,16 @@ bool Erase(uint32_t address, size_t size, ChipState& chip) {
   return true;
 }
 
+// A weak byte of the selected chip loses its charge when another of the chip's pages is programmed.
+void DisturbWeakByte(uint32_t programmed_page) {
+  const std::optional<size_t> weak = Spi().weak_byte;
+  const size_t start = static_cast<size_t>(SelectedFlashChip()) * kFlashChipSize;
+  if (!weak || *weak < start) return;
+  const size_t offset = *weak - start;
+  if (offset < SelectedChip().size() && offset / kPageSize != programmed_page / kPageSize)
+    SelectedChip()[offset] = 0xFF;
+}
+
 bool Program(uint32_t address, ByteView data, ChipState& chip) {
   if (!TakeWriteEnable(chip, "program")) return false;
   if (chip.status & kProtectionBits) return Refuse("program of a protected chip");
@@ -113,6 +125,7 @@ bool Program(uint32_t address, ByteView data, ChipState& chip) {
   for (size_t index = 0; index < data.size(); ++index) {
     SelectedChip()[page + (address + index) % kPageSize] &= data[index];
   }
+  DisturbWeakByte(page);
   return true;
 }
 
@@ -235,6 +248,8 @@ FlashChip SelectedFlashChip() {
 }
 
 void SetFlashPartId(uint32_t jedec_id) { Spi().jedec_id = jedec_id; }
+
+void SetWeakFlashByte(size_t offset) { Spi().weak_byte = offset; }
 
 const SpiStatistics& SpiControllerStatistics() { return Spi().statistics; }
 

@@ -28,6 +28,9 @@ MutableByteView FlashChips();
 FlashChip SelectedFlashChip();
 // What Read Identification answers; an unknown id stands for a part that no driver knows.
 void SetFlashPartId(uint32_t jedec_id);
+// A byte of weak cells, at its offset from chip A's start (chip B's bytes follow A's): it reads
+// back as programmed at once, but reads erased again once its chip has programmed another page.
+void SetWeakFlashByte(size_t offset);
 
 struct SpiStatistics {
   size_t cycles = 0;

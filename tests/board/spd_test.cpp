@@ -23,13 +23,18 @@ Ddr4Module DecodeDdr4(const SpdImage& image) {
 
 Ddr4Module DecodeSlot(size_t slot) { return DecodeDdr4(BuildSpdImage(*InstalledModules()[slot])); }
 
-// A DDR4 base block of these bytes, with its type and CRC.
-SpdImage Sealed(SpdImage image) {
-  image[2] = 0x0C;
+// The bytes with the CRC of their first 126 bytes, where DDR4 keeps it.
+SpdImage WithBaseCrc(SpdImage image) {
   const uint16_t crc = SpdCrc(std::span(image).first(126));
   image[126] = static_cast<uint8_t>(crc);
   image[127] = static_cast<uint8_t>(crc >> 8);
   return image;
+}
+
+// A DDR4 base block of these bytes, with its type and CRC.
+SpdImage Sealed(SpdImage image) {
+  image[2] = 0x0C;
+  return WithBaseCrc(image);
 }
 
 // What decode-dimms of Debian's i2c-tools reports for the virtual board's EEPROMs: size, maximum
@@ -114,6 +119,10 @@ TEST(SpdTest, TellsOnlyTheMakerOfAModuleThatIsNoSoundDdr4One) {
   damaged_ddr3[18] = 0x60;  // tAA, under the CRC
   SpdImage crc_of_ddr3 = Sealed(sound);
   crc_of_ddr3[2] = 0x0B;
+  // A DDR3 module whose CRC covers bytes 0 to 125, as DDR4's does: only its type tells it apart.
+  SpdImage ddr3_whole_crc = Ddr3Module();
+  ddr3_whole_crc[0] = 0x12;
+  ddr3_whole_crc = WithBaseCrc(ddr3_whole_crc);
   struct Case {
     const char* what;
     SpdImage image;
@@ -121,6 +130,7 @@ TEST(SpdTest, TellsOnlyTheMakerOfAModuleThatIsNoSoundDdr4One) {
   };
   for (const Case& c :
        {Case{"DDR3", Ddr3Module(), 0xCE}, Case{"DDR3 damaged", damaged_ddr3, 0},
+        Case{"DDR3, CRC over the whole base block", ddr3_whole_crc, 0xCE},
         Case{"erased", erased, 0}, Case{"DDR5", ddr5, 0}, Case{"tAA damaged", slow_taa, 0xCE},
         Case{"CRC high byte first", crc_turned, 0xCE},
         Case{"DDR3 type, DDR4 bytes", crc_of_ddr3, 0}}) {
@@ -152,6 +162,37 @@ TEST(SpdTest, RoundsClocksToTheRatesThatModulesAreSoldAs) {
     EXPECT_EQ(timings.clock_mhz, c.clock_mhz) << c.tck;
     EXPECT_EQ(timings.data_rate, c.data_rate) << c.tck;
   }
+}
+
+// The memory standard's rounding of SPD times: clocks = (ps x 1000 / tCK + 974) / 1000.
+TEST(SpdTest, RoundsLatenciesAsTheStandardRoundsSpdTimes) {
+  struct Case {
+    uint32_t tck, time, clocks;
+  };
+  for (const Case& c : {
+           Case{833, 14166, 17},  // DDR4-2400 CL17: 17.006 clocks as stored.
+           Case{555, 8888, 16},   // DDR4-3600 CL16: 16.014.
+           Case{938, 13750, 15},  // 14.66
+           Case{750, 13500, 18},  // Exactly 18.
+           Case{1000, 15025, 15},
+           Case{1000, 15026, 16},
+       }) {
+    const Ddr4Timings timings = ComputeDdr4Timings({c.tck, c.time, c.time, c.time, c.time});
+    EXPECT_EQ(timings, (Ddr4Timings{timings.clock_mhz, timings.data_rate, c.clocks, c.clocks,
+                                    c.clocks, c.clocks}))
+        << c.tck << " " << c.time;
+  }
+
+  // Such a module's EEPROM: DDR4-2400 17-17-17-39, with an XMP profile of DDR4-3600 16-16-16-36.
+  constexpr virtual_board::ModuleProfile k2400{
+      .rate = 2400, .tck = 833, .taa = 14166, .trcd = 14166, .trp = 14166, .tras = 32000};
+  constexpr virtual_board::ModuleProfile k3600{
+      .rate = 3600, .tck = 555, .taa = 8888, .trcd = 8888, .trp = 8888, .tras = 19875};
+  const virtual_board::MemoryModule module{
+      .maker = 0xCD, .density = 0x85, .organisation = 0x01, .jedec = k2400, .xmp1 = k3600};
+  const Ddr4Module decoded = DecodeDdr4(BuildSpdImage(module));
+  EXPECT_EQ(decoded.jedec, (Ddr4Timings{1200, 2400, 17, 17, 17, 39}));
+  EXPECT_EQ(decoded.xmp1, (Ddr4Timings{1800, 3600, 16, 16, 16, 36}));
 }
 
 TEST(SpdTest, TakesTheFineCorrectionAsSigned) {

@@ -1,5 +1,6 @@
 """Boardview and the system report on the real driver, over the virtual PC's own chips and USB."""
 
+import binascii
 import re
 
 from tests.qemu.disks import make_disk
@@ -13,6 +14,7 @@ SLOT_A1 = (477, 200)
 SLOT_A2 = (495, 200)
 REAR_PANEL = (168, 200)
 INFO_LINES = (125, 590, 899, 680)
+INFO_LINE_SPACING = 25
 # Where the pointer stays off the page, so that a page compares as it was.
 PARKED = (10, 760)
 STICK_PORT = 13  # The rear USB_1, at (356, 289) on the rear panel's page.
@@ -33,6 +35,27 @@ DDR3_BASE = bytes([
     0x80, 0xCE, 0x02, 0x13, 0x2B, 0x8A, 0x3E, 0x51, 0x0C, 0x64, 0xB2])
 DDR3_SPD = DDR3_BASE.ljust(512, b"\0")
 ERASED_SPD = b"\xFF" * 512
+# Where a DDR4 EEPROM keeps tCK, tAA, tRCD and tRP (each a medium and a fine byte) and tRAS: the
+# JEDEC profile, and the first XMP profile.
+JEDEC_TIMES = ((18, 125), (24, 123), (25, 122), (26, 121), 27)
+XMP1_TIMES = ((396, 431), (401, 430), (402, 429), (403, 428), 404)
+
+
+def ddr4_spd(jedec, xmp1):
+    """A G.Skill module of 8 Gbit x8 dies in one rank, with one XMP profile. A profile is tCK, the
+    latency that tAA, tRCD and tRP share, and tRAS, in picoseconds, stored as SPD stores times:
+    whole 125 ps steps rounded up, less a fine step."""
+    spd = bytearray(512)
+    spd[0:5], spd[12:14] = (0x23, 0x11, 0x0C, 0x02, 0x85), (0x01, 0x03)
+    for places, (tck, latency, tras) in ((JEDEC_TIMES, jedec), (XMP1_TIMES, xmp1)):
+        for (medium, fine), picoseconds in zip(places[:4], (tck, latency, latency, latency)):
+            spd[medium] = -(-picoseconds // 125)
+            spd[fine] = (picoseconds - spd[medium] * 125) & 0xFF
+        spd[places[4]:places[4] + 2] = (tras // 125 >> 8, tras // 125 & 0xFF)
+    spd[126:128] = binascii.crc_hqx(bytes(spd[:126]), 0).to_bytes(2, "little")
+    spd[320:322] = (0x04, 0xCD)
+    spd[384:388] = (0x0C, 0x4A, 0x01, 0x20)
+    return bytes(spd)
 
 # What the virtual PC holds, as the report tells it. The processor's lines are the host's.
 REPORT = r"""System Configuration:
@@ -177,6 +200,22 @@ class BoardViewTest(MachineTest):
                     if resolution == SIZE:
                         self.assertTrue(shows_text(board, first_line, text), text)
                 pc.power_off()
+
+    def test_latencies_a_hair_above_whole_clocks_count_as_those_clocks(self):
+        pc = self.machine()
+        # DDR4-2400 CL17 of 14,166 ps at 833 ps, and DDR4-3600 CL16 of 8,888 ps at 555 ps: times
+        # that SPD stores rounded, a little above 17 and 16 clocks.
+        pc.nvram.set("Spd0", ddr4_spd((833, 14166, 32000), (555, 8888, 19875)), VIRTUAL_BOARD_GUID, STORED)
+        board, region, _ = self.open_board_view(pc, SIZE)
+        pc.move_pointer(*SLOT_A1)
+        pc.wait_for_change(board, region)
+        board = pc.wait_until_still(region)
+        board.save(self.folder / "rounded-latencies.png")
+        left, top, right, _ = INFO_LINES
+        for line, text in enumerate(("DIMM_A1 G.Skill  8192MB 1200MHz (DDR4-2400) 17-17-17-39",
+                                     "        XMP2.0 Profile 1: 1800MHz (DDR4-3600) 16-16-16-36")):
+            box = (left, top + line * INFO_LINE_SPACING, right, top + (line + 1) * INFO_LINE_SPACING)
+            self.assertTrue(shows_text(board, box, text), text)
 
     def plug_stick(self, pc):
         image = make_disk(pc.state / "plugged.img", {"README.TXT": b"plugged in later"})

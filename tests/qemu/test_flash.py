@@ -4,6 +4,7 @@ virtual PC's two flash chips."""
 from tests.qemu import flash_images as images
 from tests.qemu.machine import BUILD, MachineTest, differs
 from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
+from tests.qemu.screen_text import shows_text
 from PIL import Image, ImageChops
 
 from tests.qemu.setup_screen import BOX_PANEL, box_width, enter_setup, focus_tools_item, shows, shows_box
@@ -14,6 +15,8 @@ BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
 VERSION_CELL = (440, 222, 666, 248)
 MIDDLE = (150, 150, 874, 620)
 LIST_SEPARATOR = (0xAC, 0xAD, 0xB1)
+SUCCEEDED = "Programming success, press Enter to reboot system"
+FAILED = "Programming failed! The firmware was not updated."
 
 
 def shows_image_list(screen):
@@ -21,12 +24,31 @@ def shows_image_list(screen):
     return shows(screen.crop(MIDDLE), LIST_SEPARATOR)
 
 
-def panel_height(screen):
-    """The height of the boxes' panel colour in the middle of the screen."""
+def panel_bounds(screen):
+    """Of the boxes' panel colour in the middle of the screen, on the screen."""
     middle = screen.crop(MIDDLE)
     difference = ImageChops.difference(middle, Image.new("RGB", middle.size, BOX_PANEL)).convert("L")
     left, top, right, bottom = difference.point(lambda value: 255 if value == 0 else 0).getbbox()
+    return left + MIDDLE[0], top + MIDDLE[1], right + MIDDLE[0], bottom + MIDDLE[1]
+
+
+def panel_height(screen):
+    left, top, right, bottom = panel_bounds(screen)
     return bottom - top
+
+
+def set_engine_status(pc, status):
+    """The board setting of the management engine's host firmware status: four bytes, or none for
+    a board where no engine answers. Bits 12 to 19 all clear forbid flashing."""
+    pc.nvram.set("EngineFirmwareStatus", status, guid=BOARD_GUID, attributes=NON_VOLATILE | BOOT_SERVICE_ACCESS)
+
+
+def box_says(screen, text):
+    """Whether the box in the middle of the screen says `text` on the line above its button."""
+    if not shows_box(screen.crop(MIDDLE)):
+        return False
+    left, _, right, bottom = panel_bounds(screen)
+    return shows_text(screen, (left + 4, bottom - 100, right - 4, bottom - 70), text)
 
 
 def wait_for_box(pc, what):
@@ -230,6 +252,28 @@ class FlashChecksTest(MachineTest):
                 self.assertIsNone(pc.nvram.get("DualChipStep"))
                 self.assertEqual(images.chip(pc, "B") == images.chip(pc), copies)
 
+    def test_the_backup_copy_is_read_back_and_a_byte_that_does_not_hold_fails_it(self):
+        pc = self.machine()
+        good = images.chip(pc)
+        # A byte of chip B that reads back as programmed at once, but loses its charge when the
+        # chip programs its next page: the first byte of chip A that is not blank.
+        weak = next(offset for offset, byte in enumerate(good) if byte != 0xFF)
+        pc.nvram.set("FlashWeakByte", (images.CHIP + weak).to_bytes(4, "little"), guid=BOARD_GUID,
+                     attributes=NON_VOLATILE | BOOT_SERVICE_ACCESS)
+        pc.nvram.set("DualChipStep", b"\x01", guid=FLASH_GUID)
+        pc.power_on()
+        told = pc.wait_for_screen(lambda screen: box_says(screen, FAILED) or box_says(screen, SUCCEEDED),
+                                  "the copy's end")
+        pc.screenshot(self.folder / "backup-weak-byte.png")
+        self.assertTrue(box_says(told, FAILED))
+        pc.press("enter")
+        pc.wait_for_reset()
+        pc.power_off()
+        copy = images.chip(pc, "B")
+        self.assertEqual(copy[weak], 0xFF)
+        self.assertEqual(copy[:weak] + copy[weak + 1:], good[:weak] + good[weak + 1:])
+        self.assertIsNone(pc.nvram.get("DualChipStep"))
+
     def test_the_tools_item_asks_and_copies_chip_a_into_chip_b_at_the_next_boot(self):
         pc = self.machine()
         self.assertNotEqual(images.chip(pc, "B"), images.chip(pc))
@@ -279,6 +323,17 @@ class FlashChecksTest(MachineTest):
         self.assertEqual(images.chip(pc), good)
         self.assertEqual(images.chip(pc, "B"), good)
 
+    def test_a_request_for_a_backup_copy_that_the_engine_forbids_is_dropped(self):
+        pc = self.machine()
+        before = images.chip(pc, "B")
+        set_engine_status(pc, bytes(4))
+        pc.nvram.set("DualChipStep", b"\x01", guid=FLASH_GUID)
+        pc.power_on()
+        enter_setup(pc)
+        pc.power_off()
+        self.assertIsNone(pc.nvram.get("DualChipStep", guid=FLASH_GUID))
+        self.assertEqual(images.chip(pc, "B"), before)
+
     def test_a_power_cut_during_the_backup_copy_is_copied_again_at_the_next_boot(self):
         pc = self.machine()
         filled = images.filled_image("3.10")
@@ -290,8 +345,18 @@ class FlashChecksTest(MachineTest):
                       timeout=600)
         pc.command("quit")
         pc.power_off()
-        self.assertNotEqual(images.chip(pc, "B"), filled)
-        self.assertEqual(pc.nvram.get("DualChipStep", guid=FLASH_GUID), b"\x01")
+        half_copied = images.chip(pc, "B")
+        self.assertNotEqual(half_copied, filled)
+        self.assertIsNotNone(pc.nvram.get("DualChipStep", guid=FLASH_GUID))
+        # A boot at which the management engine's state forbids flashing leaves the request for a
+        # later one, since only a copy mends chip B.
+        set_engine_status(pc, bytes(4))
+        pc.power_on()
+        enter_setup(pc)
+        pc.power_off()
+        self.assertEqual(images.chip(pc, "B"), half_copied)
+        self.assertIsNotNone(pc.nvram.get("DualChipStep", guid=FLASH_GUID))
+        set_engine_status(pc, b"")
         pc.power_on()
         progress = box_width(wait_for_box(pc, "the copy's progress"))
         pc.wait_until(lambda: box_width(pc.screen()) not in (0, progress), "the box at the copy's end", timeout=600)

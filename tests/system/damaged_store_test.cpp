@@ -16,9 +16,11 @@ constexpr Damage kDamages[] = {Damage::kMissing, Damage::kEmpty,     Damage::kOn
 
 bool IsGarbled(Damage damage) { return damage == Damage::kRandom || damage == Damage::kAllOnes; }
 
-// The bytes may happen to ask for a long wait, for a picker without a countdown, or for setup.
+// The bytes may happen to ask for a long wait, for a picker without a countdown, or for setup. A
+// remote console asks for setup with a variable of any bytes.
 bool MayMeanToWait(const host::Variable& variable, Damage damage) {
   if (variable.name == u"OsIndications") return damage > Damage::kEmpty;
+  if (variable.name == u"RemoteSetupRequest") return damage != Damage::kMissing;
   return IsGarbled(damage) && (variable.name == u"Timeout" || variable.name == kSetupVariableName);
 }
 

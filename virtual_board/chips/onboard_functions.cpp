@@ -31,6 +31,12 @@ constexpr uint32_t kLanClass = 0x02000000;
 constexpr uint64_t kLanBase = 0xFE200000;
 constexpr uint64_t kLanSize = 0x20000;
 
+// 0:22.0, the management engine's interface, with its host firmware status.
+constexpr uint8_t kEngineDevice = 22;
+constexpr uint32_t kEngineId = 0xA2BA8086;
+constexpr uint32_t kEngineClass = 0x07800000;
+constexpr uint16_t kEngineStatus = 0x40;
+
 // The immediate command interface: a verb in, its response out.
 constexpr uint16_t kCommand = 0x60;
 constexpr uint16_t kResponse = 0x64;
@@ -53,6 +59,8 @@ struct OnboardState {
   uint32_t verb = 0;
   uint32_t response = 0;
   uint16_t status = 0;
+  // Without one, no engine answers.
+  std::optional<uint32_t> engine_status;
 };
 
 OnboardState& Onboard() { return State<OnboardState>(); }
@@ -80,7 +88,21 @@ uint32_t CodecAnswer(uint32_t verb) {
   return 0;
 }
 
+uint32_t ReadEngineDword(uint16_t dword) {
+  switch (dword) {
+    case kIdRegister:
+      return kEngineId;
+    case kClassRegister:
+      return kEngineClass;
+    case kEngineStatus:
+      return *Onboard().engine_status;
+    default:
+      return 0;
+  }
+}
+
 std::optional<uint32_t> ReadConfigDword(uint8_t device, uint16_t dword) {
+  if (device == kEngineDevice) return ReadEngineDword(dword);
   const bool audio = device == kAudioDevice;
   switch (dword) {
     case kIdRegister:
@@ -102,7 +124,9 @@ std::optional<uint32_t> ReadConfigDword(uint8_t device, uint16_t dword) {
 
 bool AccessOnboardConfig(bool write, uint8_t bus, uint8_t device, uint8_t function, uint16_t reg,
                          MutableByteView value) {
-  if (bus != 0 || function != 0 || (device != kAudioDevice && device != kLanDevice)) return false;
+  const bool engine = device == kEngineDevice && Onboard().engine_status;
+  if (bus != 0 || function != 0 || (device != kAudioDevice && device != kLanDevice && !engine))
+    return false;
   const uint16_t dword = reg & ~3;
   uint32_t word = *ReadConfigDword(device, dword);
   MutableByteView part = Slice(MutableBytesOf(word), reg - dword, value.size());
@@ -111,13 +135,15 @@ bool AccessOnboardConfig(bool write, uint8_t bus, uint8_t device, uint8_t functi
     return true;
   }
   // Only the command register takes writes; the BARs stay where the board placed them.
-  if (dword == kCommandRegister) {
+  if (dword == kCommandRegister && !engine) {
     CopyBytes(part, value);
     (device == kAudioDevice ? Onboard().audio_command : Onboard().lan_command) =
         static_cast<uint16_t>(word);
   }
   return true;
 }
+
+void SetEngineFirmwareStatus(uint32_t status) { Onboard().engine_status = status; }
 
 bool AccessOnboardMemory(bool write, uint64_t address, MutableByteView value) {
   OnboardState& state = Onboard();

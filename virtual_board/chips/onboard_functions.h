@@ -1,5 +1,5 @@
-// The board's HD-audio controller and its codec's jacks, and its network controller's link, at
-// their configuration functions and registers.
+// The board's HD-audio controller and its codec's jacks, its network controller's link, and the
+// management engine's firmware status, at their configuration functions and registers.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,8 @@ namespace parlen::virtual_board {
 bool AccessOnboardConfig(bool write, uint8_t bus, uint8_t device, uint8_t function, uint16_t reg,
                          MutableByteView value);
 bool AccessOnboardMemory(bool write, uint64_t address, MutableByteView value);
+
+// Makes the engine's interface answer, with this host firmware status.
+void SetEngineFirmwareStatus(uint32_t status);
 
 }  // namespace parlen::virtual_board

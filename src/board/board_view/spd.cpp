@@ -15,8 +15,12 @@ constexpr uint32_t Time(uint8_t medium, uint8_t fine) {
   return static_cast<uint32_t>(static_cast<int32_t>(medium * kMediumTimebase) + Fine(fine));
 }
 
-constexpr uint32_t RoundUpDivide(uint32_t value, uint32_t divisor) {
-  return value / divisor + (value % divisor != 0);
+// Clocks of a time, rounded up as the memory standard rounds them: SPD times are stored rounded, so
+// a time less than 2.6 % of a clock above a whole number of clocks counts as that number.
+constexpr uint32_t Clocks(uint32_t picoseconds, uint32_t tck) {
+  constexpr uint64_t kMilli = 1000;
+  constexpr uint64_t kGuardBand = 974;
+  return static_cast<uint32_t>((picoseconds * kMilli / tck + kGuardBand) / kMilli);
 }
 
 // Makers as SPD byte 321 names them. The first match wins, so two codes that appear twice keep
@@ -229,10 +233,10 @@ Ddr4Timings ComputeDdr4Timings(const Ddr4Picoseconds& times) {
   } else {
     out = DividedRate(times.tck);
   }
-  out.cl = RoundUpDivide(times.taa, times.tck);
-  out.rcd = RoundUpDivide(times.trcd, times.tck);
-  out.rp = RoundUpDivide(times.trp, times.tck);
-  out.ras = RoundUpDivide(times.tras, times.tck);
+  out.cl = Clocks(times.taa, times.tck);
+  out.rcd = Clocks(times.trcd, times.tck);
+  out.rp = Clocks(times.trp, times.tck);
+  out.ras = Clocks(times.tras, times.tck);
   return out;
 }
 

@@ -34,8 +34,8 @@ struct Ddr4Picoseconds {
   uint32_t tras;
 };
 
-// All zero when tCK is 0. Latencies are rounded up; the rate is the one that the module is sold
-// as when tCK lies that close to it.
+// All zero when tCK is 0. Latencies are rounded up as the memory standard rounds SPD times; the
+// rate is the one that the module is sold as when tCK lies that close to it.
 Ddr4Timings ComputeDdr4Timings(const Ddr4Picoseconds& times);
 
 struct Ddr4Module {

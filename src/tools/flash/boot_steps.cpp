@@ -45,6 +45,9 @@ constexpr uint8_t kPhaseFirmware = 1;
 constexpr uint8_t kPhaseEngine = 3;
 constexpr uint16_t kChipDirectionPort = 0x50C;
 constexpr uint32_t kChipAToB = 0x20;
+constexpr uint8_t kDualChipRequested = 1;
+// The request once the copy has begun to change the other chip.
+constexpr uint8_t kDualChipCopyBegun = 2;
 
 void WriteFlashVariable(std::u16string_view name, ByteView value) {
   WriteVariable(name, kFlashRequestVariableGuid, kFlashAttributes, value);
@@ -215,9 +218,11 @@ void RunMeReFlashStatusStep() {
 void RunDualChipBackupStep() {
   const auto request = ReadVariableAs<uint8_t>(kDualChipStepVariable, kFlashRequestVariableGuid);
   if (!request || *request == 0) return;
-  // Where the copy cannot start, the request goes: kept, it would be tried at every boot.
+  // Where the copy cannot start, the request goes: kept, it would be tried at every boot. But a
+  // copy that a power cut stopped has left the other chip half-written, and only a later copy
+  // mends it.
   if (!EngineStatusAllowsFlash() || !FlashLibrary() || !LocateProtocol<FlashDeviceProtocol>()) {
-    DeleteFlashVariable(kDualChipStepVariable);
+    if (*request != kDualChipCopyBegun) DeleteFlashVariable(kDualChipStepVariable);
     return;
   }
   const std::u16string title = DualChipTitle();
@@ -232,6 +237,7 @@ void RunDualChipBackupStep() {
     return;
   }
   PrepareFlashScreen();
+  WriteFlashVariable(kDualChipStepVariable, BytesOf(kDualChipCopyBegun));
   CopiesAToB() ? SelectFlashChipB() : SelectFlashChipA();
   OpenFlashProgress(title.c_str(), nullptr, kPhaseFirmware);
   DisableInputForFlash();
@@ -271,7 +277,7 @@ EFI_STATUS PromptDualChipBackup() {
   const auto answer = ShowTextMessageBox(
       DualChipTitle(), GetOwnString(ids::kDuplicatingAfterReboot), MessageBoxType::kYesNoDefaultNo);
   if (answer && *answer == kFirstButton) {
-    WriteFlashVariable(kDualChipStepVariable, BytesOf(uint8_t{1}));
+    WriteFlashVariable(kDualChipStepVariable, BytesOf(kDualChipRequested));
     SetSioGpioBeforeFlashReset();
     ResetSystemCold();
   }

@@ -91,18 +91,18 @@ std::string MailDate(const EFI_TIME& time) {
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  // The UEFI standard counts the zone as local time less UTC, in minutes, as mail does; the hour
-  // of summer time comes on top.
-  int zone = 0;
-  if (time.TimeZone != EFI_UNSPECIFIED_TIMEZONE && time.TimeZone >= -kLargestTimeZone &&
-      time.TimeZone <= kLargestTimeZone) {
-    zone = time.TimeZone + (time.Daylight & kInDaylight ? kDaylightMinutes : 0);
-  }
+  // The UEFI standard counts the zone as UTC less local time, in minutes, and mail the other way
+  // round; summer time puts the clock an hour further east. A clock that knows no zone is "-0000",
+  // a local time not known to be UTC.
+  const bool known = time.TimeZone != EFI_UNSPECIFIED_TIMEZONE &&
+                     time.TimeZone >= -kLargestTimeZone && time.TimeZone <= kLargestTimeZone;
+  const int zone =
+      known ? -time.TimeZone + (time.Daylight & kInDaylight ? kDaylightMinutes : 0) : 0;
   const int minutes = zone < 0 ? -zone : zone;
-  return AsciiSPrint("%a, %d %a %04d %02d:%02d:%02d %c%02d%02d",
-                     kDays[Weekday(time.Year, time.Month, time.Day)], time.Day,
-                     kMonths[time.Month - 1], time.Year, time.Hour, time.Minute, time.Second,
-                     zone < 0 ? '-' : '+', minutes / kMinutesInHour, minutes % kMinutesInHour);
+  return AsciiSPrint(
+      "%a, %d %a %04d %02d:%02d:%02d %c%02d%02d", kDays[Weekday(time.Year, time.Month, time.Day)],
+      time.Day, kMonths[time.Month - 1], time.Year, time.Hour, time.Minute, time.Second,
+      zone < 0 || !known ? '-' : '+', minutes / kMinutesInHour, minutes % kMinutesInHour);
 }
 
 std::string MailMessageId(const EFI_TIME& time, uint64_t count, uint64_t cycles,

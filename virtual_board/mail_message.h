@@ -20,7 +20,7 @@ bool IsPlainAddress(std::string_view address);
 bool IsPlainHeaderText(std::string_view text);
 
 // "Tue, 29 Dec 2026 18:50:46 +0100", in the clock's zone when the firmware knows it, else as
-// +0000. The time must be one that exists.
+// -0000. The time must be one that exists.
 std::string MailDate(const EFI_TIME& time);
 
 // "<20261229185046.7.1F3A92C40D@domain>": the clock, a count that never repeats in one boot and

@@ -214,9 +214,10 @@ class SupportRequestTest(MachineTest):
 
     def assert_sent_between(self, message, submitted, arrived):
         """The Date is the clock's at the send, and the Message-ID tells nothing of the sender."""
-        sent = message["Date"].datetime
-        # The virtual PC's clock keeps UTC, and its firmware knows no zone.
-        self.assertEqual(sent.utcoffset(), datetime.timedelta(0))
+        # The virtual PC's clock keeps UTC, but its firmware knows no zone: mail's "-0000", a local
+        # time of no known offset, which Python reads as a time without a zone.
+        self.assertTrue(message["Date"].endswith(" -0000"), message["Date"])
+        sent = message["Date"].datetime.replace(tzinfo=datetime.timezone.utc)
         slack = datetime.timedelta(seconds=5)
         self.assertTrue(submitted - slack <= sent <= arrived + slack, (submitted, sent, arrived))
         identity = message["Message-ID"].lower()

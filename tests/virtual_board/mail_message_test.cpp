@@ -39,14 +39,20 @@ EFI_TIME Time(uint16_t year, uint8_t month, uint8_t day, int16_t zone, uint8_t d
 }
 
 TEST(MailMessageTest, DateInTheClocksZone) {
+  // The UEFI standard's zone is UTC less local time: 480 is UTC-8.
   const std::pair<EFI_TIME, std::string_view> cases[] = {
-      {Time(2026, 12, 29, EFI_UNSPECIFIED_TIMEZONE), "Tue, 29 Dec 2026 18:05:09 +0000"},
-      {Time(2000, 2, 29, 60), "Tue, 29 Feb 2000 18:05:09 +0100"},
-      {Time(1999, 1, 1, -330), "Fri, 1 Jan 1999 18:05:09 -0530"},
-      // In summer time the clock stands an hour further from UTC than its zone.
-      {Time(2026, 7, 5, 60, 0x03), "Sun, 5 Jul 2026 18:05:09 +0200"},
-      {Time(2026, 7, 5, -300, 0x03), "Sun, 5 Jul 2026 18:05:09 -0400"},
-      {Time(2026, 7, 5, 2000), "Sun, 5 Jul 2026 18:05:09 +0000"},
+      {Time(2026, 12, 29, 480), "Tue, 29 Dec 2026 18:05:09 -0800"},
+      {Time(2000, 2, 29, -60), "Tue, 29 Feb 2000 18:05:09 +0100"},
+      {Time(1999, 1, 1, -330), "Fri, 1 Jan 1999 18:05:09 +0530"},
+      {Time(2026, 12, 29, 0), "Tue, 29 Dec 2026 18:05:09 +0000"},
+      // In summer time the clock stands an hour further east than its zone.
+      {Time(2026, 7, 5, 480, 0x03), "Sun, 5 Jul 2026 18:05:09 -0700"},
+      {Time(2026, 7, 5, -60, 0x03), "Sun, 5 Jul 2026 18:05:09 +0200"},
+      {Time(2026, 7, 5, 60, 0x03), "Sun, 5 Jul 2026 18:05:09 +0000"},
+      // A local time of no known zone, which mail writes as -0000.
+      {Time(2026, 12, 29, EFI_UNSPECIFIED_TIMEZONE), "Tue, 29 Dec 2026 18:05:09 -0000"},
+      {Time(2026, 7, 5, EFI_UNSPECIFIED_TIMEZONE, 0x03), "Sun, 5 Jul 2026 18:05:09 -0000"},
+      {Time(2026, 7, 5, 2000), "Sun, 5 Jul 2026 18:05:09 -0000"},
   };
   for (const auto& [time, text] : cases) EXPECT_EQ(MailDate(time), text);
 }

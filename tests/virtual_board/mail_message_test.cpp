@@ -30,8 +30,11 @@ TEST(MailMessageTest, OnlyPlainAddressesAndHeaders) {
         "a\"b@c"}) {
     EXPECT_FALSE(IsPlainAddress(address)) << address;
   }
-  EXPECT_TRUE(IsPlainHeaderText("$Z-990$ Fan stops"));
-  EXPECT_FALSE(IsPlainHeaderText("Fan\r\nBcc: x@y"));
+  EXPECT_TRUE(IsHeaderText("$Z-990$ Fan stops"));
+  EXPECT_TRUE(IsHeaderText("$Z-990$ K\xC3\xBChler"));
+  for (const std::string_view text : {"Fan\r\nBcc: x@y", "Fan\tstops", "K\xFChler", "\xE9\xA3"}) {
+    EXPECT_FALSE(IsHeaderText(text)) << text;
+  }
 }
 
 EFI_TIME Time(uint16_t year, uint8_t month, uint8_t day, int16_t zone, uint8_t daylight = 0) {
@@ -82,6 +85,52 @@ TEST(MailMessageTest, TheTextPartHasCrLfThroughout) {
       << message;
   EXPECT_NE(message.find("base64\r\n\r\n" +
                          Base64(Bytes("Name:x\r\nText:a\r\nb\r\nc\r\n\r\nend\r\n")) + "\r\n--"),
+            std::string::npos)
+      << message;
+}
+
+// The header with its folded lines.
+std::string HeaderOf(const std::string& message, std::string_view name) {
+  const size_t at = message.find("\r\n" + std::string(name) + ": ");
+  if (at == message.npos) return "";
+  size_t end = at + 2;
+  while ((end = message.find("\r\n", end)) != message.npos && message[end + 2] == ' ') end += 2;
+  return message.substr(at + 2, end - at - 2);
+}
+
+TEST(MailMessageTest, TheTextIsUtf8AndOtherLettersInTheSubjectAreEncodedWords) {
+  const auto subject_of = [](std::string_view subject) {
+    return HeaderOf(ComposeMailMessage({"a@b.c", "s@p.example", subject, "x", {}, "d", "<i@p>"}),
+                    "Subject");
+  };
+  EXPECT_EQ(subject_of("$Z-990$ Fan stops"), "Subject: $Z-990$ Fan stops");
+  // Base64 of the UTF-8, from the RFC 4648 alphabet.
+  EXPECT_EQ(subject_of("$Z-990$ K\xC3\xBChler"), "Subject: =?UTF-8?B?JFotOTkwJCBLw7xobGVy?=");
+  EXPECT_EQ(subject_of("a =?x?= b"), "Subject: =?UTF-8?B?YSA9P3g/PSBi?=");
+  // Words of whole characters, one to a folded line of at most 78.
+  const auto winds = [](size_t count) {
+    std::string text;
+    while (count--) text += "\xE9\xA3\x8E";  // U+98CE
+    return text;
+  };
+  const std::string chunks[] = {"$Z-990$ " + winds(10), winds(13), winds(13), winds(4)};
+  std::string expected = "Subject:";
+  for (const std::string& chunk : chunks) {
+    expected += " =?UTF-8?B?" + Base64(Bytes(chunk)) + "?=\r\n";
+  }
+  expected.resize(expected.size() - 2);
+  const std::string folded = subject_of("$Z-990$ " + winds(40));
+  EXPECT_EQ(folded, expected);
+  for (size_t at = 0, end; at < folded.size(); at = end + 2) {
+    end = std::min(folded.find("\r\n", at), folded.size());
+    EXPECT_LE(end - at, 78u);
+  }
+
+  const std::string message =
+      ComposeMailMessage({"a@b.c", "s@p.example", "s", "CPU-K\xC3\xBChler 1\n", {}, "d", "<i@p>"});
+  EXPECT_NE(message.find("Content-Type: text/plain; charset=utf-8\r\n"
+                         "Content-Transfer-Encoding: base64\r\n\r\n" +
+                         Base64(Bytes("CPU-K\xC3\xBChler 1\r\n")) + "\r\n"),
             std::string::npos)
       << message;
 }

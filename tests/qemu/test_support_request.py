@@ -264,8 +264,13 @@ class SupportRequestTest(MachineTest):
         self.assertEqual(body[rules[0] + 1], "BIOS Setup Item:")
         options = body[rules[1] + 1:]
         self.assertTrue(options and all(" >>> [" in line for line in options if line), options)
-        self.assertIn("***Double-Click Speed >>> [Fast]", options)
         self.assertIn("Ask for the Password >>> [At Setup]", options)
+        # Each row of a list as its page shows it, and a setting of two pages once, where the
+        # favourites page shows only what is pinned.
+        self.assertFalse([line for line in options if "%d" in line], options)
+        self.assertTrue(any(line.startswith("Boot Option 1 >>> [") for line in options), options)
+        self.assertEqual(options.count("***Double-Click Speed >>> [Fast]"), 1, options)
+        self.assertEqual(len([line for line in options if line.startswith("***First Page >>> [")]), 1, options)
         files = [part for part in message.iter_attachments()]
         self.assertEqual([part.get_filename() for part in files], ["REPORT.BIN"])
         self.assertEqual(files[0].get_content(), attachment)
@@ -288,6 +293,7 @@ class SupportRequestTest(MachineTest):
         self.assertTrue(any(re.fullmatch(r"Gehäuselüfter 1: [1-9][0-9]* RPM", line) for line in body), body)
         self.assertIn("***Doppelklick-Geschwindigkeit >>> [Schnell]", body)
         self.assertIn("Passwortabfrage >>> [Beim Setup]", body)
+        self.assertTrue(any(line.startswith("Bootoption 1 >>> [") for line in body), body)
 
     def test_in_chinese_the_mail_reads_in_chinese(self):
         pc = self.machine(mailbox=self.mailbox)
@@ -299,3 +305,4 @@ class SupportRequestTest(MachineTest):
         self.assertIn("BIOS Setup Item:", body)
         self.assertIn("***双击速度 >>> [快]", body)
         self.assertIn("密码验证时机 >>> [进入设置时]", body)
+        self.assertTrue(any(line.startswith("启动项 1 >>> [") for line in body), body)

@@ -4,6 +4,7 @@
 
 #include "platform/calendar.h"
 #include "platform/print.h"
+#include "platform/text.h"
 
 namespace parlen::virtual_board {
 namespace {
@@ -40,6 +41,25 @@ std::string QuotableFileName(const char16_t* name) {
 
 std::span<const uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Printable ASCII goes as it is. Other text goes as encoded words of UTF-8 in base64 (RFC 2047),
+// each whole characters and short enough that a folded line stays within 78; so does a text that
+// looks like an encoded word, which a reader would otherwise decode.
+std::string HeaderValue(std::string_view text) {
+  constexpr size_t kWordBytes = 39;  // 52 digits of base64, a word of 64 characters
+  if (std::all_of(text.begin(), text.end(), IsPrintable) && text.find("=?") == text.npos) {
+    return std::string(text);
+  }
+  std::string words;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(text.size(), at + kWordBytes);
+    while (end < text.size() && IsUtf8Continuation(text[end])) --end;
+    if (!words.empty()) words += "\r\n ";
+    words += "=?UTF-8?B?" + Base64(AsBytes(text.substr(at, end - at))) + "?=";
+    at = end;
+  }
+  return words;
 }
 
 // CR LF, a lone CR and a lone LF each become one CR LF.
@@ -91,18 +111,18 @@ std::string MailDate(const EFI_TIME& time) {
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  // The UEFI standard counts the zone as local time less UTC, in minutes, as mail does; the hour
-  // of summer time comes on top.
-  int zone = 0;
-  if (time.TimeZone != EFI_UNSPECIFIED_TIMEZONE && time.TimeZone >= -kLargestTimeZone &&
-      time.TimeZone <= kLargestTimeZone) {
-    zone = time.TimeZone + (time.Daylight & kInDaylight ? kDaylightMinutes : 0);
-  }
+  // The UEFI standard counts the zone as UTC less local time, in minutes, and mail the other way
+  // round; summer time puts the clock an hour further east. A clock that knows no zone is "-0000",
+  // a local time not known to be UTC.
+  const bool known = time.TimeZone != EFI_UNSPECIFIED_TIMEZONE &&
+                     time.TimeZone >= -kLargestTimeZone && time.TimeZone <= kLargestTimeZone;
+  const int zone =
+      known ? -time.TimeZone + (time.Daylight & kInDaylight ? kDaylightMinutes : 0) : 0;
   const int minutes = zone < 0 ? -zone : zone;
-  return AsciiSPrint("%a, %d %a %04d %02d:%02d:%02d %c%02d%02d",
-                     kDays[Weekday(time.Year, time.Month, time.Day)], time.Day,
-                     kMonths[time.Month - 1], time.Year, time.Hour, time.Minute, time.Second,
-                     zone < 0 ? '-' : '+', minutes / kMinutesInHour, minutes % kMinutesInHour);
+  return AsciiSPrint(
+      "%a, %d %a %04d %02d:%02d:%02d %c%02d%02d", kDays[Weekday(time.Year, time.Month, time.Day)],
+      time.Day, kMonths[time.Month - 1], time.Year, time.Hour, time.Minute, time.Second,
+      zone < 0 || !known ? '-' : '+', minutes / kMinutesInHour, minutes % kMinutesInHour);
 }
 
 std::string MailMessageId(const EFI_TIME& time, uint64_t count, uint64_t cycles,
@@ -111,8 +131,10 @@ std::string MailMessageId(const EFI_TIME& time, uint64_t count, uint64_t cycles,
                      time.Hour, time.Minute, time.Second, count, cycles, domain);
 }
 
-bool IsPlainHeaderText(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), IsPrintable);
+bool IsHeaderText(std::string_view text) {
+  return Utf8ToUnicode(text) && std::none_of(text.begin(), text.end(), [](char character) {
+           return static_cast<uint8_t>(character) < ' ' || character == '\x7F';
+         });
 }
 
 std::string ComposeMailMessage(const MailEnvelope& mail) {
@@ -121,11 +143,11 @@ std::string ComposeMailMessage(const MailEnvelope& mail) {
   if (!mail.date.empty()) message += "Date: " + std::string(mail.date) + "\r\n";
   if (!mail.message_id.empty()) message += "Message-ID: " + std::string(mail.message_id) + "\r\n";
   message += "From: <" + std::string(mail.sender) + ">\r\nTo: <" + std::string(mail.recipient) +
-             ">\r\nSubject: " + std::string(mail.subject) +
+             ">\r\nSubject: " + HeaderValue(mail.subject) +
              "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" + boundary +
              "\"\r\n\r\n";
   message += "--" + boundary +
-             "\r\nContent-Type: text/plain; charset=us-ascii\r\n"
+             "\r\nContent-Type: text/plain; charset=utf-8\r\n"
              "Content-Transfer-Encoding: base64\r\n\r\n" +
              Base64Lines(AsBytes(CanonicalLineBreaks(mail.body)));
   for (const MailAttachment& file : mail.attachments) {

@@ -138,8 +138,10 @@ EFI_STATUS EFIAPI Send(MailProtocol::Handle handle, char* subject, const char* b
   if (!mail->relay) return EFI_NOT_STARTED;
   const char* end = std::find(subject, subject + MailProtocol::kSubjectCapacity, '\0');
   const std::string_view title(subject, end - subject);
-  // A line break in the subject would let the text write headers of its own.
-  if (title.size() == MailProtocol::kSubjectCapacity || !IsPlainHeaderText(title)) {
+  // A line break in the subject would let the text write headers of its own, and the message
+  // declares its texts UTF-8.
+  if (title.size() == MailProtocol::kSubjectCapacity || !IsHeaderText(title) ||
+      !Utf8ToUnicode(body)) {
     return EFI_INVALID_PARAMETER;
   }
   if (progress) progress(0);

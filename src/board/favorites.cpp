@@ -104,8 +104,11 @@ void SaveFavorites() {
   }
 }
 
+// By the page that the control stands on, not the page shown now: the support request reports the
+// favourites page as it would show it.
 ControlState FilterFavoritesPage(ControlState state, const ControlInfo& control) {
-  if (!OnFavoritesPage() || control.handle == OwnPackage() || control.handle == OwnHiiHandle()) {
+  if (control.page != kFavoritesPageIndex || control.handle == OwnPackage() ||
+      control.handle == OwnHiiHandle()) {
     return state;
   }
   const auto index = FindFavoriteIndex(control);

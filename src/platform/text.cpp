@@ -27,6 +27,82 @@ std::string UnicodeToAscii(std::u16string_view text) {
   return narrow;
 }
 
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kFirstPlane = 0x10000;
+
+constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  const auto byte = [&](char32_t value) { out.push_back(static_cast<char>(value)); };
+  if (c < 0x80) {
+    byte(c);
+  } else if (c < 0x800) {
+    byte(0xC0 | c >> 6);
+    byte(0x80 | (c & 0x3F));
+  } else if (c < kFirstPlane) {
+    byte(0xE0 | c >> 12);
+    byte(0x80 | (c >> 6 & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  } else {
+    byte(0xF0 | c >> 18);
+    byte(0x80 | (c >> 12 & 0x3F));
+    byte(0x80 | (c >> 6 & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string UnicodeToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size(); ++at) {
+    char32_t c = text[at];
+    if (IsHighSurrogate(c) && at + 1 < text.size() && IsLowSurrogate(text[at + 1])) {
+      c = kFirstPlane + ((c - 0xD800) << 10) + (text[++at] - 0xDC00);
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      c = kReplacement;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::optional<std::u16string> Utf8ToUnicode(std::string_view text) {
+  // The least character of each length, below which a sequence is an overlong form.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, kFirstPlane};
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    const size_t length = lead < 0x80         ? 1
+                          : lead >> 5 == 0x6  ? 2
+                          : lead >> 4 == 0xE  ? 3
+                          : lead >> 3 == 0x1E ? 4
+                                              : 0;
+    if (length == 0 || at + length > text.size()) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t next = 1; next < length; ++next) {
+      if (!IsUtf8Continuation(text[at + next])) return std::nullopt;
+      c = c << 6 | (text[at + next] & 0x3F);
+    }
+    if (c < kLeast[length] || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      return std::nullopt;
+    }
+    if (c < kFirstPlane) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - kFirstPlane) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - kFirstPlane) & 0x3FF)));
+    }
+    at += length;
+  }
+  return out;
+}
+
 std::u16string TextFromBytes(ByteView bytes) {
   std::u16string text;
   for (size_t i = 0; i + 1 < bytes.size(); i += sizeof(char16_t)) {

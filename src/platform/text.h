@@ -17,6 +17,13 @@ std::u16string AsciiToUnicode(std::string_view text);
 std::u16string Latin1ToUnicode(std::string_view text);
 // Keeps the low byte of each character.
 std::string UnicodeToAscii(std::u16string_view text);
+// A surrogate pair is one character; a surrogate without its partner becomes U+FFFD.
+std::string UnicodeToUtf8(std::u16string_view text);
+// Nothing when the bytes are not well-formed UTF-8 (the standard's shortest forms, no surrogates).
+// A character beyond U+FFFF becomes a surrogate pair.
+std::optional<std::u16string> Utf8ToUnicode(std::string_view text);
+// A byte inside a character of UTF-8, where a text cannot be cut.
+constexpr bool IsUtf8Continuation(char byte) { return (static_cast<uint8_t>(byte) >> 6) == 0x2; }
 
 // The characters before the first NUL, or all of them when there is none.
 std::u16string TextFromBytes(ByteView bytes);

@@ -68,6 +68,25 @@ TEST(Text, ReadsAndComparesNumbers) {
   EXPECT_EQ(CompareMem(Bytes{5, 0x80}, Bytes{5, 0x80}), 0);
 }
 
+TEST(Text, Utf8BothWays) {
+  // The encodings of the Unicode standard.
+  const std::pair<std::u16string_view, std::string_view> pairs[] = {
+      {u"K\u00FChler", "K\xC3\xBChler"},
+      {u"\u98CE\u6247 \u20AC", "\xE9\xA3\x8E\xE6\x89\x87 \xE2\x82\xAC"},
+      {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+  };
+  for (const auto& [wide, utf8] : pairs) {
+    EXPECT_EQ(UnicodeToUtf8(wide), utf8);
+    EXPECT_EQ(Utf8ToUnicode(utf8), wide);
+  }
+  EXPECT_EQ(UnicodeToUtf8(u"a\xD83D-\xDE00"), "a\xEF\xBF\xBD-\xEF\xBF\xBD");
+  // Overlong, a surrogate, beyond U+10FFFF, cut short, a stray continuation, never a lead byte.
+  for (const std::string_view bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xF0\x8F\xBF\xBF", "\xED\xA0\x80",
+                                     "\xF4\x90\x80\x80", "x\xE9\xA3", "\x80", "\xFF"}) {
+    EXPECT_FALSE(Utf8ToUnicode(bad)) << testing::PrintToString(bad);
+  }
+}
+
 TEST(Escapes, ColourNumbersFillFromTheEnds) {
   const auto three = ParseColourEscape(u"\x1b[1;31;40mx").value();
   EXPECT_EQ(std::tuple(three.first, three.second, three.last, three.length),

@@ -5,18 +5,23 @@ address, with the connection on standard input and output. It writes each comman
 in its folder and stores each message that it accepts as `mail-<n>.eml` there, as it came (the
 dot-stuffing undone).
 
-It is as strict as the relays that refuse mail: a message without a well-formed Date or Message-ID,
-or with a line break other than CR LF in it or in a decoded text part, is answered with 550, not
-stored, and its faults are logged on a line that starts with "refused:".
+It is as strict as the relays and readers that refuse mail: a message without a well-formed Date or
+Message-ID, with a line break other than CR LF in it or in a decoded text part, with headers that are
+not ASCII or hold a malformed encoded word (RFC 2047), or with a text part that declares no charset
+or does not decode in it, is answered with 550, not stored, and its faults are logged on a line
+that starts with "refused:".
 
 A file `smtp.fault` in the folder makes it faulty, by one word:
   refuse    the greeting is 554, and the connection ends
   reject    a message is answered with 451 and not stored
 """
 
+import base64
+import binascii
 import email
 import email.policy
 import fcntl
+import quopri
 import re
 import sys
 from pathlib import Path
@@ -25,6 +30,9 @@ LOG = "smtp.log"
 MAX_LINE = 4096
 MAX_MESSAGE = 16 << 20
 BARE_LINE_BREAK = re.compile(rb"\r(?!\n)|(?<!\r)\n")
+# An encoded word, and a quoted string, in which none stands.
+ENCODED_WORD = re.compile(r"=\?([^?\s]+)\?([BbQq])\?([^?\s]*)\?=")
+QUOTED = re.compile(r'"(?:[^"\\]|\\.)*"')
 # The date-time of Internet mail, without the obsolete forms.
 MAIL_DATE = re.compile(r"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), )?\d{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
                        r"\d{4} \d\d:\d\d(:\d\d)? [+-]\d{4}")
@@ -51,6 +59,45 @@ def fault(folder: Path):
     return path.read_text().strip() if path.exists() else ""
 
 
+def unfolded_outside_quotes(value):
+    """A header's value on one line, without its quoted strings."""
+    return QUOTED.sub('""', re.sub(r"\r?\n(?=[ \t])", "", value)).strip()
+
+
+def encoded_word_faults(name, value):
+    """What is wrong with the encoded words of one header's value, unfolded."""
+    words = list(ENCODED_WORD.finditer(value))
+    if "=?" in ENCODED_WORD.sub("", value):
+        return [f"a malformed encoded word in {name}"]
+    faults = []
+    for word in words:
+        charset, encoding, text = word.groups()
+        # Each word stands alone, between blanks or the ends of the value.
+        alone = (word.start() == 0 or value[word.start() - 1] in " \t") and \
+                (word.end() == len(value) or value[word.end()] in " \t")
+        try:
+            if len(word[0]) > 75 or not alone:
+                raise ValueError
+            raw = base64.b64decode(text, validate=True) if encoding in "Bb" else \
+                quopri.decodestring(text.encode("ascii"), header=True)
+            raw.decode(charset)
+        except (ValueError, LookupError, binascii.Error):
+            faults.append(f"a malformed encoded word in {name}")
+    return faults
+
+
+def text_faults(part):
+    """A text part must say in which charset it is, and decode in it."""
+    charset = part.get_param("charset")
+    if not charset:
+        return ["a text part without its charset"]
+    try:
+        (part.get_payload(decode=True) or b"").decode(charset)
+    except (UnicodeDecodeError, LookupError):
+        return [f"a text part that is not {charset}"]
+    return []
+
+
 def faults_of(message: bytes):
     """What a strict receiver holds against the message."""
     faults = []
@@ -65,8 +112,16 @@ def faults_of(message: bytes):
         elif header.defects or (name == "Date" and not MAIL_DATE.fullmatch(raw["date"])):
             faults.append(f"a malformed {name}")
     for part in parsed.walk():
-        if part.get_content_type() == "text/plain" and BARE_LINE_BREAK.search(part.get_payload(decode=True) or b""):
-            faults.append("a bare CR or LF in its text")
+        for name, value in part.raw_items():
+            if not value.isascii():
+                faults.append(f"a {name} that is not ASCII")
+            else:
+                faults += encoded_word_faults(name, unfolded_outside_quotes(value))
+    for part in parsed.walk():
+        if part.get_content_type() == "text/plain":
+            faults += text_faults(part)
+            if BARE_LINE_BREAK.search(part.get_payload(decode=True) or b""):
+                faults.append("a bare CR or LF in its text")
     return faults
 
 

@@ -18,6 +18,11 @@ CONTACT = {"name": "Ann Example", "phone": "+49 30 5550100", "country": "Germany
            "email": "ann@example.org", "serial": "SN-2026-0042", "os": "Debian 12",
            "subject": "Fan 2 stops"}
 DESCRIPTION = ["The second CPU fan stops after a minute.", "It starts again after a reset."]
+# Kept from an earlier request: letters that the virtual PC's keyboard cannot type.
+GERMAN_CONTACT = {"name": "Jürgen Weiß", "phone": "+43 1 5550100", "country": "Österreich",
+                  "email": "juergen@example.org", "serial": "SN-2026-0043"}
+# Places in the top bar's list of languages.
+CHINESE, GERMAN = 1, 4
 
 
 def panel_rect(screen):
@@ -34,13 +39,14 @@ def shows_form(screen):
     return panel_rect(screen) is not None
 
 
-def as_mail(text):
-    """A text as the ASCII mail carries it."""
-    return "".join(character if ord(character) < 0x80 else "?" for character in text)
-
-
 def slot(data, offset, characters):
     return data[offset:offset + 2 * characters].decode("utf-16-le").split("\0")[0]
+
+
+def contact_data(contact):
+    """RequestMailItemData: the E-Mail in 64 characters, then Name, Phone, Country and S/N in 32."""
+    slots = (("email", 64), ("name", 32), ("phone", 32), ("country", 32), ("serial", 32))
+    return b"".join(contact[key].encode("utf-16-le").ljust(2 * size, b"\0") for key, size in slots)
 
 
 class SupportRequestTest(MachineTest):
@@ -137,10 +143,12 @@ class SupportRequestTest(MachineTest):
         self.assertEqual(pc.nvram.get("RequestMailItemData", MAIL_ITEMS_GUID), stored)
 
     def submit(self, pc, email_again=CONTACT["email"]):
+        """The E-Mail is asked again unless it is the one kept from the last request."""
         pc.press("tab", "enter")  # from the description to Submit
-        time.sleep(2)
-        pc.type(email_again)
-        pc.press("enter")
+        if email_again:
+            time.sleep(2)
+            pc.type(email_again)
+            pc.press("enter")
 
     def test_without_a_relay_the_form_says_so_and_keeps_what_was_typed(self):
         pc = self.machine(network=True)
@@ -184,24 +192,32 @@ class SupportRequestTest(MachineTest):
         pc.screenshot(self.folder / "refused.png")
         self.assertFalse(differs(before, after, attachment_line))
 
-    def send_request(self, pc, attachment=None, chinese=False):
+    def send_request(self, pc, attachment=None, language=0, kept=None):
+        """With `kept`, the form starts with those contact details, and only the rest is typed."""
         if attachment is not None:
             pc.add_disk({"REPORT.BIN": attachment}, usb=True)
-        # One setting that differs from its default, which the report marks.
-        power_on_into_tab(pc, TOOLS, lambda setup: setup.__setitem__(DOUBLE_CLICK_TIME, FAST))
-        if chinese:  # the second language of the list
-            step(pc, "tab", "enter", "down", "enter", "right", "left")
+
+        def prepare(setup):
+            # One setting that differs from its default, which the report marks.
+            setup[DOUBLE_CLICK_TIME] = FAST
+            if kept:
+                pc.nvram.set("RequestMailItemData", contact_data(kept), guid=MAIL_ITEMS_GUID)
+
+        power_on_into_tab(pc, TOOLS, prepare)
+        if language:
+            step(pc, "tab", "enter", *["down"] * language, "enter", "right", "left")
         self.open_form(pc)
-        self.type_contact(pc, tail=attachment is None)
+        self.type_contact(pc, {**CONTACT, **dict.fromkeys(kept or (), "")}, tail=attachment is None)
         if attachment is not None:
             self.attach(pc)
             pc.press("tab", "tab")  # Delete, the issue button
         self.describe(pc)
         submitted = datetime.datetime.now(datetime.timezone.utc)
-        self.submit(pc)
+        self.submit(pc, None if kept else CONTACT["email"])
         pc.wait_until(lambda: self.mails() or self.refusals(), "the mail", timeout=180)
         arrived = datetime.datetime.now(datetime.timezone.utc)
-        # Our relay refuses what a strict one would: no Date or Message-ID, a bare LF.
+        # Our relay refuses what a strict one would: no Date or Message-ID, a bare LF, 8-bit headers,
+        # a text that is not in its declared charset.
         self.assertEqual(self.refusals(), [])
         message = email.message_from_bytes(self.mails()[0].read_bytes(), policy=email.policy.strict)
         self.assert_sent_between(message, submitted, arrived)
@@ -214,9 +230,10 @@ class SupportRequestTest(MachineTest):
 
     def assert_sent_between(self, message, submitted, arrived):
         """The Date is the clock's at the send, and the Message-ID tells nothing of the sender."""
-        sent = message["Date"].datetime
-        # The virtual PC's clock keeps UTC, and its firmware knows no zone.
-        self.assertEqual(sent.utcoffset(), datetime.timedelta(0))
+        # The virtual PC's clock keeps UTC, but its firmware knows no zone: mail's "-0000", a local
+        # time of no known offset, which Python reads as a time without a zone.
+        self.assertTrue(message["Date"].endswith(" -0000"), message["Date"])
+        sent = message["Date"].datetime.replace(tzinfo=datetime.timezone.utc)
         slack = datetime.timedelta(seconds=5)
         self.assertTrue(submitted - slack <= sent <= arrived + slack, (submitted, sent, arrived))
         identity = message["Message-ID"].lower()
@@ -247,22 +264,45 @@ class SupportRequestTest(MachineTest):
         self.assertEqual(body[rules[0] + 1], "BIOS Setup Item:")
         options = body[rules[1] + 1:]
         self.assertTrue(options and all(" >>> [" in line for line in options if line), options)
-        self.assertIn("***Double-Click Speed >>> [Fast]", options)
         self.assertIn("Ask for the Password >>> [At Setup]", options)
+        # Each row of a list as its page shows it, and a setting of two pages once, where the
+        # favourites page shows only what is pinned.
+        self.assertFalse([line for line in options if "%d" in line], options)
+        self.assertTrue(any(line.startswith("Boot Option 1 >>> [") for line in options), options)
+        self.assertEqual(options.count("***Double-Click Speed >>> [Fast]"), 1, options)
+        self.assertEqual(len([line for line in options if line.startswith("***First Page >>> [")]), 1, options)
         files = [part for part in message.iter_attachments()]
         self.assertEqual([part.get_filename() for part in files], ["REPORT.BIN"])
         self.assertEqual(files[0].get_content(), attachment)
 
-    def test_in_chinese_the_mail_is_whole_and_ascii(self):
-        pc = self.machine(mailbox=self.mailbox)
-        message = self.send_request(pc, chinese=True)
-        pc.screenshot(self.folder / "chinese.png")
+    def text_of(self, message):
+        """The lines of the text part, which goes as base64 of UTF-8 in a mail of ASCII."""
         self.mails()[0].read_bytes().decode("ascii")
-        body = message.get_body(("plain",)).get_content().splitlines()
+        text = message.get_body(("plain",))
+        self.assertEqual(text.get_content_charset(), "utf-8")
+        return text.get_content().splitlines()
+
+    def test_in_german_the_mail_reads_in_german(self):
+        pc = self.machine(mailbox=self.mailbox)
+        message = self.send_request(pc, language=GERMAN, kept=GERMAN_CONTACT)
+        pc.screenshot(self.folder / "german.png")
+        body = self.text_of(message)
+        self.assertEqual(body[:5], ["Name:Jürgen Weiß", "Phone:+43 1 5550100", "Country:Österreich",
+                                    "Email:juergen@example.org", "S/N:SN-2026-0043"])
+        self.assertTrue(any(line.startswith("Cache-Größe:") for line in body), body)
+        self.assertTrue(any(re.fullmatch(r"Gehäuselüfter 1: [1-9][0-9]* RPM", line) for line in body), body)
+        self.assertIn("***Doppelklick-Geschwindigkeit >>> [Schnell]", body)
+        self.assertIn("Passwortabfrage >>> [Beim Setup]", body)
+        self.assertTrue(any(line.startswith("Bootoption 1 >>> [") for line in body), body)
+
+    def test_in_chinese_the_mail_reads_in_chinese(self):
+        pc = self.machine(mailbox=self.mailbox)
+        message = self.send_request(pc, language=CHINESE)
+        pc.screenshot(self.folder / "chinese.png")
+        body = self.text_of(message)
         self.assertEqual(body[7], "Issue Item :MAC address invalid in both CMOS and Flash.")
-        # The report speaks the user's language, as far as the mail's ASCII carries it.
-        self.assertTrue(any(re.fullmatch(re.escape(as_mail("CPU 风扇 1 转速")) + r": [1-9][0-9]* RPM", line)
-                            for line in body), body)
+        self.assertTrue(any(re.fullmatch(r"CPU 风扇 1 转速: [1-9][0-9]* RPM", line) for line in body), body)
         self.assertIn("BIOS Setup Item:", body)
-        self.assertIn(f"***{as_mail('双击速度')} >>> [{as_mail('快')}]", body)
-        self.assertIn(f"{as_mail('密码验证时机')} >>> [{as_mail('进入设置时')}]", body)
+        self.assertIn("***双击速度 >>> [快]", body)
+        self.assertIn("密码验证时机 >>> [进入设置时]", body)
+        self.assertTrue(any(line.startswith("启动项 1 >>> [") for line in body), body)

@@ -11,6 +11,7 @@
 #include "tools/support/form_focus.h"
 #include "tools/support/issue_list.h"
 #include "tools/support/mail_text.h"
+#include "uefi/vendor/mail.h"
 
 namespace parlen {
 namespace {
@@ -323,9 +324,9 @@ TEST(ContactDataTest, SlotsAreBounded) {
   EXPECT_EQ(loaded.serial, std::u16string(32, u's'));
 }
 
-TEST(MailTextTest, AsciiOnly) {
-  EXPECT_EQ(ToMailAscii(u"a\u4E00b\uAC00c\u2019d\u00E9"), "a?b?c'd?");
-  EXPECT_EQ(ToMailAscii(std::u16string(u"x\0y", 3)), "x?y");
+TEST(MailTextTest, Utf8WithoutNul) {
+  EXPECT_EQ(ToMailText(u"a\u4E00-\u2019-\u00E9"), "a\xE4\xB8\x80-\xE2\x80\x99-\xC3\xA9");
+  EXPECT_EQ(ToMailText(std::u16string(u"x\0y", 3)), "x\xEF\xBF\xBDy");
 }
 
 TEST(MailTextTest, BodyLines) {
@@ -340,11 +341,17 @@ TEST(MailTextTest, BodyLines) {
                                .subject = u"Fan \u4E00",
                                .issue = u"Others",
                                .description = u"one\r\ntwo"};
-  EXPECT_EQ(MailSubject(firmware, request.subject), "$Z-990 Vyx$ Fan ?");
+  EXPECT_EQ(MailSubject(firmware, request.subject), "$Z-990 Vyx$ Fan \xE4\xB8\x80");
+  // The longest subject in letters of three bytes: as many whole ones as fit in 287 bytes.
+  std::string cut = "$Z-990 Vyx$ ";
+  for (size_t count = (MailProtocol::kSubjectCapacity - 1 - cut.size()) / 3; count; --count) {
+    cut += "\xE4\xB8\x80";
+  }
+  EXPECT_EQ(MailSubject(firmware, std::u16string(149, u'\u4E00')), cut);
   const std::string body = MailBody(request, firmware, {u"Config\n", u"Hardware Monitor:\n", u"R"});
   EXPECT_EQ(body,
             "Name:Ann\nPhone:555\nCountry:DE\nEmail:ann@example.org\nS/N:SN1\nOS:Linux\n"
-            "Subject:Fan ?\nIssue Item :Others\nProblem Description:\none\r\ntwo\n"
+            "Subject:Fan \xE4\xB8\x80\nIssue Item :Others\nProblem Description:\none\r\ntwo\n"
             "------------------------------\nModel Name:Z-990 Vyx\nBIOS Version:P1.20\n\n"
             "Config\n\nHardware Monitor:\n\nR\n");
 }

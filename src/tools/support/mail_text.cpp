@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text.h"
+#include "uefi/vendor/mail.h"
+
 namespace parlen {
 namespace {
 
 std::string ModelName(const FirmwareIdRecord& firmware) {
   const char* model = firmware.identity.model;
   const size_t length = std::find(model, model + sizeof firmware.identity.model, '\0') - model;
-  return ToMailAscii(std::u16string(model, model + length));
+  return ToMailText(Latin1ToUnicode(std::string_view(model, length)));
 }
 
 // A letter before or after the numbers, when the record has one.
@@ -19,23 +22,18 @@ std::string VersionLetter(uint8_t letter, uint8_t lowest) {
 
 }  // namespace
 
-std::string ToMailAscii(std::u16string_view text) {
-  std::string ascii;
-  ascii.reserve(text.size());
-  for (const char16_t character : text) {
-    if (character == u'\u2018' || character == u'\u2019') {
-      ascii.push_back('\'');
-    } else if (character == u'\u201C' || character == u'\u201D') {
-      ascii.push_back('"');
-    } else {
-      ascii.push_back(character != 0 && character < 0x80 ? static_cast<char>(character) : '?');
-    }
-  }
-  return ascii;
+std::string ToMailText(std::u16string_view text) {
+  std::u16string whole(text);
+  std::replace(whole.begin(), whole.end(), u'\0', u'\uFFFD');
+  return UnicodeToUtf8(whole);
 }
 
 std::string MailSubject(const FirmwareIdRecord& firmware, std::u16string_view subject) {
-  return "$" + ModelName(firmware) + "$ " + ToMailAscii(subject);
+  std::string title = "$" + ModelName(firmware) + "$ " + ToMailText(subject);
+  size_t end = std::min(title.size(), MailProtocol::kSubjectCapacity - 1);
+  while (end < title.size() && IsUtf8Continuation(title[end])) --end;
+  title.resize(end);
+  return title;
 }
 
 std::string MailBody(const SupportRequest& request, const FirmwareIdRecord& firmware,
@@ -49,9 +47,9 @@ std::string MailBody(const SupportRequest& request, const FirmwareIdRecord& firm
       u"\nProblem Description:\n" + request.description + u"\n------------------------------\n";
   const std::string version = VersionLetter(id.version_prefix, '!') + std::to_string(id.major) +
                               "." + std::to_string(id.minor) + VersionLetter(id.suffix, '1');
-  return ToMailAscii(text) + "Model Name:" + ModelName(firmware) + "\nBIOS Version:" + version +
-         "\n\n" + ToMailAscii(reports.configuration) + "\n" + ToMailAscii(reports.monitor) + "\n" +
-         ToMailAscii(reports.setup_items) + "\n";
+  return ToMailText(text) + "Model Name:" + ModelName(firmware) + "\nBIOS Version:" + version +
+         "\n\n" + ToMailText(reports.configuration) + "\n" + ToMailText(reports.monitor) + "\n" +
+         ToMailText(reports.setup_items) + "\n";
 }
 
 }  // namespace parlen

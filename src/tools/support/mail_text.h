@@ -1,4 +1,5 @@
-// The texts of a support request's mail, as the mail service takes them: ASCII.
+// The texts of a support request's mail, as the mail service takes them: UTF-8, so that the mail
+// reads in the language that setup shows.
 #pragma once
 
 #include <string>
@@ -8,9 +9,8 @@
 
 namespace parlen {
 
-// What ASCII lacks becomes '?', so that no character of another script ends or bends the mail;
-// typographic quotes become plain ones.
-std::string ToMailAscii(std::u16string_view text);
+// A NUL would end the text early, so it becomes U+FFFD as a lone surrogate does.
+std::string ToMailText(std::u16string_view text);
 
 struct SupportRequest {
   ContactDetails contact;
@@ -20,7 +20,8 @@ struct SupportRequest {
   std::u16string description;
 };
 
-// "$model$ subject".
+// "$model$ subject", cut before the first character that would not fit in the mail service's
+// buffer with its NUL.
 std::string MailSubject(const FirmwareIdRecord& firmware, std::u16string_view subject);
 
 struct SystemReports {

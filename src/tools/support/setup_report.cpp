@@ -88,6 +88,13 @@ std::u16string BuildSetupItemReport(const std::function<bool(const Page&)>& incl
   for (size_t number = 0; number < Tables().pages.size(); ++number) {
     Page* page = application->page(number);
     if (!page || (include && !include(*page))) continue;
+    // A page makes the rows of its lists when it is shown; until then its frame holds a template
+    // for each. The form's driver may replace the page while it makes them.
+    if (page != application->current_page()) {
+      page->RebuildDynamicPage();
+      page = application->page(number);
+      if (!page) continue;
+    }
     const Frame& frame = page->main_frame();
     for (size_t index = 0; index < frame.size(); ++index) {
       const ControlInfo& control = frame.control(index).info();

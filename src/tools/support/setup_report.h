@@ -14,7 +14,7 @@ namespace parlen {
 std::optional<std::u16string> ReportSetupItem(const ControlInfo& control);
 
 // Every page of the running setup that `include` takes (all of them without it), in page order, and
-// every question shown in its main frame, lists as long as they are now.
+// every question that its main frame shows, a list's rows as long as the list is now.
 std::u16string BuildSetupItemReport(const std::function<bool(const Page&)>& include = nullptr);
 
 }  // namespace parlen

@@ -136,8 +136,9 @@ class SupportRequestSender {
     progress_.reset();
     if (Failed(status)) {
       // The mail service may have put its own account of the failure there.
-      const char* end = std::find(subject, subject + sizeof subject, '\0');
-      form_.ShowMessage(strings::kServerError, AsciiToUnicode(std::string_view(subject, end)));
+      const std::string_view detail(subject, std::find(subject, subject + sizeof subject, '\0'));
+      form_.ShowMessage(strings::kServerError,
+                        Utf8ToUnicode(detail).value_or(Latin1ToUnicode(detail)));
     } else {
       form_.ShowMessage(strings::kRequestSubmitted);
     }

@@ -13,7 +13,7 @@ struct MailAttachment {
 static_assert(sizeof(MailAttachment) == 24);
 
 // A mail goes to the board maker's support address, through the relay that the board knows. The
-// texts are ASCII, NUL-terminated; a subject may be replaced by a short text of what went wrong, so
+// texts are UTF-8, NUL-terminated; a subject may be replaced by a short text of what went wrong, so
 // its buffer holds kSubjectCapacity bytes.
 struct MailProtocol {
   static constexpr EFI_GUID kGuid = Guid("261500CD-A3AE-483D-991F-A3A576A4B69D");

@@ -419,7 +419,7 @@ constexpr const char* kPresetSystems[] = {
 std::optional<size_t> OperatingSystemRow(const OsTable& table, std::string_view os) {
   if (os.empty()) return std::nullopt;
   for (size_t row = 0; row < std::size(table); ++row) {
-    if (table[row].name && StartsWithoutCase(table[row].name, os)) return row;
+    if (table[row].name && EqualWithoutCase(table[row].name, os)) return row;
   }
   return std::nullopt;
 }

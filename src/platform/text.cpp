@@ -139,6 +139,28 @@ std::vector<std::string_view> SplitList(std::string_view list, char separator) {
   return parts;
 }
 
+bool BreaksBetweenAnyCharacters(char16_t c) {
+  const auto within = [c](char16_t first, char16_t last) { return c >= first && c <= last; };
+  const bool hangul = within(0x3130, 0x318F) || within(0xA960, 0xA97F) || within(0xAC00, 0xD7FF) ||
+                      within(0xFFA0, 0xFFDC);
+  return c > 0x3000 && !hangul;
+}
+
+bool IsClosingPunctuation(char16_t c) {
+  constexpr std::u16string_view kClosing =
+      u"!),.:;?]}\u2019\u201D\u3001\u3002\u3009\u300B\u300D\u300F\u3011\u3015\u3017\u3019\u301B"
+      u"\u301E\u301F\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D\uFF60\uFF61\uFF63\uFF64";
+  return kClosing.find(c) != kClosing.npos;
+}
+
+size_t KeepClosingPunctuation(std::u16string_view text, size_t cut, size_t fits) {
+  size_t end = cut;
+  while (end < fits && IsClosingPunctuation(text[end])) ++end;
+  if (end >= text.size() || !IsClosingPunctuation(text[end])) return end;
+  while (cut > 1 && IsClosingPunctuation(text[cut])) --cut;
+  return cut;
+}
+
 LineSegment TakeSegment(std::u16string_view& text) {
   const std::u16string_view segment = text.substr(0, text.find_first_of(u"\r\n"));
   text.remove_prefix(segment.size());

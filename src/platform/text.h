@@ -56,6 +56,16 @@ struct LineSegment {
 // Takes the text up to the next "\n", "\r\n" or lone "\r" off the front, and the break with it.
 LineSegment TakeSegment(std::u16string_view& text);
 
+// Chinese and Japanese text may break a line between any two of its characters. Korean, like
+// Latin text, breaks at blanks.
+bool BreaksBetweenAnyCharacters(char16_t c);
+// Punctuation that ends a clause or closes a bracket, as "，" and "。": no line may begin with it.
+bool IsClosingPunctuation(char16_t c);
+// Moves a break inside a word, before index `cut` of `text`, so that closing punctuation stays
+// with the character before it: on this line while it is among the `fits` characters that fit,
+// else both begin the next. At least one character stays on the line.
+size_t KeepClosingPunctuation(std::u16string_view text, size_t cut, size_t fits);
+
 enum class NumberBase { kDecimal, kHexadecimal, kSignedDecimal };
 // Reads the leading digits; the value wraps when there are too many.
 uint64_t StrToNumber(std::u16string_view text, NumberBase base);

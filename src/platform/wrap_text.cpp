@@ -1,11 +1,33 @@
 #include "platform/wrap_text.h"
 
+#include <algorithm>
+
 #include "platform/escapes.h"
 #include "platform/firmware_font.h"
 #include "platform/text.h"
 
 namespace parlen {
 namespace {
+
+// Where a line that ends inside a word ends, given the `length` characters that fit: closing
+// punctuation after them stays with the character before it. Escapes take no part.
+size_t BreakInsideWord(std::u16string_view segment, size_t length) {
+  std::u16string shown;
+  std::vector<size_t> at;
+  for (size_t i = 0; i < segment.size();) {
+    if (const size_t sequence = EscapeSequenceLength(segment.substr(i))) {
+      i += sequence;
+      continue;
+    }
+    shown.push_back(segment[i]);
+    at.push_back(i++);
+  }
+  const size_t fits = std::lower_bound(at.begin(), at.end(), length) - at.begin();
+  if (fits == 0) return length;
+  const size_t cut = KeepClosingPunctuation(shown, fits, fits);
+  // Escapes before the character that moves on go with it, since they are meant for it.
+  return cut < fits ? at[cut - 1] + 1 : length;
+}
 
 // Takes the next line off the front of a segment.
 std::u16string_view TakeLine(std::u16string_view& segment, size_t cells) {
@@ -19,6 +41,8 @@ std::u16string_view TakeLine(std::u16string_view& segment, size_t cells) {
       dropped = 1;
     } else if (GetStringCells(segment.substr(0, length)) == 0) {
       ++length;  // not even one glyph fits, but the text must go on
+    } else {
+      length = BreakInsideWord(segment, length);
     }
   }
   const std::u16string_view line = segment.substr(0, length);

@@ -160,6 +160,9 @@ TEST_F(HiiTest, WrapsAtBlanksAndCarriesTheColour) {
       {u"ab", 0, {u"a", u"b"}},
       {u"中文", 1, {u"中", u"文"}},
       {u"\x1b[41mxx yy\n\x1b[42mz", 3, {u"\x1b[41mxx", u"\x1b[41myy", u"\x1b[42mz"}},
+      // No line begins with closing punctuation, and escapes stay whole.
+      {u"大小寫。密碼", 6, {u"大小", u"寫。密", u"碼"}},
+      {u"大\x1b[41m小。", 4, {u"大", u"\x1b[41m小。"}},
   };
   for (const auto& [text, cells, lines] : cases) EXPECT_EQ(WrapText(text, cells), lines);
 }

@@ -1,7 +1,7 @@
 """The driver download of the Tools page: the storage driver, a second fetch, and its failures."""
 
 from tests.qemu.disks import list_files, make_disk, read_file
-from tests.qemu.machine import MachineTest
+from tests.qemu.machine import MachineTest, differs
 from tests.qemu.setup_screen import PAGE, box_width, enter_setup, focus_tools_item, shows_box
 
 CATALOG = ('<SupportModel><Item Model="PARLEN-VB1"><File Name="Config">{setup}</File></Item>'
@@ -21,13 +21,13 @@ def content(size, seed):
 
 
 class DriverDownloadTest(MachineTest):
-    def serve(self, setup="/Setup.txt", files=()):
+    def serve(self, setup="/Setup.txt", files=(), drivers=DRIVERS):
         """The driver server's lists and files; `files` maps a served path to its bytes."""
         served = self.folder / "served"
         (served / "update").mkdir(parents=True, exist_ok=True)
         (served / "mirror/setup").mkdir(parents=True, exist_ok=True)
         (served / "mirror/drivers").mkdir(parents=True, exist_ok=True)
-        (served / "update/query").write_text(DRIVERS)
+        (served / "update/query").write_text(drivers)
         (served / "mirror/setup/Catalog.xml").write_text(CATALOG.format(setup=setup))
         for path, data in dict(files).items():
             (served / "mirror" / path.lstrip("/")).write_bytes(data)
@@ -37,16 +37,20 @@ class DriverDownloadTest(MachineTest):
         log = self.folder / "served/requests.log"
         return log.read_text() if log.exists() else ""
 
-    def run_tool(self, pc, item, answers=2):
-        """Enter on the item, and on the first row of each of its menus: the system, the disk."""
+    def run_tool(self, pc, item, answers=2, keys=("enter", "enter"), shots=None):
+        """Enter on the item, and the keys in turn on its menus: the system, the disk. By default
+        the first row of each. With `shots`, each menu is kept as shots-N.png."""
         focus_tools_item(pc, item)
         start = len(self.requests())
         pc.press("enter")
         pc.wait_until(lambda: "Catalog.xml" in self.requests()[start:], "the lists")
-        for _ in range(answers):
+        for number, key in enumerate(keys[:answers]):
             menu = pc.wait_until_still(PAGE)
             self.assertTrue(shows_box(menu))
-            pc.press("enter")
+            if shots:
+                menu.save(self.folder / f"{shots}-{number}.png")
+            for each in key.split():
+                pc.press(each)
             pc.wait_for_change(menu, PAGE)
 
     def answer_error(self, pc, name):
@@ -81,12 +85,41 @@ class DriverDownloadTest(MachineTest):
         self.assertNotIn("GET /mirror/drivers/F6_FLOPPY_rste.zip", self.requests())
         self.assertNotIn("other.zip", self.requests())
 
-    def finish(self, pc, item, last):
+    def finish(self, pc, item, last, keys=("enter", "enter")):
         """Runs a download to its end: the GET of its last file, and the box gone."""
         start = len(self.requests())
-        self.run_tool(pc, item)
+        self.run_tool(pc, item, keys=keys)
         pc.wait_until(lambda: f"GET /mirror/drivers/{last}" in self.requests()[start:], last)
         pc.wait_for_screen(lambda screen: not shows_box(screen), "the end of the download")
+        return self.requests()[start:]
+
+    def test_a_system_whose_name_begins_another_has_its_own_row_and_a_cancelled_disk_is_no_error(self):
+        w10x64 = content(60_000, 7)
+        drivers = ('<Drivers><SATA><File OS="windows 10 64bit">/drivers/w10x64.zip</File>'
+                   '<File OS="WINDOWS 10">/drivers/w10.zip</File></SATA></Drivers>')
+        files = {"/setup/Setup.txt": b"[Setup]\r\n", "/drivers/w10x64.zip": w10x64,
+                 "/drivers/w10.zip": content(40_000, 8)}
+        served = self.serve(drivers=drivers, files=files)
+        pc = self.machine(served=served)
+        stick = pc.add_disk({"README.TXT": b"stick"}, usb=True)
+        pc.power_on()
+        enter_setup(pc)
+        # Esc on the disk menu ends the run: the page comes back as it was, without a message.
+        focus_tools_item(pc, "download sata driver")
+        page = pc.wait_until_still(PAGE)
+        start = len(self.requests())
+        self.run_tool(pc, "download sata driver", keys=("enter", "esc"), shots="menu")
+        after = pc.wait_until_still(PAGE)
+        pc.screenshot(self.folder / "after_cancel.png")
+        self.assertFalse(shows_box(after))
+        self.assertFalse(differs(page, after, PAGE))
+        self.assertNotIn("/drivers/", self.requests()[start:])
+        # The second row is "WINDOWS 10", and each row downloads its own system's file alone.
+        second = self.finish(pc, "download sata driver", "w10.zip", keys=("down enter", "enter"))
+        self.assertNotIn("w10x64.zip", second)
+        self.assertNotIn("w10.zip", self.finish(pc, "download sata driver", "w10x64.zip"))
+        pc.power_off()
+        self.assertEqual(read_file(stick, "HalvernSupport/SATAFLOPPY.zip"), w10x64)
 
     def test_an_unsafe_name_and_a_full_disk_fail_with_a_message_and_change_nothing_outside(self):
         loader = content(4_000, 5)

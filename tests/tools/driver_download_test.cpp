@@ -97,7 +97,7 @@ TEST_F(DriverDownloadPieces, ListsAndFilesArriveWholeAtEveryPieceSize) {
   EXPECT_EQ(stick_.FilePaths(), std::vector<std::u16string>{u"\\HalvernSupport\\LanDriver.zip"});
 }
 
-TEST(OperatingSystemTableTest, ListsCountIntoTheRowWhoseNameTheyBeginAndStayForTheBoot) {
+TEST(OperatingSystemTableTest, ListsCountIntoTheRowOfTheirNameAndStayForTheBoot) {
   OsTable table = {{"Windows 8"},       {"Windows 8 64bit"},    {"Windows 7"},
                    {"Windows 7 64bit"}, {"Windows XP"},         {"Windows XP 64bit"},
                    {"Windows Vista"},   {"Windows Vista 64bit"}};
@@ -114,17 +114,24 @@ TEST(OperatingSystemTableTest, ListsCountIntoTheRowWhoseNameTheyBeginAndStayForT
     return each;
   };
 
-  EXPECT_EQ(count({"windows 7 64BIT", "Windows 8 64", "Windows 10", "WINDOWS 10", ""}),
-            (std::vector<size_t>{1, 3, 8}));
-  EXPECT_STREQ(table[8].name, "Windows 10");
-  EXPECT_EQ(counts(), (std::vector<int>{0, 1, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}));
+  // A name that only begins another row's name is a system of its own, whichever comes first.
+  EXPECT_EQ(count({"windows 7 64BIT", "windows 10 64bit", "WINDOWS 10", "Windows 10",
+                   "Windows 8 64", "windows 7", ""}),
+            (std::vector<size_t>{2, 3, 8, 9, 10}));
+  EXPECT_STREQ(table[8].name, "windows 10 64bit");
+  EXPECT_STREQ(table[9].name, "WINDOWS 10");
+  EXPECT_STREQ(table[10].name, "Windows 8 64");
+  EXPECT_EQ(counts(), (std::vector<int>{0, 0, 1, 1, 0, 0, 0, 0, 1, 2, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(OperatingSystemRow(table, "Windows 10"), 9u);
+  EXPECT_EQ(OperatingSystemRow(table, "WINDOWS 10 64BIT"), 8u);
+  EXPECT_EQ(OperatingSystemRow(table, "Windows"), std::nullopt);
   // A later list shows only its own systems; what the first one counted and added stays.
-  EXPECT_EQ(count({"Windows 7", "Windows 10"}), (std::vector<size_t>{2, 8}));
-  EXPECT_EQ(counts(), (std::vector<int>{0, 1, 1, 1, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
-  // Seven rows are left free: an eighth new system is not counted.
-  EXPECT_EQ(count({"A", "B", "C", "D", "E", "F", "G", "H"}).size(), 7u);
-  EXPECT_STREQ(table[15].name, "G");
-  EXPECT_EQ(OperatingSystemRow(table, "H"), std::nullopt);
+  EXPECT_EQ(count({"Windows 7", "Windows 10"}), (std::vector<size_t>{2, 9}));
+  EXPECT_EQ(counts(), (std::vector<int>{0, 0, 2, 1, 0, 0, 0, 0, 1, 3, 1, 0, 0, 0, 0, 0}));
+  // Five rows are left free: a sixth new system is not counted.
+  EXPECT_EQ(count({"A", "B", "C", "D", "E", "F"}).size(), 5u);
+  EXPECT_STREQ(table[15].name, "E");
+  EXPECT_EQ(OperatingSystemRow(table, "F"), std::nullopt);
   EXPECT_EQ(OperatingSystemRow(table, "windows xp"), 4u);
 }
 

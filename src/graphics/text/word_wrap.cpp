@@ -4,6 +4,7 @@
 
 #include "graphics/text/font.h"
 #include "graphics/text/markup.h"
+#include "platform/text.h"
 
 namespace parlen {
 namespace {
@@ -31,15 +32,16 @@ struct Break {
   bool at_blank;
 };
 
-// `fitting` is the start of a text that does not fit as a whole.
-Break ChooseBreak(std::u16string_view fitting) {
-  constexpr char16_t kFirstCjkCharacter = 0x3001;
-  if (fitting.size() <= 1) return {1, false};
+// `fits` characters of `text` fit on the line, and at least one more follows them.
+Break ChooseBreak(std::u16string_view text, size_t fits) {
+  if (fits <= 1) return {1, false};
+  const std::u16string_view fitting = text.substr(0, fits);
   const size_t blank = fitting.rfind(u' ');
-  if (fitting.back() < kFirstCjkCharacter && blank != fitting.npos && blank > 0) {
+  if (!BreaksBetweenAnyCharacters(fitting.back()) && blank != fitting.npos && blank > 0) {
     return {blank + 1, true};
   }
-  return {fitting.size() - 1, false};
+  // The last character that fits opens the next line.
+  return {KeepClosingPunctuation(text, fits - 1, fits), false};
 }
 
 void WrapParagraph(std::u16string_view text, FontSize font, int max_width, size_t indent,
@@ -59,7 +61,7 @@ void WrapParagraph(std::u16string_view text, FontSize font, int max_width, size_
     size_t end = first;
     while (end < characters.size() && offsets[end + 1] - offsets[first] <= room) ++end;
     if (end == characters.size()) break;
-    const Break cut = ChooseBreak(characters.substr(first, end - first));
+    const Break cut = ChooseBreak(characters.substr(first), end - first);
     first += cut.taken;
     const size_t next_start = visible.indexes[first - 1] + 1;
     add_line(text.substr(line_start, next_start - line_start - (cut.at_blank ? 1 : 0)));

@@ -259,16 +259,13 @@ std::u16string DescribeVolume(const Volume& volume) {
   return volume.name;
 }
 
-Result<File> ChooseTargetVolume() {
-  const std::vector<Volume> volumes = EnumerateVolumes(true);
-  if (volumes.empty()) return Error{EFI_UNSUPPORTED};
+// The index of the chosen volume; `EFI_ABORTED` when the user cancelled the choice.
+Result<size_t> ChooseTargetVolume(const std::vector<Volume>& volumes) {
   std::vector<ListItem> items;
   for (size_t index = 0; index < volumes.size(); ++index) {
     items.push_back({DescribeVolume(volumes[index]), index});
   }
-  const auto chosen = RunSelectionPopup(GetOwnString(strings::kSelectWhereToSave), items);
-  if (!chosen) return chosen.error();
-  return volumes[*chosen].OpenRoot();
+  return RunSelectionPopup(GetOwnString(strings::kSelectWhereToSave), items);
 }
 
 // A file is for the chosen system when it was counted into its row.
@@ -337,7 +334,13 @@ class DownloadRun {
     const auto row = ChooseOperatingSystem(packages_);
     if (!row) return EFI_ABORTED;
     os_row_ = *row;
-    auto root = ChooseTargetVolume();
+    const std::vector<Volume> volumes = EnumerateVolumes(true);
+    if (volumes.empty()) return ShowDownloadError({kNoDisk, 7}, EFI_UNSUPPORTED);
+    const auto volume = ChooseTargetVolume(volumes);
+    // A cancelled choice, like that of the system, is the user's and needs no message.
+    if (!volume && volume.status() == EFI_ABORTED) return EFI_ABORTED;
+    if (!volume) return ShowDownloadError({kNoDisk, 7}, volume.status());
+    auto root = volumes[*volume].OpenRoot();
     if (!root) return ShowDownloadError({kNoDisk, 7}, root.status());
     auto store = DownloadStore::Open(*root);
     if (!store) return ShowDownloadError({kNoDisk, 7}, store.status());
@@ -419,7 +422,7 @@ constexpr const char* kPresetSystems[] = {
 std::optional<size_t> OperatingSystemRow(const OsTable& table, std::string_view os) {
   if (os.empty()) return std::nullopt;
   for (size_t row = 0; row < std::size(table); ++row) {
-    if (table[row].name && StartsWithoutCase(table[row].name, os)) return row;
+    if (table[row].name && EqualWithoutCase(table[row].name, os)) return row;
   }
   return std::nullopt;
 }

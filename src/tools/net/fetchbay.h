@@ -17,8 +17,9 @@ void InstallDriverDownloadProtocol();
 
 using OsTable = OsTableRow[DriverDownloadProtocol::kOsRows];
 
-// The first row whose name begins with the system's name, without regard to case, so that a list's
-// "windows 7 64BIT" is the row "Windows 7 64bit". An empty name is no system.
+// The row whose name is the system's name, without regard to case, so that a list's
+// "windows 7 64BIT" is the row "Windows 7 64bit" while "WINDOWS 10" is not "Windows 10 64bit".
+// An empty name is no system.
 std::optional<size_t> OperatingSystemRow(const OsTable& table, std::string_view os);
 
 // Counts each file of the list into its system's row, adding the systems that no row has to free

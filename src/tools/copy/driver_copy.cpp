@@ -174,6 +174,8 @@ EFI_STATUS Report(EFI_STRING_ID message, EFI_STATUS status) {
 
 EFI_STATUS EFIAPI CopySataDriver() {
   if (!LocateProtocol<PostServicesProtocol>()) return EFI_NOT_FOUND;
+  // The stick may hold another medium than at the last look, and a CD may just have gone in.
+  (void)FindCurrentMedia();
   ConnectRemovableMedia();
   const auto source = FindFileSystem(IsSupportCdWithDrivers);
   if (!source) return Report(strings::kInsertSupportCd, source.status());

@@ -361,7 +361,8 @@ EFI_STATUS FindCurrentMedia() {
     if (first.status() == EFI_OUT_OF_RESOURCES) return EFI_OUT_OF_RESOURCES;
     const bool noticed = first.status() == EFI_MEDIA_CHANGED || io->Media->MediaId != media_id;
     // A driver that noticed has installed its protocol anew.
-    if (noticed && !(io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(disk))) continue;
+    if (noticed) io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(disk);
+    if (!io || !io->Media) continue;
     auto blocks = MediumBlocks(disk, *io);
     if (!blocks) return blocks.status();
     const auto last = std::ranges::find(seen, disk, &SeenMedium::disk);

@@ -15,7 +15,7 @@ BUILD_PACKAGES = [
 ]
 MACHINE_PACKAGES = ["ovmf", "qemu-system-x86"]
 # What the end-to-end tests make the virtual PC's disks and CDs with.
-DISK_PACKAGES = ["mtools", "xorriso"]
+DISK_PACKAGES = ["dosfstools", "mtools", "xorriso"]
 HOST_PACKAGES = [
     "libgtest-dev", "libgif-dev", "libjpeg-dev", "libpixman-1-dev", "libpng-dev", "libstb-dev", "zlib1g-dev",
 ]

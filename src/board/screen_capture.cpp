@@ -49,6 +49,8 @@ std::optional<UsbFileSystem> AsUsbFileSystem(EFI_HANDLE handle) {
 // The disk of the last capture for as long as it stays plugged in; else the first.
 std::optional<UsbFileSystem> FindUsbFileSystem() {
   EFI_HANDLE& last_disk = State<ScreenCapture>().last_disk;
+  // The stick may hold another medium than at the last capture.
+  (void)FindCurrentMedia();
   std::vector<EFI_HANDLE> handles = LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid);
   if (const auto last = std::find(handles.begin(), handles.end(), last_disk);
       last != handles.end()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/device_name.h"
+#include "platform/module_state.h"
 #include "platform/print.h"
 #include "platform/text.h"
 #include "platform/usb_device.h"
@@ -289,7 +290,97 @@ std::u16string VolumeName(EFI_HANDLE volume, const DevicePath& path) {
   return text;
 }
 
+namespace {
+
+// A protective MBR's partition type, in front of a GUID partition table.
+constexpr size_t kFirstPartitionType = 450;
+constexpr uint8_t kProtectiveType = 0xEE;
+
+// What a disk's medium looked like the last time: its first blocks and its partitions' first.
+struct SeenMedium {
+  EFI_HANDLE disk;
+  Bytes blocks;
+};
+
+struct MediaState {
+  std::vector<SeenMedium> seen;
+};
+
+Result<Bytes> ReadBlock(EFI_BLOCK_IO_PROTOCOL& io, EFI_LBA block) {
+  auto buffer = Buffer<>::AllocateUninitialized(io.Media->BlockSize);
+  if (!buffer) return Error{EFI_OUT_OF_RESOURCES};
+  const EFI_STATUS status =
+      io.ReadBlocks(&io, io.Media->MediaId, block, buffer->size(), buffer->data());
+  if (Failed(status)) return Error{status};
+  return Bytes(buffer->bytes().begin(), buffer->bytes().end());
+}
+
+// The blocks that tell one medium from another: the partition table, or a bare file system's
+// boot sector, and each partition's boot sector with its volume serial number. Nothing for a
+// drive without a medium. A FAT block, which changes with every file, is not among them.
+Result<Bytes> MediumBlocks(EFI_HANDLE disk, EFI_BLOCK_IO_PROTOCOL& io) {
+  auto blocks = ReadBlock(io, 0);
+  if (blocks.status() == EFI_OUT_OF_RESOURCES) return blocks.error();
+  if (!blocks) return Bytes();
+  if (blocks->size() > kFirstPartitionType && (*blocks)[kFirstPartitionType] == kProtectiveType) {
+    auto header = ReadBlock(io, 1);
+    if (header) Append(*blocks, *header);
+  }
+  for (const EFI_HANDLE handle : LocateHandles(EFI_BLOCK_IO_PROTOCOL::kGuid)) {
+    auto* partition = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
+    const auto path = DevicePath::OfHandle(handle);
+    if (!partition || !partition->Media || !partition->Media->LogicalPartition ||
+        !partition->Media->RemovableMedia || !path || WholeDiskHandle(handle, *path) != disk) {
+      continue;
+    }
+    auto boot = ReadBlock(*partition, 0);
+    if (boot.status() == EFI_OUT_OF_RESOURCES) return boot.error();
+    if (boot) Append(*blocks, *boot);
+  }
+  return blocks;
+}
+
+// Stopping the disk's drivers drops the partitions and file systems of the old medium; starting
+// them again reads the new one's.
+void RestartDiskDrivers(EFI_HANDLE disk) {
+  (void)BootServices().DisconnectController(disk, nullptr, nullptr);
+  (void)BootServices().ConnectController(disk, nullptr, nullptr, true);
+}
+
+}  // namespace
+
+EFI_STATUS FindCurrentMedia() {
+  std::vector<SeenMedium>& seen = State<MediaState>().seen;
+  std::vector<SeenMedium> now;  // Disks that have gone are forgotten.
+  for (const EFI_HANDLE disk : LocateHandles(EFI_BLOCK_IO_PROTOCOL::kGuid)) {
+    auto* io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(disk);
+    if (!io || !io->Media || !io->Media->RemovableMedia || io->Media->LogicalPartition) continue;
+    // A driver that notices a changed medium says so at the first read, and gives it a new id.
+    const uint32_t media_id = io->Media->MediaId;
+    const auto first = ReadBlock(*io, 0);
+    if (first.status() == EFI_OUT_OF_RESOURCES) return EFI_OUT_OF_RESOURCES;
+    const bool noticed = first.status() == EFI_MEDIA_CHANGED || io->Media->MediaId != media_id;
+    // A driver that noticed has installed its protocol anew.
+    if (noticed) io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(disk);
+    if (!io || !io->Media) continue;
+    auto blocks = MediumBlocks(disk, *io);
+    if (!blocks) return blocks.status();
+    const auto last = std::ranges::find(seen, disk, &SeenMedium::disk);
+    if (noticed || last == seen.end() || last->blocks != *blocks) {
+      RestartDiskDrivers(disk);
+      io = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(disk);
+      if (!io || !io->Media) continue;
+      blocks = MediumBlocks(disk, *io);
+      if (!blocks) return blocks.status();
+    }
+    now.push_back({disk, std::move(*blocks)});
+  }
+  seen = std::move(now);
+  return EFI_SUCCESS;
+}
+
 std::vector<Volume> EnumerateVolumes(bool writable_only) {
+  (void)FindCurrentMedia();
   std::vector<Volume> volumes;
   for (const EFI_HANDLE handle : LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid)) {
     auto* const file_system = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);

@@ -107,7 +107,15 @@ struct Volume {
 };
 
 Result<File> OpenVolumeRoot(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* file_system);
-// Every file system with a device path, in handle order; with `writable_only` no read-only one.
+// Has the drivers of every removable disk take the medium that is in the drive now, before its
+// file systems are listed. Not every disk driver notices a changed medium: one that doesn't keeps
+// the old medium's partitions and file system, and writes through them onto the new one. So the
+// first blocks of the disk and of its partitions are compared with those of the last look, and
+// the disk's drivers start again when they differ, or when the disk is new. EFI_OUT_OF_RESOURCES
+// when not even a block could be read into.
+EFI_STATUS FindCurrentMedia();
+// Every file system with a device path, in handle order, once the media are current; with
+// `writable_only` no read-only one.
 std::vector<Volume> EnumerateVolumes(bool writable_only = false);
 // The disk that holds a partition; for anything else the handle itself.
 EFI_HANDLE WholeDiskHandle(EFI_HANDLE volume, const DevicePath& path);

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "host/binding.h"
 #include "host/core.h"
 #include "host/disk.h"
 #include "host/path_bytes.h"
+#include "uefi/services.h"
 
 namespace parlen {
 namespace {
@@ -165,6 +168,78 @@ TEST_F(FilesTest, VolumesAreNamedByPartitionAndWriteProtectedOnesCanBeLeftOut) {
   ASSERT_EQ(writable.size(), 2u);
   EXPECT_EQ(writable[1].handle, second.handle());
   EXPECT_TRUE(writable[1].OpenRoot()->Info()->IsFolder());
+}
+
+// The disks whose drivers were stopped to start again; the host core has no drivers to stop.
+class Restarts {
+ public:
+  Restarts() : previous_(std::exchange(BootServices().DisconnectController, Note)) {
+    Instance() = this;
+  }
+  ~Restarts() { BootServices().DisconnectController = previous_; }
+  std::vector<EFI_HANDLE> Take() { return std::exchange(disks_, {}); }
+
+ private:
+  static EFI_STATUS EFIAPI Note(EFI_HANDLE disk, EFI_HANDLE, EFI_HANDLE) {
+    Instance()->disks_.push_back(disk);
+    return EFI_SUCCESS;
+  }
+  static Restarts*& Instance() {
+    static Restarts* restarts = nullptr;
+    return restarts;
+  }
+
+  decltype(EFI_BOOT_SERVICES::DisconnectController) previous_;
+  std::vector<EFI_HANDLE> disks_;
+};
+
+// A drive's driver that notices the change: the next read fails, and the medium has a new id.
+struct NoticedChange {
+  explicit NoticedChange(host::Disk& disk) : read(std::exchange(disk.ReadBlocks, Read)) {
+    Instance() = this;
+  }
+  static EFI_STATUS EFIAPI Read(EFI_BLOCK_IO_PROTOCOL* io, uint32_t, uint64_t, size_t, void*) {
+    io->ReadBlocks = Instance()->read;
+    ++io->Media->MediaId;
+    return EFI_MEDIA_CHANGED;
+  }
+  static NoticedChange*& Instance() {
+    static NoticedChange* change = nullptr;
+    return change;
+  }
+
+  decltype(EFI_BLOCK_IO_PROTOCOL::ReadBlocks) read;
+};
+
+TEST_F(FilesTest, ARemovableDiskStartsAgainWhenItsMediumIsNewToTheSearchOrChanged) {
+  host::Disk fixed;
+  fixed.Attach();
+  const std::vector<EFI_HANDLE> stick{disk_.handle()}, none;
+  Restarts restarts;
+  ASSERT_EQ(FindCurrentMedia(), EFI_SUCCESS);
+  EXPECT_EQ(restarts.Take(), stick);
+  ASSERT_EQ(FindCurrentMedia(), EFI_SUCCESS);
+  EXPECT_EQ(restarts.Take(), none);
+
+  // A copy of the medium with its own volume serial number in the boot sector, which the drive's
+  // driver does not notice; a changed FAT block is only a file written.
+  disk_.blocks()[0x27] ^= 0xFF;
+  ASSERT_EQ(FindCurrentMedia(), EFI_SUCCESS);
+  EXPECT_EQ(restarts.Take(), stick);
+  disk_.blocks()[disk_.media().BlockSize * 2] ^= 0xFF;
+  ASSERT_EQ(FindCurrentMedia(), EFI_SUCCESS);
+  EXPECT_EQ(restarts.Take(), none);
+
+  const NoticedChange change(disk_);
+  ASSERT_EQ(FindCurrentMedia(), EFI_SUCCESS);
+  EXPECT_EQ(restarts.Take(), stick);
+
+  // Taken out, then nothing more until a medium goes in.
+  disk_.media().MediaPresent = false;
+  ASSERT_EQ(FindCurrentMedia(), EFI_SUCCESS);
+  EXPECT_EQ(restarts.Take(), stick);
+  ASSERT_EQ(FindCurrentMedia(), EFI_SUCCESS);
+  EXPECT_EQ(restarts.Take(), none);
 }
 
 }  // namespace

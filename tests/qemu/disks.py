@@ -1,6 +1,7 @@
 """Disk images for the virtual PC: one FAT file system, in a GPT partition or on the bare disk, or
 on a CD as its El Torito boot image, where the firmware finds it without reading ISO 9660."""
 
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -75,6 +76,17 @@ def copy_all(path: Path, folder: Path) -> bool:
     read it, as while the virtual PC writes to it."""
     return subprocess.run(["mcopy", "-s", "-n", "-i", _volume(path), "::*", str(folder)],
                           capture_output=True, check=False).returncode == 0
+
+
+def check(path: Path) -> str:
+    """What fsck.fat finds wrong with the disk's file system, without mending it; empty when it is
+    clean."""
+    with open(path, "rb") as image, tempfile.NamedTemporaryFile(suffix=".img") as volume:
+        image.seek(int(_volume(path).rpartition("@@")[2]))
+        shutil.copyfileobj(image, volume)
+        volume.flush()
+        result = subprocess.run(["fsck.fat", "-n", volume.name], capture_output=True, text=True, check=False)
+    return "" if result.returncode == 0 else result.stdout + result.stderr
 
 
 def attributes(path: Path, name) -> str:

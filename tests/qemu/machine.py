@@ -112,6 +112,12 @@ class Machine:
         self.cds.append(image)
         return image
 
+    def change_medium(self, stick, image: Path):
+        """Puts the disk image in the place of the medium of a USB stick (its index in `usb`) while
+        the machine runs, as one changes the card in a card reader; the drive stays."""
+        self.command("blockdev-change-medium", device=f"usb{stick}", filename=str(image), format="raw")
+        self.usb[stick] = image
+
     # Power
 
     @property

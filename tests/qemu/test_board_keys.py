@@ -1,6 +1,7 @@
 """F5 and F12 on the real driver: favourites over a reset, and screen captures on a USB disk."""
 
 import io
+import random
 
 from PIL import Image
 
@@ -23,7 +24,7 @@ class BoardKeysTest(MachineTest):
         before = pc.wait_until_still(PAGE)
         pc.press("f12")
         pc.wait_for_change(before, PAGE)
-        name = max(disks.list_files(disk))
+        name = max(name for name in disks.list_files(disk) if name.endswith(".BMP"))
         self.assertRegex(name, r"^\d{12}\.BMP$")
         data = disks.read_file(disk, name)
         self.assertEqual(len(data), 2_359_350)
@@ -42,6 +43,28 @@ class BoardKeysTest(MachineTest):
         step(pc, "tab", "enter")
         wait_for_tab(pc, MAIN)
         self.assertFalse(differs(*self.capture(pc, disk), PAGE))
+
+    def test_f12_after_the_card_was_changed_saves_on_the_new_card_and_leaves_its_files(self):
+        pc = self.machine()
+        files = random.Random(8)
+        old = pc.add_disk({"OLD.TXT": files.randbytes(40_000)}, usb=True)
+        new_files = {f"NEW{n}.TXT": files.randbytes(30_000 + n * 1000) for n in range(6)}
+        new = disks.make_disk(pc.state / "new.img", new_files)
+        pc.power_on()
+        page = enter_setup(pc)
+        self.assertFalse(differs(*self.capture(pc, old), PAGE))
+        pc.press("enter")
+        pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
+        pc.change_medium(0, new)
+        self.assertFalse(differs(*self.capture(pc, new), PAGE))
+        pc.screenshot(self.folder / "saved-on-the-new-card.png")
+        pc.power_off()
+        self.assertEqual(len([name for name in disks.list_files(old) if name.endswith(".BMP")]), 1)
+        self.assertEqual(disks.check(new), "")
+        listed = disks.list_files(new)
+        self.assertEqual(sorted(name for name in listed if not name.endswith(".BMP")), sorted(new_files))
+        for name, content in new_files.items():
+            self.assertEqual(disks.read_file(new, name), content, name)
 
     def test_a_favourite_survives_a_reset(self):
         pc = self.machine()

@@ -1,12 +1,13 @@
 """The firmware update from a disk, the flash requests of the boot steps and the backup chip, on the
 virtual PC's two flash chips."""
 
-from tests.qemu import flash_images as images
+from tests.qemu import disks, flash_images as images
 from tests.qemu.machine import BUILD, MachineTest, differs
 from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
 from tests.qemu.screen_text import shows_text
 from PIL import Image, ImageChops
 
+from tests.qemu.screen_text import shows_text
 from tests.qemu.setup_screen import BOX_PANEL, box_width, enter_setup, focus_tools_item, shows, shows_box
 
 FLASH_GUID = "BBD1FC96-035D-41E6-A79C-7C5F9DAC5108"
@@ -17,6 +18,7 @@ MIDDLE = (150, 150, 874, 620)
 LIST_SEPARATOR = (0xAC, 0xAD, 0xB1)
 SUCCEEDED = "Programming success, press Enter to reboot system"
 FAILED = "Programming failed! The firmware was not updated."
+ROW_HIGHLIGHT = (0xFF, 0xC6, 0x00)
 
 
 def shows_image_list(screen):
@@ -24,12 +26,22 @@ def shows_image_list(screen):
     return shows(screen.crop(MIDDLE), LIST_SEPARATOR)
 
 
-def panel_bounds(screen):
-    """Of the boxes' panel colour in the middle of the screen, on the screen."""
+def colour_bounds(screen, colour):
+    """The box of a colour in the middle of the screen, on the screen."""
     middle = screen.crop(MIDDLE)
-    difference = ImageChops.difference(middle, Image.new("RGB", middle.size, BOX_PANEL)).convert("L")
+    difference = ImageChops.difference(middle, Image.new("RGB", middle.size, colour)).convert("L")
     left, top, right, bottom = difference.point(lambda value: 255 if value == 0 else 0).getbbox()
     return left + MIDDLE[0], top + MIDDLE[1], right + MIDDLE[0], bottom + MIDDLE[1]
+
+
+def panel_bounds(screen):
+    """Of the boxes' panel colour in the middle of the screen, on the screen."""
+    return colour_bounds(screen, BOX_PANEL)
+
+
+def highlighted_row(screen):
+    """The box of the list's highlighted row."""
+    return colour_bounds(screen, ROW_HIGHLIGHT)
 
 
 def panel_height(screen):
@@ -128,6 +140,40 @@ class FlashFromDiskTest(MachineTest):
         part = pc.wait_until_still(MIDDLE)
         pc.screenshot(self.folder / "list-so-far.png")
         self.assertLess(panel_height(part), panel_height(whole))
+
+    def test_a_card_changed_in_the_sticks_drive_is_listed_by_its_own_files(self):
+        pc = self.machine()
+        pc.add_disk({"PVB305.ROM": images.image("3.05", signed=False)}, usb=True, megabytes=48)
+        new_files = {f"PVB32{n}.ROM": images.image(f"3.2{n}", signed=False) for n in range(1, 7)}
+        new = disks.make_disk(pc.state / "new.img", new_files, megabytes=128)
+        pc.power_on()
+        enter_setup(pc)
+        focus_tools_item(pc, "flash from disk")
+        page = pc.wait_until_still()
+        pc.press("enter")
+        pc.wait_for_screen(shows_image_list, "the old card's list")
+        old_list = pc.wait_until_still(MIDDLE)
+        self.assertTrue(shows_text(old_list, highlighted_row(old_list), "\\PVB305.ROM (P3.05)"))
+
+        # Rescan Device, in the list of the card that has gone, and the tool opened again.
+        pc.change_medium(0, new)
+        pc.press("tab", "tab", "enter")
+        for way in ("rescan", "reopened"):
+            listed = pc.wait_for_screen(lambda screen: shows_image_list(screen) and differs(screen, old_list, MIDDLE),
+                                        f"the new card's list, {way}")
+            listed = pc.wait_until_still(MIDDLE)
+            pc.screenshot(self.folder / f"new-card-{way}.png")
+            # Six rows, the newest first: five more than the old card's one.
+            self.assertGreater(panel_height(listed), panel_height(old_list) + 5 * 16)
+            self.assertTrue(shows_text(listed, highlighted_row(listed), "\\PVB326.ROM (P3.26)"), way)
+            pc.press("esc")
+            pc.wait_for_screen(lambda screen: not differs(page, screen, MIDDLE), "setup again")
+            pc.press("enter")
+        pc.power_off()
+        self.assertEqual(disks.check(new), "")
+        self.assertEqual(sorted(disks.list_files(new)), sorted(new_files))
+        for name, content in new_files.items():
+            self.assertEqual(disks.read_file(new, name), content, name)
 
 
 class FlashChecksTest(MachineTest):

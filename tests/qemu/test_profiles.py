@@ -4,7 +4,7 @@ password in it, and an NVRAM slot."""
 import struct
 
 from tests.qemu import disks
-from tests.qemu.machine import MachineTest
+from tests.qemu.machine import MachineTest, differs
 from tests.qemu.screen_text import shows_text
 from tests.qemu.setup_screen import (focus_tools_item, power_on_into_tab, PAGE, TOOLS, enter_setup,
                                      save_and_reset, shows_box, step)
@@ -29,6 +29,7 @@ ROW_BAR = (0x14, 0x77, 0x8A)
 # of the name box at 1024 x 768, the size whose font the screen reader knows.
 FILE_ROWS = {(1024, 768): (200, 228, 28), (1920, 1080): (400, 325, 39)}
 NAME_BOX = (142, 629, 670, 656)
+ABOVE_NAME_BOX = (0, 0, 1024, 620)
 # At 1024 x 768, the text line of a message box with one line.
 MESSAGE_LINE = (370, 356, 660, 388)
 
@@ -136,6 +137,36 @@ class ProfilesTest(MachineTest):
         step(pc, "enter")
         save_and_reset(pc)
         self.assertEqual(pc.nvram.get("Setup")[NUM_LOCK], profile_num_lock)
+
+    def test_a_card_changed_while_the_dialog_is_open_is_not_written_until_it_is_chosen(self):
+        pc = self.machine()
+        old = pc.add_disk({"NOTES.TXT": b"notes"}, usb=True)
+        new_files = {f"NEW{n}.TXT": bytes([n]) * (20_000 + n) for n in range(6)}
+        new = disks.make_disk(pc.state / "new.img", new_files)
+        pc.power_on()
+        enter_setup(pc)
+        open_tools_item(pc, "save profile to disk")
+        step(pc, "enter", "enter", "tab")
+        pc.change_medium(0, new)
+        pc.type("QEMU")
+        before = pc.wait_until_still(ABOVE_NAME_BOX)
+        pc.press("enter")
+        # The folder of the card that went refuses the file: no name is asked, the dialog stays.
+        self.assertFalse(differs(before, pc.wait_until_still(ABOVE_NAME_BOX), ABOVE_NAME_BOX))
+        pc.screenshot(self.folder / "refused.png")
+        step(pc, "esc")
+        step(pc, "enter", "enter", "enter", "tab")
+        pc.type("QEMU")
+        step(pc, "enter")
+        step(pc, "enter")  # "User Default"
+        self.assertTrue(shows_text(pc.wait_until_still(PAGE), MESSAGE_LINE, "Profile saved."))
+        pc.power_off()
+        self.assertEqual(disks.list_files(old), ["NOTES.TXT"])
+        self.assertEqual(disks.check(new), "")
+        self.assertEqual(sorted(disks.list_files(new)), sorted([*new_files, "QEMU.BIN"]))
+        for name, content in new_files.items():
+            self.assertEqual(disks.read_file(new, name), content, name)
+        self.assertEqual(len(disks.read_file(new, "QEMU.BIN")), FILE_SIZE)
 
     def test_a_press_on_a_row_chooses_it_and_enter_loads_it(self):
         profile = foreign_profile(b"PARLEN-VB1")

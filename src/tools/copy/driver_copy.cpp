@@ -35,6 +35,8 @@ class TreeCopy {
     const auto entries = source.List();
     if (!entries) return entries.status();
     for (const FileInfo& entry : *entries) {
+      // On a stick whose medium was changed during the copy, the folder refuses the rest.
+      if (const EFI_STATUS status = FindCurrentMedia(); Failed(status)) return status;
       const auto from = source.Open(entry.name, FileMode::kRead);
       if (!from) return from.status();
       EFI_STATUS status;
@@ -155,6 +157,8 @@ Result<File> OpenRootOf(EFI_HANDLE handle) {
 }
 
 EFI_STATUS CopySataFolder(EFI_HANDLE source, EFI_HANDLE destination) {
+  // The medium may have changed while the user chose the stick.
+  if (const EFI_STATUS status = FindCurrentMedia(); Failed(status)) return status;
   const auto from = OpenRootOf(source);
   if (!from) return from.status();
   const auto to = OpenRootOf(destination);
@@ -174,6 +178,8 @@ EFI_STATUS Report(EFI_STRING_ID message, EFI_STATUS status) {
 
 EFI_STATUS EFIAPI CopySataDriver() {
   if (!LocateProtocol<PostServicesProtocol>()) return EFI_NOT_FOUND;
+  // The stick may hold another medium than at the last look, and a CD may just have gone in.
+  (void)FindCurrentMedia();
   ConnectRemovableMedia();
   const auto source = FindFileSystem(IsSupportCdWithDrivers);
   if (!source) return Report(strings::kInsertSupportCd, source.status());

@@ -229,15 +229,7 @@ EFI_STATUS VerifyImageSignature(ByteView image) {
 }
 
 Result<std::vector<EFI_HANDLE>> FindFileSystems() {
-  // Reading its first block is how a removable drive notices a medium that was changed since it
-  // last looked, and so the new medium has its file system by the time they are listed.
-  for (const EFI_HANDLE handle : LocateHandles(EFI_BLOCK_IO_PROTOCOL::kGuid)) {
-    auto* block = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
-    if (!block || !block->Media || !block->Media->RemovableMedia) continue;
-    auto first = Buffer<>::AllocateUninitialized(block->Media->BlockSize);
-    if (!first) return Error{EFI_OUT_OF_RESOURCES};
-    (void)block->ReadBlocks(block, block->Media->MediaId, 0, first->size(), first->data());
-  }
+  if (const EFI_STATUS status = FindCurrentMedia(); Failed(status)) return Error{status};
   return LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid);
 }
 

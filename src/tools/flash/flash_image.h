@@ -29,7 +29,7 @@ void CloseFlashProgress();
 // Refuses every image that is not exactly 16 MiB with a valid signature, and says so in a box.
 EFI_STATUS VerifyImageSignature(ByteView image);
 
-// Every volume with a file system, once each removable medium has had its first block read.
+// Every volume with a file system, once the media in the drives are current (FindCurrentMedia).
 // EFI_OUT_OF_RESOURCES when not even a block could be read into.
 Result<std::vector<EFI_HANDLE>> FindFileSystems();
 Result<File> OpenRootDirectory(EFI_HANDLE volume);

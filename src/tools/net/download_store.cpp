@@ -43,6 +43,7 @@ EFI_STATUS DownloadStore::Begin(std::u16string_view name) {
   error_ = EFI_SUCCESS;
   name_ = name;
   if (!IsSafeFileName(name)) return error_ = EFI_ACCESS_DENIED;
+  if (Failed(error_ = FindCurrentMedia())) return error_;
   auto file = CreateTemporaryFile(folder_, name);
   if (!file) return error_ = file.status();
   file_ = std::move(*file);
@@ -65,6 +66,8 @@ void DownloadStore::Take(const HttpTransferRecord& record) {
 }
 
 EFI_STATUS DownloadStore::Flush() {
+  // On a medium changed during the download, the file refuses the rest.
+  if (const EFI_STATUS status = FindCurrentMedia(); Failed(status)) return status;
   const EFI_STATUS status = file_.Write(pending_.bytes().first(held_));
   held_ = 0;
   return status;

@@ -603,6 +603,8 @@ void FileBrowserDialog::OnSaveLoadButton() {
 EFI_STATUS FileBrowserDialog::Save(std::u16string_view typed) {
   const std::optional<std::u16string> name = model_.SaveName(typed);
   if (!name) return EFI_NOT_FOUND;
+  // On a medium changed since the folder was read, the folder refuses the file.
+  if (const EFI_STATUS status = FindCurrentMedia(); Failed(status)) return status;
   const File& folder = model_.folder();
   if (auto existing = folder.Open(*name, FileMode::kRead)) {
     const auto info = existing->Info();

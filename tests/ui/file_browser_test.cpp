@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/image_files.h"
 #include "graphics/text/text_image.h"
 #include "host/disk.h"
 #include "resources/file_guids.h"
@@ -276,6 +277,96 @@ TEST_F(FileBrowserTest, WithoutADiskItSaysSoAndEscapeLeaves) {
   ActionRecord escape = KeyAction(keys::kEscape);
   EXPECT_EQ(Dispatch(browser, escape), EFI_ABORTED);
 }
+
+struct BrowserScreen {
+  host::Resolution resolution;
+  Rect disk_button;
+  int row_height;
+  int icon_cell_width;
+  int scroll_bar_x;  // Of the file list.
+};
+
+class FileBrowserLayoutTest : public FileBrowserTest,
+                              public testing::WithParamInterface<BrowserScreen> {
+ protected:
+  FileBrowserLayoutTest() : FileBrowserTest({.modes = {GetParam().resolution}}) {}
+
+  // Each channel laid over with the dimming colour 0x050505 at alpha 102.
+  static uint32_t Dimmed(uint32_t color) {
+    uint32_t dimmed = 0;
+    for (const int shift : {0, 8, 16}) {
+      const uint32_t channel = (color >> shift) & 0xFF;
+      dimmed |= ((channel * (255 - 102) + 5 * 102 + 127) / 255) << shift;
+    }
+    return dimmed;
+  }
+};
+
+// The volumes drop down from the disk button on a panel shaded from 0xEFEFEF to 0xD2D2D2, with
+// their icons centred in cells 8 pixels right of the button's edge, over the screen blurred and
+// darkened; the screen comes back after.
+TEST_P(FileBrowserLayoutTest, TheDiskPopupDropsOnAShadedPanelOverTheDimmedScreen) {
+  const BrowserScreen& screen = GetParam();
+  FileBrowserDialog browser(BrowserMode::kLoad, u"*.BIN", Callbacks());
+  DrawAndCompose(browser);
+  const std::vector<uint32_t> before = Pixels();
+  const Rect button = screen.disk_button;
+  const Rect popup{button.x, button.bottom(), button.width,
+                   2 * screen.row_height + (screen.resolution.width == 1920 ? 22 : 16)};
+  const Point far{button.x + 40, popup.bottom() + 200};  // In the Files pane, away from it all.
+  rig.Then([&] {
+    rig.Screenshot("file_browser_disks_" + std::to_string(screen.resolution.width));
+    const auto at = [&](Point point) { return Pixel(point) & kColorMask; };
+    EXPECT_EQ(at({popup.x + 1, popup.y}), 0xEFEFEFu);
+    EXPECT_EQ(at({popup.right() - 1, popup.bottom() - 1}), 0xD2D2D2u);
+    const uint32_t behind = before[far.y * screen.resolution.width + far.x] & kColorMask;
+    EXPECT_NEAR(static_cast<int>(at(far) & 0xFF), static_cast<int>(Dimmed(behind) & 0xFF), 2);
+
+    // The second row is not highlighted: its icon is what differs from the panel there.
+    const int top = popup.y + (popup.height - 2 * screen.row_height) / 2 + screen.row_height;
+    int left = popup.right();
+    for (int y = top; y < top + screen.row_height; ++y) {
+      for (int x = popup.x; x < popup.x + 8 + screen.icon_cell_width; ++x) {
+        if (at({x, y}) != at({popup.x, y})) left = std::min(left, x);
+      }
+    }
+    const Image& icon = CachedImage(screen.resolution.width == 1920 ? files::kFileIconUsbLarge
+                                                                    : files::kFileIconUsbSmall);
+    int drawn = icon.width();
+    for (int y = 0; y < icon.height(); ++y) {
+      for (int x = 0; x < icon.width(); ++x) {
+        if (AlphaOf(icon.surface().Row(y)[x]) > 0) drawn = std::min(drawn, x);
+      }
+    }
+    EXPECT_NEAR(left, button.x + 8 + (screen.icon_cell_width - icon.width()) / 2 + drawn, 1);
+  });
+  rig.ThenPress({keys::kEscape});
+  ActionRecord enter = KeyAction(keys::kEnter);
+  ASSERT_EQ(Dispatch(browser, enter), EFI_SUCCESS);
+  EXPECT_TRUE(Pixels() == before);
+}
+
+// A long list's scroll bar stands with its right edge a list margin inside the pane's.
+TEST_P(FileBrowserLayoutTest, TheFileListsScrollBarStandsAMarginInsideThePane) {
+  for (int i = 0; i < 20; ++i) stick_.AddFile(Numbered(u"\\PROFILE", i) + u".BIN", {});
+  FileBrowserDialog browser(BrowserMode::kLoad, u"*.BIN", Callbacks());
+  OpenSecondStick(browser, rig);
+  const SelectionList& list = browser.file_list();
+  ASSERT_TRUE(list.model().scrolls());
+  const Rect first = list.geometry().first_row;
+  const int arrow_y = first.y + list.model().visible_rows() * first.height - 5;
+  const auto click = [&](int x) {
+    Offer(browser, PointerAction({x, arrow_y}, PointerEvent::kLeftClick));
+    return list.model().selected();  // The arrows move the selection.
+  };
+  EXPECT_EQ(click(GetParam().scroll_bar_x - 3), 0);
+  EXPECT_EQ(click(GetParam().scroll_bar_x + 22), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileBrowserLayoutTest,
+    testing::Values(BrowserScreen{{1024, 768}, {50, 140, 924, 36}, 28, 30, 637},
+                    BrowserScreen{{1920, 1080}, {124, 195, 1672, 50}, 39, 34, 1205}));
 
 class LargeFileBrowserTest : public FileBrowserTest {
  protected:

@@ -15,14 +15,15 @@ NUM_LOCK = 4  # A byte of `Setup` that the profile holds.
 FILE_SIZE = 61525
 HEADER = 85
 ENGINE_PASSWORDS = 32
-# The file browser at 1024 x 768: the panel of the volumes drops down from the disk button, and the
-# rows of the file list.
-PANEL_COLOUR = (0xE1, 0xE1, 0xE1)
+# The file browser at 1024 x 768: the panel of the volumes drops down from the disk button, shaded
+# from top to bottom, over the darkened screen; and the rows of the file list.
+PANEL_TOP, PANEL_BOTTOM = 0xEF, 0xD2
 SECOND_VOLUME = (900, 176 + 8 + 28 + 14)
 FILE_ROW_TEXT = (140, 188 + 32 + 8)
 ROW_HEIGHT = 28
-# At 1920 x 1080: the amber line under the Tools tab, and the first row of the volumes' panel.
+# At 1920 x 1080: the amber line under the Tools tab, the top of the volumes' panel and its first row.
 LARGE_TOOLS_TAB = (845, 134)
+LARGE_PANEL_TOP = (1700, 175 + 20 + 50)
 LARGE_FIRST_VOLUME = (1700, 175 + 20 + 50 + 11 + 19)
 ROW_BAR = (0x14, 0x77, 0x8A)
 # At both sizes: a column of the file list's rows, where they begin and how high they are. The inside
@@ -44,6 +45,12 @@ def foreign_profile(model):
     body = bytearray(header + b"\0" + b"\0" * 27)
     body[57] = -sum(body) & 0xFF
     return bytes(body.ljust(FILE_SIZE, b"\0"))
+
+
+def on_panel(screen, point):
+    """Whether the volumes' panel shows there, between its rows' texts."""
+    red, green, blue = screen.getpixel(point)[:3]
+    return red == green == blue and PANEL_BOTTOM <= red <= PANEL_TOP
 
 
 def row_is_empty(screen, row):
@@ -70,7 +77,7 @@ class ProfilesTest(MachineTest):
         step(pc, "enter")
         screen = pc.wait_until_still(PAGE)
         pc.screenshot(self.folder / "save-disks-1024.png")
-        self.assertNotEqual(screen.getpixel(SECOND_VOLUME)[:3], PANEL_COLOUR, "the locked stick")
+        self.assertFalse(on_panel(screen, SECOND_VOLUME), "the locked stick")
         step(pc, "enter", "tab")
         pc.type("QEMU")
         step(pc, "enter")
@@ -125,7 +132,7 @@ class ProfilesTest(MachineTest):
         open_tools_item(pc, "load profile from disk")
         step(pc, "enter")
         pc.screenshot(self.folder / "load-disks-1024.png")
-        self.assertEqual(pc.wait_until_still(PAGE).getpixel(SECOND_VOLUME)[:3], PANEL_COLOUR)
+        self.assertTrue(on_panel(pc.wait_until_still(PAGE), SECOND_VOLUME))
         step(pc, "enter")
         screen = pc.wait_until_still(PAGE)
         pc.screenshot(self.folder / "load-list-1024.png")
@@ -236,5 +243,6 @@ class ProfilesTest(MachineTest):
         screen = pc.wait_until_still(whole)
         pc.screenshot(self.folder / "disks-1920.png")
         self.assertEqual(screen.getpixel(LARGE_FIRST_VOLUME)[:3], ROW_BAR)
+        self.assertEqual(screen.getpixel(LARGE_PANEL_TOP)[:3], (PANEL_TOP,) * 3)
         step(pc, "enter", region=whole)
         pc.screenshot(self.folder / "browser-1920.png")

@@ -23,11 +23,20 @@ BOX = (150, 250, 874, 560)
 # The fill of a box's focused button, and of a progress bar's empty part.
 FOCUSED_BUTTON = (0x7D, 0x64, 0x00)
 PROGRESS_UNFILLED = (0x34, 0x34, 0x34)
+# The update question's upper heading rule: its left end, 18 pixels right of the dialog's inset.
+RULE_START = (254 + 10 + 18, 226 + 49)
+RULE = (0xB4, 0xB4, 0xB4)
 
 
 def shows_message(screen):
     """A box with a button."""
     return shows(screen.crop(BOX), FOCUSED_BUTTON)
+
+
+def shows_question(screen):
+    """The update question, its heading's rules in place."""
+    x, y = RULE_START
+    return screen.getpixel((x, y))[:3] == RULE and screen.getpixel((x - 1, y))[:3] != RULE
 
 
 def shows_notice(screen):
@@ -69,9 +78,9 @@ class SkyburnTest(MachineTest):
         """From setup's first page, or from the Tools page with the item focused."""
         if not focused:
             focus_tools_item(pc, "update from internet")
-        before = pc.wait_until_still(PAGE)
+        pc.wait_until_still(PAGE)
         pc.press("enter")
-        dialog = pc.wait_for_change(before, PAGE)
+        dialog = pc.wait_for_screen(shows_question, "the update question")
         pc.press("left")  # Update
         dialog = pc.wait_for_change(dialog, PAGE)
         pc.press("enter")

@@ -8,6 +8,7 @@ import re
 import time
 
 from tests.qemu.machine import MachineTest, differs
+from tests.qemu.screen_text import shows_text
 from tests.qemu.setup_screen import TOOLS, focus_tools_item, enter_setup, power_on_into_tab, step
 
 DOUBLE_CLICK_TIME, FAST = 5, 2
@@ -23,6 +24,8 @@ GERMAN_CONTACT = {"name": "Jürgen Weiß", "phone": "+43 1 5550100", "country": 
                   "email": "juergen@example.org", "serial": "SN-2026-0043"}
 # Places in the top bar's list of languages.
 CHINESE, GERMAN = 1, 4
+# At 1024 x 768, the first line of the open issue list from just right of the marker.
+FIRST_HEADING = (94, 373, 330, 395)
 
 
 def panel_rect(screen):
@@ -105,6 +108,14 @@ class SupportRequestTest(MachineTest):
                 time.sleep(1)
                 pc.screenshot(self.folder / f"form-{resolution[0]}x{resolution[1]}.png")
                 self.assertEqual(panel_rect(pc.screen()), expected)
+                if resolution == (1024, 768):
+                    # From the Name field to the issue button, whose list opens on its first
+                    # heading: the marker stands before the heading's text.
+                    pc.press(*["tab"] * 8, "enter")
+                    opened = pc.wait_until_still((0, 0, width, footer))
+                    pc.screenshot(self.folder / "issue-list-1024x768.png")
+                    self.assertTrue(shows_text(opened, FIRST_HEADING, "POST Issues."))
+                    pc.press("esc")
                 pc.press("esc")
                 pc.wait_for_screen(lambda now: not shows_form(now), "the page again")
                 self.assertFalse(differs(page, pc.wait_until_still(), (0, 0, width, footer)))

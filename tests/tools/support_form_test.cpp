@@ -3,6 +3,7 @@
 
 #include "graphics/text/font.h"
 #include "platform/languages.h"
+#include "tests/support/screen_text.h"
 #include "tests/ui/question_test.h"
 #include "tools/support/monitor_report.h"
 #include "tools/support/setup_report.h"
@@ -16,7 +17,9 @@ using namespace keys;
 
 class SupportFormTest : public ToolkitTest {
  protected:
-  SupportFormTest() { EXPECT_EQ(form.Draw(), EFI_SUCCESS); }
+  explicit SupportFormTest(const host::CoreOptions& options = {}) : ToolkitTest(options) {
+    EXPECT_EQ(form.Draw(), EFI_SUCCESS);
+  }
 
   EFI_STATUS Press(host::Key key) {
     ActionRecord action = KeyAction(key);
@@ -94,6 +97,39 @@ TEST_F(SupportFormTest, ThePointerPlacesTheCaret) {
   Type(u"there");
   EXPECT_EQ(form.description().text(), u"hi\r\nthere");
 }
+
+class SupportFormSizesTest : public SupportFormTest,
+                             public testing::WithParamInterface<host::Resolution> {
+ protected:
+  SupportFormSizesTest() : SupportFormTest({.modes = {GetParam()}}) {}
+};
+
+// The list opens on its first row, a heading: the marker stands before its text, and the items
+// stand further in.
+TEST_P(SupportFormSizesTest, TheListsMarkerLeavesTheTextOfItsRowWhole) {
+  for (int i = 0; i < kFieldCount + 1; ++i) Press(kTab);
+  Press(kEnter);
+  ASSERT_TRUE(form.issues().open());
+  ASSERT_EQ(form.issues().highlighted(), 0u);
+  DrawAndCompose(form);
+  rig.Screenshot("support_issue_list_" + std::to_string(GetParam().width));
+  const auto left_of = [&](std::u16string_view text) {
+    const std::vector<Rect> found = test::FindText(rig.display(), text);
+    return found.empty() ? -1 : found.front().x;
+  };
+  constexpr uint32_t kMarkerColor = 0xFFFF00;
+  const int heading = left_of(u"POST Issues.");
+  EXPECT_GT(heading, 0) << "the heading is covered";
+  EXPECT_LT(rig.BoundsOf(kMarkerColor).right(), heading);
+  Press(kDown);
+  DrawAndCompose(form);
+  const int item = left_of(u"MAC address invalid in both CMOS and Flash.");
+  EXPECT_GT(item, heading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SupportFormSizesTest,
+                         testing::Values(host::Resolution{1024, 768},
+                                         host::Resolution{1920, 1080}));
 
 class SetupReportTest : public QuestionTest {};
 

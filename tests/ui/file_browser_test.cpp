@@ -1,7 +1,10 @@
 #include "ui/dialogs/file_browser.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "graphics/image_files.h"
 #include "graphics/text/text_image.h"
 #include "host/disk.h"
 #include "resources/file_guids.h"
@@ -276,6 +279,145 @@ TEST_F(FileBrowserTest, WithoutADiskItSaysSoAndEscapeLeaves) {
   ActionRecord escape = KeyAction(keys::kEscape);
   EXPECT_EQ(Dispatch(browser, escape), EFI_ABORTED);
 }
+
+struct BrowserScreen {
+  host::Resolution resolution;
+  Rect disk_button;
+  int row_height;
+  int icon_cell_width;
+  int popup_top_margin;  // Also the bottom one.
+  int popup_side_margin;
+  int scroll_bar_x;  // Of the file list.
+};
+
+class FileBrowserLayoutTest : public FileBrowserTest,
+                              public testing::WithParamInterface<BrowserScreen> {
+ protected:
+  FileBrowserLayoutTest() : FileBrowserTest({.modes = {GetParam().resolution}}) {}
+
+  // Each channel laid over with the dimming colour 0x050505 at alpha 102.
+  // The panel of the volumes, with that many rows.
+  static Rect PopupRect(int rows) {
+    const BrowserScreen& screen = GetParam();
+    return {screen.disk_button.x, screen.disk_button.bottom(), screen.disk_button.width,
+            rows * screen.row_height + 2 * screen.popup_top_margin};
+  }
+
+  static uint32_t Dimmed(uint32_t color) {
+    uint32_t dimmed = 0;
+    for (const int shift : {0, 8, 16}) {
+      const uint32_t channel = (color >> shift) & 0xFF;
+      dimmed |= ((channel * (255 - 102) + 5 * 102 + 127) / 255) << shift;
+    }
+    return dimmed;
+  }
+};
+
+// The volumes drop down from the disk button on a panel shaded from 0xEFEFEF to 0xD2D2D2, with
+// their icons centred in cells 8 pixels right of the button's edge, over the screen blurred and
+// darkened; the screen comes back after.
+TEST_P(FileBrowserLayoutTest, TheDiskPopupDropsOnAShadedPanelOverTheDimmedScreen) {
+  const BrowserScreen& screen = GetParam();
+  FileBrowserDialog browser(BrowserMode::kLoad, u"*.BIN", Callbacks());
+  DrawAndCompose(browser);
+  const std::vector<uint32_t> before = Pixels();
+  const Rect button = screen.disk_button;
+  const Rect popup = PopupRect(2);
+  const Point far{button.x + 40, popup.bottom() + 200};  // In the Files pane, away from it all.
+  rig.Then([&] {
+    rig.Screenshot("file_browser_disks_" + std::to_string(screen.resolution.width));
+    const auto at = [&](Point point) { return Pixel(point) & kColorMask; };
+    EXPECT_EQ(at({popup.x + 1, popup.y}), 0xEFEFEFu);
+    EXPECT_EQ(at({popup.right() - 1, popup.bottom() - 1}), 0xD2D2D2u);
+    const uint32_t behind = before[far.y * screen.resolution.width + far.x] & kColorMask;
+    EXPECT_NEAR(static_cast<int>(at(far) & 0xFF), static_cast<int>(Dimmed(behind) & 0xFF), 2);
+
+    // The second row is not highlighted: its icon is what differs from the panel there.
+    const int top = popup.y + screen.popup_top_margin + screen.row_height;
+    int left = popup.right();
+    for (int y = top; y < top + screen.row_height; ++y) {
+      for (int x = popup.x; x < popup.x + 8 + screen.icon_cell_width; ++x) {
+        if (at({x, y}) != at({popup.x, y})) left = std::min(left, x);
+      }
+    }
+    const Image& icon = CachedImage(screen.resolution.width == 1920 ? files::kFileIconUsbLarge
+                                                                    : files::kFileIconUsbSmall);
+    int drawn = icon.width();
+    for (int y = 0; y < icon.height(); ++y) {
+      for (int x = 0; x < icon.width(); ++x) {
+        if (AlphaOf(icon.surface().Row(y)[x]) > 0) drawn = std::min(drawn, x);
+      }
+    }
+    EXPECT_NEAR(left, button.x + 8 + (screen.icon_cell_width - icon.width()) / 2 + drawn, 1);
+  });
+  rig.ThenPress({keys::kEscape});
+  ActionRecord enter = KeyAction(keys::kEnter);
+  ASSERT_EQ(Dispatch(browser, enter), EFI_SUCCESS);
+  EXPECT_TRUE(Pixels() == before);
+}
+
+// With more volumes than fit below the disk button, the panel stops above the canvas's bottom,
+// and its scroll bar stands a side margin inside the panel's right edge, level with the rows.
+TEST_P(FileBrowserLayoutTest, ManyVolumesScrollInAPanelThatStopsAboveTheBottom) {
+  const BrowserScreen& screen = GetParam();
+  std::vector<std::unique_ptr<host::Disk>> sticks;
+  for (uint8_t port = 2; port < 24; ++port) {
+    sticks.push_back(std::make_unique<host::Disk>(host::DiskKind::kUsb, port));
+    sticks.back()->Attach();
+  }
+  FileBrowserDialog browser(BrowserMode::kLoad, u"*.BIN", Callbacks());
+  DrawAndCompose(browser);
+  const int rows = (static_cast<int>(screen.resolution.height) - screen.disk_button.bottom() -
+                    2 * screen.popup_top_margin) /
+                   screen.row_height;
+  ASSERT_LT(rows, 24);
+  const Rect popup = PopupRect(rows);
+  rig.Then([&] {
+    rig.Screenshot("file_browser_many_disks_" + std::to_string(screen.resolution.width));
+    const auto at = [&](Point point) { return Pixel(point) & kColorMask; };
+    EXPECT_EQ(at({popup.x + 1, popup.bottom() - 1}), 0xD2D2D2u);
+    EXPECT_NE(at({popup.x + 1, popup.bottom()}), 0xD2D2D2u);
+    // The up arrow's picture, where it is opaque.
+    const Image& arrow = CachedImage(files::kScrollUp);
+    const Point bar{popup.right() - screen.popup_side_margin - arrow.width(),
+                    popup.y + screen.popup_top_margin};
+    int matched = 0;
+    for (int y = 0; y < arrow.height(); ++y) {
+      for (int x = 0; x < arrow.width(); ++x) {
+        const Color pixel = arrow.surface().Row(y)[x];
+        if (AlphaOf(pixel) != kOpaque) continue;
+        EXPECT_EQ(at({bar.x + x, bar.y + y}), pixel & kColorMask) << x << ", " << y;
+        ++matched;
+      }
+    }
+    EXPECT_GT(matched, 0);
+  });
+  rig.ThenPress({keys::kEscape});
+  ActionRecord enter = KeyAction(keys::kEnter);
+  ASSERT_EQ(Dispatch(browser, enter), EFI_SUCCESS);
+}
+
+// A long list's scroll bar stands with its right edge a list margin inside the pane's.
+TEST_P(FileBrowserLayoutTest, TheFileListsScrollBarStandsAMarginInsideThePane) {
+  for (int i = 0; i < 20; ++i) stick_.AddFile(Numbered(u"\\PROFILE", i) + u".BIN", {});
+  FileBrowserDialog browser(BrowserMode::kLoad, u"*.BIN", Callbacks());
+  OpenSecondStick(browser, rig);
+  const SelectionList& list = browser.file_list();
+  ASSERT_TRUE(list.model().scrolls());
+  const Rect first = list.geometry().first_row;
+  const int arrow_y = first.y + list.model().visible_rows() * first.height - 5;
+  const auto click = [&](int x) {
+    Offer(browser, PointerAction({x, arrow_y}, PointerEvent::kLeftClick));
+    return list.model().selected();  // The arrows move the selection.
+  };
+  EXPECT_EQ(click(GetParam().scroll_bar_x - 3), 0);
+  EXPECT_EQ(click(GetParam().scroll_bar_x + 22), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileBrowserLayoutTest,
+    testing::Values(BrowserScreen{{1024, 768}, {50, 140, 924, 36}, 28, 30, 8, 4, 637},
+                    BrowserScreen{{1920, 1080}, {124, 195, 1672, 50}, 39, 34, 11, 6, 1205}));
 
 class LargeFileBrowserTest : public FileBrowserTest {
  protected:

@@ -99,6 +99,14 @@ class MessageDialogLayoutTest : public ToolkitTest,
                                 public testing::WithParamInterface<DialogScreen> {
  protected:
   MessageDialogLayoutTest() : ToolkitTest({.modes = {GetParam().resolution}}) {}
+
+  static int Inset() { return IsLargeCanvas(Screen().canvas) ? 20 : 10; }
+  // The top left corner of the body picture.
+  static Point BodyOf(Rect dialog) {
+    const LayoutMetrics& layout = Layout();
+    return {dialog.x + Inset() + layout.popup_panel_left,
+            dialog.y + Inset() + layout.popup_title_bar_height + layout.popup_panel_top};
+  }
 };
 
 // A pair of buttons stands centred below the body, and the heading's two rules across it; a single
@@ -119,16 +127,36 @@ TEST_P(MessageDialogLayoutTest, ButtonsAndRulesStandInPlace) {
     EXPECT_NEAR(no - yes, GetParam().button_step, 2);
     EXPECT_NEAR((yes + no) / 2, box.x + box.width / 2, 2);
 
-    const LayoutMetrics& layout = Layout();
-    const int inset = IsLargeCanvas(Screen().canvas) ? 20 : 10;
-    const Point body{box.x + inset + layout.popup_panel_left,
-                     box.y + inset + layout.popup_title_bar_height + layout.popup_panel_top};
-    EXPECT_EQ(rig.BoundsOf(0xB4B4B4), (Rect{body.x + 18, body.y + 49, 445, 6}));
+    EXPECT_EQ(rig.BoundsOf(0xB4B4B4), (Rect{box.x + Inset() + 18, BodyOf(box).y + 49, 445, 6}));
   }
   MessageDialog ok({.title = u"Update", .message = u"The update is done."}, 1);
   ASSERT_EQ(DrawAndCompose(ok), EFI_SUCCESS);
   rig.Screenshot(name + "_ok");
   EXPECT_NEAR(centre(u"Ok"), ok.rect().x + ok.rect().width / 2, 1);
+}
+
+// The bar of a long message stands 11 pixels inside the body's right edge, from the first line
+// down: below a heading eight steps of 21 pixels, without one to 8 pixels above the body's bottom.
+// Its arrows answer the pointer all over, also where they reach beyond the text.
+TEST_P(MessageDialogLayoutTest, TheScrollBarStandsInsideTheBodyBesideTheText) {
+  constexpr Size kBody{480, 300};
+  for (const bool headed : {true, false}) {
+    SCOPED_TRACE(headed);
+    MessageDialog dialog({.message = Lines(40), .heading = headed ? u"BIOS 3.10" : u""}, 2);
+    ASSERT_EQ(DrawAndCompose(dialog), EFI_SUCCESS);
+    if (headed) rig.Screenshot("message_dialog_bar_" + std::to_string(Screen().canvas.width));
+    const Point body = BodyOf(dialog.rect());
+    const Rect bar{body.x + kBody.width - 25 - 11, body.y + (headed ? 107 : 18), 25,
+                   headed ? 8 * 21 : kBody.height - 26};
+    const auto click = [&](Point at) {
+      Offer(dialog, PointerAction(at, PointerEvent::kLeftClick));
+      return dialog.message().first_visible_line();
+    };
+    // Just below the bar, then on the down arrow's right end, and on the up arrow's.
+    EXPECT_EQ(click({bar.x + 12, bar.bottom() + 4}), 0);
+    EXPECT_EQ(click({bar.right() - 3, bar.bottom() - 5}), 1);
+    EXPECT_EQ(click({bar.right() - 3, bar.y + 4}), 0);
+  }
 }
 
 // The large layout's faces are wider than the small pair's step, and still stand apart.

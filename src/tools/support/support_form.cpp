@@ -227,11 +227,13 @@ EFI_STATUS SupportRequestForm::BuildIssueList() {
   const MailFormLayout& l = layout_;
   const FontSize font = l.text_font;
   list_lines_ = std::max((list_rect_.height - 2 * l.list_inset) / font.line_height() - 1, 1);
+  marker_.image = CachedImage(l.list_marker).Clone();
   const auto wrap_rows = [&](int width) {
     list_rows_.clear();
     size_t total = 0;
     for (size_t row = 0; row < kIssueRowCount; ++row) {
-      const int room = kIssueTable[row].selectable ? width - l.item_indent : width + l.item_indent;
+      const int room = kIssueTable[row].selectable ? width - l.item_indent
+                                                   : width + l.item_indent - HeadingIndent();
       list_rows_.push_back(WrapTextToWidth(GetOwnString(IssueText(row)), font, room));
       total += list_rows_.back().size();
     }
@@ -256,8 +258,13 @@ EFI_STATUS SupportRequestForm::BuildIssueList() {
   if (!image) return EFI_OUT_OF_RESOURCES;
   list_.image = std::move(*image);
   list_.position = list_rect_.origin();
-  marker_.image = CachedImage(l.list_marker).Clone();
   return EFI_SUCCESS;
+}
+
+// The marker stands at the list's left edge: a heading starts after it, so that the marker of a
+// highlighted heading leaves its first letters alone. An item's indent has room for it already.
+int SupportRequestForm::HeadingIndent() const {
+  return std::min(marker_.image.width(), layout_.item_indent);
 }
 
 void SupportRequestForm::BuildHint() {
@@ -450,7 +457,9 @@ void SupportRequestForm::DrawIssueList() {
       color = kListChosenText;
     }
     for (size_t i = 0; i < lines.size(); ++i) {
-      const int indent = !issue.selectable ? 0 : i == 0 ? l.item_indent : 2 * l.item_indent;
+      const int indent = !issue.selectable ? HeadingIndent()
+                         : i == 0          ? l.item_indent
+                                           : 2 * l.item_indent;
       AddText({left + indent, y + static_cast<int>(i) * line_height, width - indent, line_height},
               lines[i], font, color);
     }

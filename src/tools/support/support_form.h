@@ -67,6 +67,7 @@ class SupportRequestForm final : public DialogWindow {
   void BuildButtons();
   void BuildIssueButton();
   EFI_STATUS BuildIssueList();
+  int HeadingIndent() const;
   void BuildHint();
   void DrawFields();
   void DrawDescription();

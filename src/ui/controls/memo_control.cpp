@@ -120,7 +120,8 @@ EFI_STATUS MemoControl::DrawLines(Color color) {
           std::make_unique<ScrollBar>([this](const auto& what) { OnMemoScrollBar(what); });
     }
     area.width -= Layout().scroll_bar_width;
-    scroll_bar_->SetRect({area.right(), area.y, Layout().scroll_bar_width, area.height});
+    scroll_bar_->SetRect(scroll_bar_rect_.value_or(
+        Rect{area.right(), area.y, Layout().scroll_bar_width, area.height}));
     scroll_bar_->SetView(first_line_, first_line_ + VisibleLines() - 1,
                          static_cast<int>(lines.size()));
     scroll_bar_->Draw();
@@ -153,7 +154,8 @@ EFI_STATUS MemoControl::HandleAction(ActionRecord& action) {
 
 EFI_STATUS MemoControl::HandlePointer(ActionRecord& action) {
   if (!scroll_bar_ || !scroll_bar_shown()) return EFI_UNSUPPORTED;
-  const bool inside = action.IsPointerIn(rect());
+  // A bar placed by the owner may reach beyond the text.
+  const bool inside = action.IsPointerIn(rect()) || action.IsPointerIn(scroll_bar_->rect());
   if (!inside && !pointer_active_) return EFI_UNSUPPORTED;
   scroll_bar_->HandleAction(action);
   pointer_active_ = inside || scroll_bar_->dragging();

@@ -24,6 +24,8 @@ class MemoControl final : public ControlBase {
   void SetFont(FontSize font) { font_ = font; }
   // Lines that go on after a break at a blank begin with that many blanks.
   void SetIndent(size_t blanks) { indent_ = blanks; }
+  // Where the scroll bar stands when the text needs one, instead of along its right edge.
+  void SetScrollBarRect(Rect rect) { scroll_bar_rect_ = rect; }
   int line_count() const { return static_cast<int>(lines_.size()); }
 
   // The height of the text when wrapped at that width.
@@ -59,6 +61,7 @@ class MemoControl final : public ControlBase {
   std::optional<Color> text_color_;
   std::optional<FontSize> font_;
   size_t indent_ = 0;
+  std::optional<Rect> scroll_bar_rect_;
 
   std::u16string wrapped_text_;  // What `lines_` were made from.
   TextLines lines_;

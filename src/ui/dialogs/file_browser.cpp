@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "graphics/blend.h"
 #include "graphics/box_styles.h"
+#include "graphics/effects.h"
 #include "graphics/image_files.h"
+#include "graphics/layer.h"
 #include "graphics/screen.h"
 #include "graphics/shapes.h"
 #include "graphics/text/font.h"
@@ -84,7 +87,14 @@ constexpr Color kPaneDark = 0x464646;
 constexpr Color kPaneMid = 0x8D8D8D;
 constexpr Color kPaneLight = 0xC0C0C0;
 constexpr Color kPaneHeaderEnd = 0x262626;
-constexpr Color kPopupColor = 0xE1E1E1;
+// The volumes drop down on a panel shaded from top to bottom, over a blurred and darkened screen.
+constexpr Color kPopupTop = 0xEFEFEF;
+constexpr Color kPopupBottom = 0xD2D2D2;
+constexpr Size kDimBlur{5, 5};
+constexpr Color kDimColor = 0x050505;
+constexpr uint8_t kDimAlpha = 102;
+// The volumes' icons stand this far right of the disk button's left edge.
+constexpr int kPopupIconX = 8;
 // A list's body in this colour lets the pane that it lies on show through.
 constexpr Color kSeeThrough = kKeyColor;
 constexpr uint32_t kBoxWithGradient =
@@ -112,8 +122,9 @@ const BrowserImages& Images(const FileBrowserLayout& layout) {
   return layout.large ? kLargeImages : kSmallImages;
 }
 
-// A list of the browser: a flat body inside an outline, with no title and no close button.
-PopupStyle PaneListStyle(Color fill, Color outline) {
+// A list of the browser: a flat body, with no title and no close button. The panes' lists let the
+// pane beneath show through.
+PopupStyle PaneListStyle() {
   return {.translucent = false,
           .title = false,
           .close_button = false,
@@ -121,8 +132,26 @@ PopupStyle PaneListStyle(Color fill, Color outline) {
           .panel = false,
           .shadow = false,
           .blur_screen = false,
-          .outline_color = outline,
-          .fill_color = fill};
+          .outline_color = kSeeThrough,
+          .fill_color = kSeeThrough};
+}
+
+PopupStyle DiskPopupStyle() {
+  PopupStyle style = PaneListStyle();
+  style.outline_color = std::nullopt;
+  style.fill_color = kPopupTop;
+  style.fill_end = kPopupBottom;
+  return style;
+}
+
+// Lays a blurred and darkened copy of the screen over it, and gives what it showed before.
+LayerPtr DimScreenForPopup() {
+  LayerPtr saved = SaveScreenRect(Screen().bounds());
+  LayerPtr dimmed = SaveScreenRect(Screen().bounds());
+  if (!saved || !dimmed || Failed(BoxBlur(dimmed->image, kDimBlur))) return saved;
+  TintRect(dimmed->image, Screen().bounds(), kDimColor, kDimAlpha);
+  AddOneShotLayer(std::move(dimmed));
+  return saved;
 }
 
 ListRowStyle PaneRowStyle(FontSize font, int icon_width) {
@@ -298,10 +327,12 @@ void FileBrowserDialog::BuildList(SelectionList& list, Rect pane, FontSize font,
   const Rect area{pane.x, pane.y + layout_.pane_header_height, pane.width,
                   pane.height - layout_.pane_header_height};
   const int inset = layout_.list_indent + layout_.list_margin;
-  list.SetStyle(PaneListStyle(kSeeThrough, kSeeThrough));
+  list.SetStyle(PaneListStyle());
   list.SetRowStyle(PaneRowStyle(font, icons ? layout_.icon_cell_width : 0));
   list.SetVisibleRows((layout_.pane_body_height - 2 * layout_.list_margin) / layout.row_height);
-  list.SetGeometry({area, {area.x + inset, area.y + layout_.list_margin, 0, layout.row_height}});
+  list.SetGeometry({area,
+                    {area.x + inset, area.y + layout_.list_margin, 0, layout.row_height},
+                    layout_.list_margin});
   list.SetFocus(false);
 }
 
@@ -309,12 +340,11 @@ void FileBrowserDialog::BuildList(SelectionList& list, Rect pane, FontSize font,
 // list has one.
 void FileBrowserDialog::FillList(SelectionList& list, std::vector<ListItem> items) const {
   list.SetItems(std::move(items));
-  const ListGeometry geometry = list.geometry();
+  ListGeometry geometry = list.geometry();
   const int inset = layout_.list_indent + layout_.list_margin;
-  Rect row = geometry.first_row;
-  row.width =
+  geometry.first_row.width =
       geometry.popup.width - 2 * inset - (list.model().scrolls() ? Layout().item_right_reserve : 0);
-  list.SetGeometry({geometry.popup, row});
+  list.SetGeometry(geometry);
 }
 
 EFI_STATUS FileBrowserDialog::Draw() {
@@ -514,19 +544,27 @@ void FileBrowserDialog::RunDiskPopup(const std::vector<Volume>& volumes) {
     items.push_back(
         {volumes[i].name, i, &CachedImage(volumes[i].on_usb ? images.usb_icon : images.disk_icon)});
   }
-  popup.SetStyle(PaneListStyle(kPopupColor, kPaneDark));
-  popup.SetRowStyle(PaneRowStyle(layout_.popup_font, layout_.icon_cell_width));
+  ListRowStyle row_style = PaneRowStyle(layout_.popup_font, layout_.icon_cell_width);
+  row_style.icon_offset = kPopupIconX - layout_.popup_side_margin;
+  popup.SetStyle(DiskPopupStyle());
+  popup.SetRowStyle(row_style);
   popup.SetVisibleRows(rows);
   popup.SetItems(std::move(items));
   popup.SetGeometry(
       {area,
        {area.x + layout_.popup_side_margin, area.y + layout_.popup_top_margin,
         area.width - 2 * layout_.popup_side_margin - (scrolls ? layout.item_right_reserve : 0),
-        layout.row_height}});
+        layout.row_height},
+       layout_.popup_side_margin});
   std::optional<std::optional<size_t>> choice;
   popup.SetCallback([&](std::optional<size_t> id) { choice = id; });
+  LayerPtr saved = DimScreenForPopup();
   (void)RunModalLoop(popup, [&] { return choice.has_value(); });
   popup.Close();
+  if (saved) {
+    AddOneShotLayer(std::move(saved));
+    ComposeScreen();
+  }
   if (choice && *choice) (void)ChooseVolume(volumes[**choice]);
 }
 

@@ -27,9 +27,15 @@ constexpr int kHeadingTop = 18;
 constexpr int kHeadedTextTop = 107;
 constexpr int kHeadedTextBottom = 13;
 constexpr Point kItemsLabel{22, 70};
+// Across from the dialog's inset, not from the body's edge, and 49 below the body's top.
 constexpr Point kRule{18, 49};
 constexpr Size kRuleSize{445, 2};
 constexpr int kRuleGap = 4;
+// The message's scroll bar ends this far left of the body's right edge. Below a heading it is a
+// whole number of steps high; without one it stops this far above the body's bottom.
+constexpr int kBarRightGap = 11;
+constexpr int kHeadedBarStep = 21;
+constexpr int kBarBottomGap = 8;
 // Two buttons stand in a row this wide, the second this far right of the first.
 constexpr int kPairWidth = 258;
 constexpr int kPairStep = 172;
@@ -98,11 +104,19 @@ void MessageDialog::BuildBody(const MessageDialogText& text) {
     const int heading_width = GetTextWidth(text.heading, kDialogFont);
     BlendText(body_.image, {(picture.width - heading_width) / 2, kHeadingTop}, text.heading);
     BlendText(body_.image, kItemsLabel, GetOwnString(strings::kUpdateItems));
-    FillRect(body_.image, Rect::At(kRule, kRuleSize), kRuleColor);
-    FillRect(body_.image, Rect::At({kRule.x, kRule.y + kRuleGap}, kRuleSize), kRuleColor);
+    const Point rule{kRule.x - layout.popup_panel_left, kRule.y};
+    FillRect(body_.image, Rect::At(rule, kRuleSize), kRuleColor);
+    FillRect(body_.image, Rect::At({rule.x, rule.y + kRuleGap}, kRuleSize), kRuleColor);
     message.y = body_.position.y + kHeadedTextTop;
     message.height = picture.height - kHeadedTextTop - kHeadedTextBottom;
   }
+  const int bar_width = layout.scroll_bar_width;
+  const int bar_height =
+      text.heading.empty()
+          ? picture.height - kTextTop - kBarBottomGap
+          : (picture.height - kHeadedTextTop - kHeadedTextBottom) / kHeadedBarStep * kHeadedBarStep;
+  message_.SetScrollBarRect({body_.position.x + picture.width - bar_width - kBarRightGap, message.y,
+                             bar_width, bar_height});
   message_.SetFont(kDialogFont);
   message_.SetIndent(text.indent);
   message_.SetTextColor(kWhite);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/box_styles.h"
 #include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "graphics/shapes.h"
@@ -66,8 +67,15 @@ EFI_STATUS PopupWindow::BuildBody() {
   if (const EFI_STATUS status = body_.Allocate(outer); Failed(status)) return status;
   const Rect window = Rect::At(rect().origin() - outer.origin(), rect().size());
   if (!style_.translucent) {
-    FillRect(body_.image, window, style_.fill_color);
-    DrawRect(body_.image, window, style_.outline_color);
+    if (style_.fill_end) {
+      DrawStyledBox(body_.image.surface().Crop(window), 0, window.size(),
+                    {.flags = box_style::kVerticalGradient,
+                     .start = style_.fill_color,
+                     .end = *style_.fill_end});
+    } else {
+      FillRect(body_.image, window, style_.fill_color);
+    }
+    if (style_.outline_color) DrawRect(body_.image, window, *style_.outline_color);
     return EFI_SUCCESS;
   }
   body_.blend.key_transparent = false;

@@ -22,8 +22,9 @@ struct PopupStyle {
   bool blur_screen = true;
   std::optional<Point> close_position = std::nullopt;  // Instead of the top right corner.
   Color tint_color = 0x9C7D00;
-  Color outline_color = 0x3D3103;
+  std::optional<Color> outline_color = 0x3D3103;  // Of the flat box; none without it.
   Color fill_color = 0x3D3103;
+  std::optional<Color> fill_end = std::nullopt;  // The flat box shades down to it from the fill.
   Color title_color = kBlack;
 };
 

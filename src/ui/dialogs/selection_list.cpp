@@ -73,6 +73,7 @@ void SelectionList::LayoutSelectionList(int width_units, int rows, int min_top) 
 void SelectionList::SetGeometry(const ListGeometry& geometry) {
   SetRect(geometry.popup);
   first_row_ = geometry.first_row;
+  scroll_bar_inset_ = geometry.scroll_bar_inset;
 }
 
 void SelectionList::Select(size_t id) {
@@ -99,8 +100,9 @@ EFI_STATUS SelectionList::Draw() {
     }
     const int width = Layout().scroll_bar_width;
     const int row_height = first_row_.height;
-    scroll_bar_->SetRect({first_row_.right() + kScrollBarReach - width, first_row_.y, width,
-                          model_.visible_rows() * row_height});
+    const int right = scroll_bar_inset_ ? rect().right() - *scroll_bar_inset_
+                                        : first_row_.right() + kScrollBarReach;
+    scroll_bar_->SetRect({right - width, first_row_.y, width, model_.visible_rows() * row_height});
     scroll_bar_->SetView(model_.first_visible() * row_height,
                          (model_.last_visible() + 1) * row_height, model_.count() * row_height);
     scroll_bar_->Draw();
@@ -116,7 +118,7 @@ void SelectionList::DrawRow(int row) const {
   if (highlighted) AddStyledBoxLayer(area, {.flags = box_style::kSolid, .border = style.bar});
   const int text_x = area.x + style.icon_width + kRowTextInset;
   if (const Image* icon = items_[row].icon; icon && !icon->empty()) {
-    const Rect cell{area.x, area.y, style.icon_width, area.height};
+    const Rect cell{area.x + style.icon_offset, area.y, style.icon_width, area.height};
     AddOneShotLayer(std::make_unique<Layer>(cell.Centred(icon->size()).origin(), icon->Clone()));
   }
   DrawFormattedText({text_x, area.y, area.right() - kRowTextInset - text_x, area.height},

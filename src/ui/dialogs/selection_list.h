@@ -25,15 +25,18 @@ struct ListRowStyle {
   Color text = kWhite;
   Color selected_text = kBlack;
   Color bar = 0xFFC600;  // Behind the selected row while the list has the focus.
-  int icon_width = 0;    // A cell before the text of each row.
+  int icon_width = 0;    // A cell before the text of each row,
+  int icon_offset = 0;   // this far right of the row's left edge.
 };
 
-// A scroll bar, when there is one, takes kScrollBarRoom to the right of the rows.
+// A scroll bar, when there is one, takes kScrollBarRoom to the right of the rows, or stands with
+// its right edge `scroll_bar_inset` inside the list's.
 struct ListGeometry {
   static constexpr int kScrollBarRoom = 24;
 
   Rect popup;
   Rect first_row;
+  std::optional<int> scroll_bar_inset = std::nullopt;
 };
 
 // Fill it with Initialize, or with SetTitle, SetItems and SetGeometry.
@@ -60,7 +63,7 @@ class SelectionList : public PopupWindow {
 
   const std::vector<ListItem>& items() const { return items_; }
   const ListModel& model() const { return model_; }
-  ListGeometry geometry() const { return {rect(), first_row_}; }
+  ListGeometry geometry() const { return {rect(), first_row_, scroll_bar_inset_}; }
 
   EFI_STATUS SetFocus(bool focus) override { return StoreFocusFlag(focus); }
   EFI_STATUS Draw() override;
@@ -87,6 +90,7 @@ class SelectionList : public PopupWindow {
   std::vector<ListItem> items_;
   ListModel model_;
   Rect first_row_;
+  std::optional<int> scroll_bar_inset_;
   std::unique_ptr<ScrollBar> scroll_bar_;
 };
 

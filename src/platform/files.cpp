@@ -183,8 +183,9 @@ Result<Buffer<>> ReadWholeFile(const File& folder, std::u16string_view name, siz
   return file->ReadAll(limit);
 }
 
-Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name) {
-  auto file = folder.Open(std::u16string(name) + kTemporaryEnding, FileMode::kCreate);
+Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name,
+                                 uint64_t attributes) {
+  auto file = folder.Open(std::u16string(name) + kTemporaryEnding, FileMode::kCreate, attributes);
   if (!file) return file.error();
   // What a power failure left behind.
   if (const EFI_STATUS status = file->Resize(0); Failed(status)) {

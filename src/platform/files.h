@@ -84,8 +84,10 @@ Result<Buffer<>> ReadWholeFile(const File& folder, std::u16string_view name,
 // Creates or replaces the file. A write that fails leaves an older file of that name as it was.
 EFI_STATUS WriteWholeFile(const File& folder, std::u16string_view name, ByteView bytes);
 // For a file that is written bit by bit: an empty file beside `name`, which `CommitTemporaryFile`
-// then puts in the place of `name`. Deleting it instead leaves the old file as it was.
-Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name);
+// then puts in the place of `name`. Deleting it instead leaves the old file as it was. A new one
+// takes `attributes`.
+Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name,
+                                 uint64_t attributes = 0);
 // Fails when `name` is a folder or read-only, or cannot be replaced; the old file is then back
 // under its name and the temporary one deleted, or, when the old one cannot go back, both stay
 // with ".OLD" and ".TMP" after the name. A power failure at any point leaves the old file or the

@@ -84,7 +84,8 @@ class DriverCopyTest(MachineTest):
 
         pc = self.machine()
         pc.add_cd({"SATADRV/A.TXT": b"first", "SATADRV/BIG.ZIP": bytes(2 << 20)}, megabytes=8)
-        stick = make_disk(pc.state / "small.img", {"KEEP.TXT": b"keep"}, gpt=False, megabytes=1)
+        older = bytes(range(256)) * 400
+        stick = make_disk(pc.state / "small.img", {"KEEP.TXT": b"keep", "BIG.ZIP": older}, gpt=False, megabytes=1)
         pc.usb.append(stick)
         menu = self.start_copy(pc)
         self.assertTrue(shows_box(menu))
@@ -95,6 +96,7 @@ class DriverCopyTest(MachineTest):
         self.answer(pc, error, "full_disk.png")
         pc.power_off()
         left = copy_out(stick, self.folder / "full")
+        self.assertEqual(sorted(path.name for path in left.iterdir()), ["A.TXT", "BIG.ZIP", "KEEP.TXT"])
         self.assertEqual((left / "KEEP.TXT").read_bytes(), b"keep")
         self.assertEqual((left / "A.TXT").read_bytes(), b"first")
-        self.assertFalse((left / "BIG.ZIP").exists(), "a part of the file that did not fit")
+        self.assertEqual((left / "BIG.ZIP").read_bytes(), older, "the older file, whole")

@@ -108,7 +108,8 @@ TEST_F(DriverCopyTest, AFileThatDoesNotFitLeavesTheOlderOneWhole) {
   AddCd().AddFile(u"\\SATADRV\\F6FLPY64.ZIP", Bytes(5 << 20, 7));
   stick_.capacity = 4 << 20;
   stick_.AddFile(u"\\F6FLPY64.ZIP", Bytes(1 << 20, 1));
-  stick_.AddFile(u"\\NOTES.TXT", Bytes{'n'});
+  // A power failure during an earlier copy left this aside, without its new copy.
+  stick_.AddFile(u"\\NOTES.TXT~$OLD", Bytes{'n'});
   StartCopy();
   ASSERT_TRUE(WaitForText(machine_, u"Select Disk"));
   machine_.Press(keys::kEnter);

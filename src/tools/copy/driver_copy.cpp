@@ -32,6 +32,8 @@ class TreeCopy {
     if (!info) return EFI_UNSUPPORTED;
     if (!info->IsFolder()) return EFI_SUCCESS;
     if (depth > kDeepestFolder) return EFI_VOLUME_CORRUPTED;
+    // Writing into a folder is a look into it: what a power failure kept aside goes back.
+    (void)ListRestoringSetAside(destination);
     const auto entries = source.List();
     if (!entries) return entries.status();
     for (const FileInfo& entry : *entries) {

@@ -47,7 +47,8 @@ std::u16string WithEnding(std::u16string_view name, std::u16string_view ending) 
 std::optional<std::u16string> SetAsideFrom(std::u16string_view name) {
   if (name.size() <= kAsideEnding.size()) return std::nullopt;
   const size_t stem = name.size() - kAsideEnding.size();
-  if (ToUpperAscii(name.substr(stem)) != kAsideEnding) return std::nullopt;
+  const auto upper = [](char16_t c) { return ToUpperAscii(c); };
+  if (!std::ranges::equal(name.substr(stem), kAsideEnding, {}, upper)) return std::nullopt;
   return std::u16string(name.substr(0, stem));
 }
 

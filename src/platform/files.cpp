@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/device_name.h"
 #include "platform/module_state.h"
@@ -13,9 +14,10 @@ namespace parlen {
 namespace {
 
 constexpr size_t kNameLimit = 255;
-constexpr const char16_t* kTemporaryEnding = u".TMP";
-// The old file's name while the new one takes its place.
-constexpr const char16_t* kAsideEnding = u".OLD";
+// Setup's own names beside a file that it replaces: the new one while it is written, the old one
+// while the new takes its name. No user names a file so, and neither matches the file's pattern.
+constexpr std::u16string_view kTemporaryEnding = u"~$NEW";
+constexpr std::u16string_view kAsideEnding = u"~$OLD";
 
 // A record that the firmware sizes: asked with no room first, then with the room it named.
 template <typename Call>
@@ -38,17 +40,35 @@ std::optional<FileInfo> ParseFileInfo(ByteView bytes) {
   return FileInfo{*record, TextFromBytes(name)};
 }
 
-// The file of that name, renamed out of the way of its replacement; no file when there is none.
+std::u16string WithEnding(std::u16string_view name, std::u16string_view ending) {
+  return std::u16string(name) + std::u16string(ending);
+}
+
+// The name of the file whose old copy a replacement set aside under `name`.
+std::optional<std::u16string> SetAsideFrom(std::u16string_view name) {
+  if (name.size() <= kAsideEnding.size()) return std::nullopt;
+  const size_t stem = name.size() - kAsideEnding.size();
+  const auto upper = [](char16_t c) { return ToUpperAscii(c); };
+  if (!std::ranges::equal(name.substr(stem), kAsideEnding, {}, upper)) return std::nullopt;
+  return std::u16string(name.substr(0, stem));
+}
+
+// The old file, out of the way of its replacement: the file of that name renamed aside, or, when
+// the name is free, what a power failure left aside of it. No file when there is neither.
 Result<File> MoveAside(const File& folder, std::u16string_view name, std::u16string_view leaf) {
+  const std::u16string aside = WithEnding(name, kAsideEnding);
   auto old = folder.Open(name, FileMode::kReadWrite);
+  const bool already_aside = old.status() == EFI_NOT_FOUND;
+  if (already_aside) old = folder.Open(aside, FileMode::kReadWrite);
   if (old.status() == EFI_NOT_FOUND) return File();
   if (!old) return old.error();
   const auto info = old->Info();
   if (!info) return info.error();
   if (info->IsFolder()) return Error{EFI_ACCESS_DENIED};
-  // What a power failure left aside, while the old file is whole.
-  (void)DeleteFile(folder, std::u16string(name) + kAsideEnding);
-  if (const EFI_STATUS status = old->Rename(std::u16string(leaf) + kAsideEnding); Failed(status)) {
+  if (already_aside) return old;
+  // The old copy of a replacement that a power failure stopped after the new file took the name.
+  (void)DeleteFile(folder, aside);
+  if (const EFI_STATUS status = old->Rename(WithEnding(leaf, kAsideEnding)); Failed(status)) {
     return Error{status};
   }
   return old;
@@ -184,8 +204,9 @@ Result<Buffer<>> ReadWholeFile(const File& folder, std::u16string_view name, siz
   return file->ReadAll(limit);
 }
 
-Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name) {
-  auto file = folder.Open(std::u16string(name) + kTemporaryEnding, FileMode::kCreate);
+Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name,
+                                 uint64_t attributes) {
+  auto file = folder.Open(WithEnding(name, kTemporaryEnding), FileMode::kCreate, attributes);
   if (!file) return file.error();
   // What a power failure left behind.
   if (const EFI_STATUS status = file->Resize(0); Failed(status)) {
@@ -210,13 +231,23 @@ EFI_STATUS CommitTemporaryFile(const File& folder, File temporary, std::u16strin
     if (!*old || !Failed(old->Rename(leaf))) (void)temporary.Delete();
     return status;
   }
-  if (*old) {
-    (void)old->Delete();
-  } else {
-    // A power failure between the renames left the old file aside.
-    (void)DeleteFile(folder, std::u16string(name) + kAsideEnding);
-  }
+  if (*old) (void)old->Delete();
   return EFI_SUCCESS;
+}
+
+Result<std::vector<FileInfo>> ListRestoringSetAside(const File& folder) {
+  auto entries = folder.List();
+  if (!entries) return entries;
+  for (FileInfo& entry : *entries) {
+    const auto own = SetAsideFrom(entry.name);
+    if (!own || entry.IsFolder() || FileExists(folder, *own)) continue;
+    // A power failure between the renames of a replacement: the old file goes back to its name.
+    if (const auto file = folder.Open(entry.name, FileMode::kReadWrite);
+        file && !Failed(file->Rename(*own))) {
+      entry.name = *own;
+    }
+  }
+  return entries;
 }
 
 EFI_STATUS WriteWholeFile(const File& folder, std::u16string_view name, ByteView bytes) {

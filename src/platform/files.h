@@ -83,14 +83,20 @@ Result<Buffer<>> ReadWholeFile(const File& folder, std::u16string_view name,
                                size_t limit = SIZE_MAX);
 // Creates or replaces the file. A write that fails leaves an older file of that name as it was.
 EFI_STATUS WriteWholeFile(const File& folder, std::u16string_view name, ByteView bytes);
-// For a file that is written bit by bit: an empty file beside `name`, which `CommitTemporaryFile`
-// then puts in the place of `name`. Deleting it instead leaves the old file as it was.
-Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name);
+// For a file that is written bit by bit: an empty file beside `name`, under a name of setup's own,
+// which `CommitTemporaryFile` then puts in the place of `name`. Deleting it instead leaves the old
+// file as it was. A new one takes `attributes`.
+Result<File> CreateTemporaryFile(const File& folder, std::u16string_view name,
+                                 uint64_t attributes = 0);
 // Fails when `name` is a folder or read-only, or cannot be replaced; the old file is then back
 // under its name and the temporary one deleted, or, when the old one cannot go back, both stay
-// with ".OLD" and ".TMP" after the name. A power failure at any point leaves the old file or the
-// new one whole, the old perhaps with ".OLD" after its name.
+// under setup's names. A power failure at any point leaves the old file or the new one whole, the
+// old perhaps set aside under setup's name, where the next replacement of `name` or the next
+// `ListRestoringSetAside` of the folder finds it. Only what setup set aside is ever deleted.
 EFI_STATUS CommitTemporaryFile(const File& folder, File temporary, std::u16string_view name);
+// The folder's entries as `List` gives them, after each old file that a replacement set aside and
+// a power failure kept there without its new one is back under its name.
+Result<std::vector<FileInfo>> ListRestoringSetAside(const File& folder);
 EFI_STATUS DeleteFile(const File& folder, std::u16string_view name);
 bool FileExists(const File& folder, std::u16string_view name);
 

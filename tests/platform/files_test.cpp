@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -44,7 +45,7 @@ TEST_F(FilesTest, AWholeFileIsReplacedOnlyWhenTheNewOneIsWritten) {
   EXPECT_EQ(disk_.open_files(), 1u);  // the root alone
 
   // Left over from a power failure: emptied and used again.
-  disk_.AddFile(u"\\A.BIN.TMP", Bytes(500, 9));
+  disk_.AddFile(u"\\A.BIN~$NEW", Bytes(500, 9));
   ASSERT_EQ(WriteWholeFile(root, u"A.BIN", Bytes(600, 4)), EFI_SUCCESS);
   EXPECT_EQ(*disk_.FileContent(u"A.BIN"), Bytes(600, 4));
   EXPECT_EQ(disk_.FilePaths(), Paths{u"\\A.BIN"});
@@ -62,11 +63,11 @@ TEST_F(FilesTest, AFileBeingReplacedStaysWholeUnderItsNameWhenAStepFails) {
   const auto read_only = [](host::Disk& disk) {
     disk.SetAttributes(u"\\A.BIN", EFI_FILE_READ_ONLY);
   };
-  const auto left_aside = [](host::Disk& disk) { disk.AddFile(u"\\A.BIN.OLD", Bytes(5, 3)); };
+  const auto left_aside = [](host::Disk& disk) { disk.AddFile(u"\\A.BIN~$OLD", Bytes(5, 3)); };
   const Case cases[] = {
       {"the new file cannot be renamed", nullptr, true, EFI_DEVICE_ERROR, old_bytes},
       {"the old file is read-only", read_only, false, EFI_ACCESS_DENIED, old_bytes},
-      {"a power failure left the old file aside", left_aside, false, EFI_SUCCESS, new_bytes},
+      {"a power failure left an older copy aside", left_aside, false, EFI_SUCCESS, new_bytes},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
@@ -85,14 +86,47 @@ TEST_F(FilesTest, AFileBeingReplacedStaysWholeUnderItsNameWhenAStepFails) {
     EXPECT_EQ(disk.open_files(), 1u);
   }
 
-  // Cut between the two renames: only the old file, aside. The next save leaves one file.
-  disk_.AddFile(u"\\B.BIN.OLD", old_bytes);
+  // Cut between the two renames: only the old file, aside. The next save replaces it.
+  disk_.AddFile(u"\\B.BIN~$OLD", old_bytes);
   ASSERT_EQ(WriteWholeFile(Root(), u"B.BIN", new_bytes), EFI_SUCCESS);
   EXPECT_EQ(disk_.FilePaths(), Paths{u"\\B.BIN"});
   // A folder of the name is not replaced.
   disk_.AddFile(u"\\C.BIN\\X", old_bytes);
   EXPECT_EQ(WriteWholeFile(Root(), u"C.BIN", new_bytes), EFI_ACCESS_DENIED);
   EXPECT_EQ(disk_.FilePaths(), (Paths{u"\\B.BIN", u"\\C.BIN\\X"}));
+}
+
+TEST_F(FilesTest, AReplacementLeavesTheUsersFilesAndALookPutsBackWhatItKeptAside) {
+  // Backups and drafts by the names that people give them.
+  const Paths users = {u"\\MINE.BIN.BAK", u"\\MINE.BIN.OLD", u"\\MINE.BIN.TMP", u"\\MINE.BIN~",
+                       u"\\MINE.OLD"};
+  for (const std::u16string& path : users) disk_.AddFile(path, Bytes(7, 5));
+  const File root = Root();
+  for (const bool first : {true, false}) {
+    ASSERT_EQ(WriteWholeFile(root, u"MINE.BIN", Bytes(3, first ? 1 : 2)), EFI_SUCCESS);
+  }
+  Paths all = users;
+  all.insert(all.begin(), u"\\MINE.BIN");
+  EXPECT_EQ(disk_.FilePaths(), all);
+  for (const std::u16string& path : users) EXPECT_EQ(disk_.FileContent(path), Bytes(7, 5));
+
+  // A power failure between the renames left these aside; only the one without its file goes back.
+  disk_.AddFile(u"\\SUB\\KEPT.BIN~$old", Bytes(4, 1));
+  disk_.AddFile(u"\\SUB\\DONE.BIN", Bytes(4, 2));
+  disk_.AddFile(u"\\SUB\\DONE.BIN~$OLD", Bytes(4, 3));
+  disk_.AddFile(u"\\SUB\\USERS.BIN.OLD", Bytes(4, 4));
+  const auto sub = root.Open(u"SUB", FileMode::kRead);
+  ASSERT_TRUE(sub);
+  const auto entries = ListRestoringSetAside(*sub);
+  ASSERT_TRUE(entries);
+  Paths names;
+  for (const FileInfo& entry : *entries) names.push_back(entry.name);
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (Paths{u"DONE.BIN", u"DONE.BIN~$OLD", u"KEPT.BIN", u"USERS.BIN.OLD"}));
+  EXPECT_EQ(disk_.FileContent(u"\\SUB\\KEPT.BIN"), Bytes(4, 1));
+  EXPECT_EQ(disk_.FileContent(u"\\SUB\\DONE.BIN"), Bytes(4, 2));
+  EXPECT_FALSE(disk_.FileContent(u"\\SUB\\KEPT.BIN~$OLD"));
+  EXPECT_EQ(disk_.open_files(), 2u);  // the root and SUB
 }
 
 TEST_F(FilesTest, AReadOnlyFileOpensOnlyForReadingAndKeepsItsBytes) {

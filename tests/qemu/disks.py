@@ -12,6 +12,9 @@ from pathlib import Path, PurePosixPath
 # What the firmware starts from a disk when a boot option names no file.
 DEFAULT_LOADER = "EFI/BOOT/BOOTX64.EFI"
 
+# The ending of the name under which setup keeps a file's old copy while it replaces the file.
+SET_ASIDE = "~$OLD"
+
 SECTOR = 512
 PARTITION_START = 2048
 SYSTEM_PARTITION_GUID = uuid.UUID("C12A7328-F81F-11D2-BA4B-00A0C93EC93B")

@@ -4,7 +4,7 @@ import subprocess
 import tempfile
 from pathlib import Path
 
-from tests.qemu.disks import attributes, copy_all, make_disk
+from tests.qemu.disks import SET_ASIDE, attributes, copy_all, make_disk
 from tests.qemu.machine import MachineTest
 from tests.qemu.setup_screen import PAGE, box_width, enter_setup, focus_tools_item, shows_box
 
@@ -84,7 +84,11 @@ class DriverCopyTest(MachineTest):
 
         pc = self.machine()
         pc.add_cd({"SATADRV/A.TXT": b"first", "SATADRV/BIG.ZIP": bytes(2 << 20)}, megabytes=8)
-        stick = make_disk(pc.state / "small.img", {"KEEP.TXT": b"keep"}, gpt=False, megabytes=1)
+        # An older BIG.ZIP, and a file that a power failure during an earlier copy kept aside.
+        older = bytes(range(256)) * 400
+        stick = make_disk(pc.state / "small.img",
+                          {"KEEP.TXT": b"keep", "BIG.ZIP": older, f"NOTES.TXT{SET_ASIDE}": b"notes"}, gpt=False,
+                          megabytes=1)
         pc.usb.append(stick)
         menu = self.start_copy(pc)
         self.assertTrue(shows_box(menu))
@@ -95,6 +99,8 @@ class DriverCopyTest(MachineTest):
         self.answer(pc, error, "full_disk.png")
         pc.power_off()
         left = copy_out(stick, self.folder / "full")
+        self.assertEqual(sorted(path.name for path in left.iterdir()), ["A.TXT", "BIG.ZIP", "KEEP.TXT", "NOTES.TXT"])
         self.assertEqual((left / "KEEP.TXT").read_bytes(), b"keep")
         self.assertEqual((left / "A.TXT").read_bytes(), b"first")
-        self.assertFalse((left / "BIG.ZIP").exists(), "a part of the file that did not fit")
+        self.assertEqual((left / "BIG.ZIP").read_bytes(), older, "the older file, whole")
+        self.assertEqual((left / "NOTES.TXT").read_bytes(), b"notes")

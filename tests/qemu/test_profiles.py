@@ -53,6 +53,12 @@ def on_panel(screen, point):
     return red == green == blue and PANEL_BOTTOM <= red <= PANEL_TOP
 
 
+def file_row(row):
+    """The text of a row of the file list at 1024 x 768, after its icon."""
+    top = FILE_ROW_TEXT[1] + row * ROW_HEIGHT
+    return (FILE_ROW_TEXT[0] - 52, top, FILE_ROW_TEXT[0] + 300, top + ROW_HEIGHT)
+
+
 def row_is_empty(screen, row):
     """Whether a row of the file list shows no text: only the pane's greys, or the teal bar."""
     y = FILE_ROW_TEXT[1] + row * ROW_HEIGHT + 10
@@ -174,6 +180,38 @@ class ProfilesTest(MachineTest):
         for name, content in new_files.items():
             self.assertEqual(disks.read_file(new, name), content, name)
         self.assertEqual(len(disks.read_file(new, "QEMU.BIN")), FILE_SIZE)
+
+    def test_a_save_leaves_the_users_backup_and_the_list_puts_back_a_profile_kept_aside(self):
+        profile = foreign_profile(b"PARLEN-VB1")
+        backup = b"the user's own backup"
+        # A power failure between the renames of an earlier save kept KEPT.BIN's old copy aside.
+        pc = self.machine()
+        stick = pc.add_disk({"MINE.BIN": profile, "MINE.BIN.OLD": backup, f"KEPT.BIN{disks.SET_ASIDE}": profile},
+                            usb=True, gpt=False)
+        pc.power_on()
+        enter_setup(pc)
+        open_tools_item(pc, "save profile to disk")
+        step(pc, "enter", "enter")
+        listed = pc.wait_until_still(PAGE)
+        pc.screenshot(self.folder / "kept-aside-listed-1024.png")
+        self.assertTrue(shows_text(listed, file_row(0), "MINE.BIN"))
+        self.assertFalse(row_is_empty(listed, 1), "KEPT.BIN, back under its name")
+        self.assertTrue(row_is_empty(listed, 2), "MINE.BIN.OLD is not a profile's name")
+        step(pc, "down")
+        kept = pc.wait_until_still(PAGE)
+        pc.screenshot(self.folder / "kept-aside-chosen-1024.png")
+        self.assertTrue(shows_text(kept, file_row(1), "KEPT.BIN"))
+        self.assertTrue(shows_text(kept, NAME_BOX, "KEPT.BIN"))
+        step(pc, "up", "enter")  # Saves as MINE.BIN: the question whether to overwrite, and Yes.
+        step(pc, "left", "enter")
+        step(pc, "enter")  # "User Default"
+        self.assertTrue(shows_text(pc.wait_until_still(PAGE), MESSAGE_LINE, "Profile saved."))
+        step(pc, "enter")
+        pc.power_off()
+        self.assertEqual(sorted(disks.list_files(stick)), ["KEPT.BIN", "MINE.BIN", "MINE.BIN.OLD"])
+        self.assertEqual(disks.read_file(stick, "KEPT.BIN"), profile)
+        self.assertEqual(disks.read_file(stick, "MINE.BIN.OLD"), backup)
+        self.assertNotEqual(disks.read_file(stick, "MINE.BIN"), profile, "the new profile")
 
     def test_a_press_on_a_row_chooses_it_and_enter_loads_it(self):
         profile = foreign_profile(b"PARLEN-VB1")

@@ -104,6 +104,23 @@ TEST_F(DriverCopyTest, EachFailureHasItsMessageAndLeavingTheMenuHasNone) {
   }
 }
 
+TEST_F(DriverCopyTest, AFileThatDoesNotFitLeavesTheOlderOneWhole) {
+  AddCd().AddFile(u"\\SATADRV\\F6FLPY64.ZIP", Bytes(5 << 20, 7));
+  stick_.capacity = 4 << 20;
+  stick_.AddFile(u"\\F6FLPY64.ZIP", Bytes(1 << 20, 1));
+  // A power failure during an earlier copy left this aside, without its new copy.
+  stick_.AddFile(u"\\NOTES.TXT~$OLD", Bytes{'n'});
+  StartCopy();
+  ASSERT_TRUE(WaitForText(machine_, u"Select Disk"));
+  machine_.Press(keys::kEnter);
+  EXPECT_TRUE(
+      WaitForText(machine_, u"Error Occur When Copy Files. Please Check Disk and Try Again."));
+  EXPECT_EQ(stick_.FilePaths(), (Paths{u"\\F6FLPY64.ZIP", u"\\NOTES.TXT"}));
+  EXPECT_EQ(stick_.FileContent(u"\\F6FLPY64.ZIP"), Bytes(1 << 20, 1));
+  EXPECT_EQ(stick_.FileContent(u"\\NOTES.TXT"), Bytes{'n'});
+  EXPECT_EQ(stick_.open_files(), 0u);
+}
+
 TEST(CopyFolderTree, ASourceThatIsAFileOrAnEmptyFolderCopiesNothing) {
   for (const bool is_file : {true, false}) {
     SCOPED_TRACE(is_file);

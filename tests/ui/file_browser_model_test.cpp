@@ -87,6 +87,14 @@ TEST_F(FileBrowserModelTest, FoldersComeFirstAndTheStackKnowsTheRoot) {
   EXPECT_EQ(this->Names(), (Names{u"SUB", u"a.bin", u"B.BIN", u"profile.BIN"}));
 }
 
+TEST_F(FileBrowserModelTest, AFolderShowsTheFileThatAPowerFailureKeptAsideDuringASave) {
+  disk_.AddFile(u"\\SUB\\KEPT.BIN~$OLD", {'k'});
+  ASSERT_EQ(model_.OpenRoot(std::move(*OpenVolumeRoot(&disk_))), EFI_SUCCESS);
+  ASSERT_EQ(model_.OpenEntry(IndexOf(u"SUB")), EFI_SUCCESS);
+  EXPECT_EQ(this->Names(), (std::vector<std::u16string>{u"..", u"DEEP", u"C.BIN", u"KEPT.BIN"}));
+  EXPECT_EQ(disk_.FileContent(u"\\SUB\\KEPT.BIN"), Bytes{'k'});
+}
+
 TEST_F(FileBrowserModelTest, NamesForSavingAndLoading) {
   ASSERT_EQ(model_.OpenRoot(std::move(*OpenVolumeRoot(&disk_))), EFI_SUCCESS);
   EXPECT_EQ(model_.SaveName(u"  profile "), u"profile.BIN");

@@ -32,6 +32,8 @@ class TreeCopy {
     if (!info) return EFI_UNSUPPORTED;
     if (!info->IsFolder()) return EFI_SUCCESS;
     if (depth > kDeepestFolder) return EFI_VOLUME_CORRUPTED;
+    // Writing into a folder is a look into it: what a power failure kept aside goes back.
+    (void)ListRestoringSetAside(destination);
     const auto entries = source.List();
     if (!entries) return entries.status();
     for (const FileInfo& entry : *entries) {
@@ -53,23 +55,19 @@ class TreeCopy {
   }
 
  private:
+  // Through a replacement, so that a copy that fails leaves an older file of the name whole.
   EFI_STATUS OneFile(const File& source, const FileInfo& info, const File& folder) {
-    if (auto old = folder.Open(info.name, FileMode::kReadWrite)) {
-      if (const EFI_STATUS status = old->Delete(); Failed(status)) return status;
-    }
-    auto copy =
-        folder.Open(info.name, FileMode::kCreate, info.record.Attribute & kCopiedAttributes);
+    auto copy = CreateTemporaryFile(folder, info.name, info.record.Attribute & kCopiedAttributes);
     if (!copy) return copy.status();
     progress_.SetText(info.name);
-    const EFI_STATUS status = Fill(*copy, source);
-    // What a full disk let through would look like the whole file.
-    if (Failed(status)) (void)copy->Delete();
-    return status;
+    if (const EFI_STATUS status = Fill(*copy, source); Failed(status)) {
+      (void)copy->Delete();
+      return status;
+    }
+    return CommitTemporaryFile(folder, std::move(*copy), info.name);
   }
 
   EFI_STATUS Fill(const File& copy, const File& source) {
-    // A delete that only warned left the old file, whose tail must not outlast the copy.
-    if (const EFI_STATUS status = copy.Resize(0); Failed(status)) return status;
     for (;;) {
       const auto read = source.Read(piece_.bytes());
       if (!read) return read.status();

@@ -31,6 +31,8 @@ bool IsSafeFileName(std::u16string_view name) {
 Result<DownloadStore> DownloadStore::Open(const File& root) {
   auto folder = root.CreateFolder(kDownloadFolder);
   if (!folder) return folder.error();
+  // Writing into a folder is a look into it: what a power failure kept aside goes back.
+  (void)ListRestoringSetAside(*folder);
   auto pending = Buffer<>::AllocateUninitialized(kWriteSize);
   if (!pending) return Error{EFI_OUT_OF_RESOURCES};
   return DownloadStore(std::move(*folder), std::move(*pending));

@@ -48,7 +48,8 @@ Result<std::vector<FileInfo>> FileBrowserModel::ReadFolder(const File& folder,
   const auto own = folder.Info();
   if (!own) return own.error();
   if (!own->IsFolder()) return Error{EFI_INVALID_PARAMETER};
-  auto listed = folder.List();
+  // A look into the folder puts back what a power failure kept aside during a save.
+  auto listed = ListRestoringSetAside(folder);
   if (!listed) return listed.error();
   std::vector<FileInfo> entries;
   if (below_root) {

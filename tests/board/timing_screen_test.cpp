@@ -144,5 +144,18 @@ TEST_F(TimingScreenTest, TranslatedLabelsStayClearOfTheArrowAndTheLines) {
   }
 }
 
+// The description names the Ok button as it reads, and the button reads as every other box's Ok.
+TEST_F(TimingScreenTest, TheHintNamesTheOkButtonAsItReadsInEveryLanguage) {
+  for (const Language& language : kLanguages) {
+    SCOPED_TRACE(language.code);
+    SetLanguage(language.code);
+    EnterSetup();
+    const std::u16string ok = OwnString(strings::kTimingOk);
+    EXPECT_EQ(ok, OwnString(strings::kOk));
+    EXPECT_NE(OwnString(strings::kTimingDescription).find(ok), std::u16string::npos);
+    machine_.PowerOff();
+  }
+}
+
 }  // namespace
 }  // namespace parlen::test

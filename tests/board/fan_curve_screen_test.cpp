@@ -4,6 +4,8 @@
 #include <random>
 
 #include "platform/post_state.h"
+#include "platform/text.h"
+#include "resources/string_ids.h"
 #include "tests/support/setup_machine.h"
 #include "virtual_board/settings.h"
 
@@ -273,6 +275,112 @@ TEST_F(FanCurveScreenTest, TranslatedButtonLabelsStayInsideTheirPictures) {
     const Rect buttons[] = {size.discard, size.discard.Moved({step, 0}),
                             size.discard.Moved({2 * step, 0})};
     ExpectButtonBandsAsInEnglish(size.mode, buttons, size.band, [&] { Open(u"Ventora"); }, "fan");
+  }
+}
+
+// Where a label stands, and in which size, in the language that the screen shows.
+struct ShownLabel {
+  std::u16string text;
+  FoundText found;
+};
+
+// How many pixels a label leaves clear before the outline of its button's face, to the left and
+// to the right, along its middle row. -1 where no outline is found.
+std::pair<int, int> RoomToOutline(const host::Display& display, Rect label) {
+  constexpr Color kOutline = 0xFFF600;
+  const int y = label.y + label.height / 2;
+  const int width = static_cast<int>(display.resolution().width);
+  const auto clear = [&](int from, int step) {
+    for (int x = from; x >= 0 && x < width; x += step) {
+      if ((display.Pixel(x, y) & 0xFFFFFF) == kOutline) return (x - from) * step;
+    }
+    return -1;
+  };
+  return {clear(label.x - 1, -1), clear(label.right(), 1)};
+}
+
+// Every row of buttons shows its labels in one size, in every language, and a long translation
+// shrinks the row rather than coming near a border: tabs and monitor buttons keep their padding
+// inside the outline of their faces, and the modes stand on one baseline.
+TEST_F(FanCurveScreenTest, EachRowOfButtonsShowsItsLabelsInOneSizeInsideTheirBorders) {
+  // The rows' places, and the padding of a tab's or a monitor button's text.
+  const struct {
+    host::Resolution mode;
+    Rect tabs, modes, monitors, actions;
+    int pad;
+  } sizes[] = {{{1024, 768},
+                {0, 150, 200, 480},
+                {207, 130, 817, 55},
+                {207, 215, 817, 38},
+                {690, 685, 334, 36},
+                10},
+               {{1920, 1080},
+                {0, 210, 360, 780},
+                {367, 170, 1553, 80},
+                {367, 301, 1553, 58},
+                {1242, 950, 678, 50},
+                60}};
+  const std::vector<EFI_STRING_ID> tabs = {strings::kAllFansSetting, strings::kCpuFan,
+                                           strings::kChassisFan1, strings::kChassisFan2,
+                                           strings::kChassisFan3};
+  const std::vector<EFI_STRING_ID> modes = {strings::kFanModeSilent, strings::kFanModeStandard,
+                                            strings::kFanModePerformance,
+                                            strings::kFanModeFullSpeed, strings::kFanModeCustomize};
+  const std::vector<EFI_STRING_ID> monitors = {strings::kFanMonitorCpu, strings::kFanMonitorBoard};
+  const std::vector<EFI_STRING_ID> actions = {strings::kFanDiscard, strings::kFanApply,
+                                              strings::kFanExit};
+  for (const auto& size : sizes) {
+    machine_.options().modes = {size.mode};
+    for (const Language& language : kLanguages) {
+      SCOPED_TRACE(testing::Message() << language.code << " " << size.mode.width);
+      SetLanguage(language.code);
+      EnterSetup();
+      GoToTab(language.tools);
+      Open(u"Ventora");
+      // Chassis Fan 1 shows every mode and both monitors; its tab is lit, the others are not.
+      Keys({keys::kDown, keys::kDown, keys::kEnter});
+      SaveLanguageShot("fan-rows", language.code);
+      const auto shown = [&](const std::vector<EFI_STRING_ID>& ids, Rect row) {
+        std::vector<ShownLabel> labels;
+        for (const EFI_STRING_ID id : ids) {
+          const std::u16string text = OwnString(id);
+          std::vector<FoundText> found = FindSizedText(machine_.display(), text);
+          std::erase_if(found,
+                        [&](const FoundText& f) { return row.Intersect(f.place) != f.place; });
+          EXPECT_EQ(found.size(), 1u) << UnicodeToAscii(text);
+          if (!found.empty()) labels.push_back({text, found.front()});
+        }
+        return labels;
+      };
+      const auto expect_one_size = [](const std::vector<ShownLabel>& labels) {
+        for (const ShownLabel& label : labels) {
+          EXPECT_EQ(label.found.size, labels.front().found.size) << UnicodeToAscii(label.text);
+        }
+      };
+      const auto expect_padding = [&](const std::vector<ShownLabel>& labels) {
+        for (const ShownLabel& label : labels) {
+          const auto [left, right] = RoomToOutline(machine_.display(), label.found.place);
+          EXPECT_GE(left, size.pad) << UnicodeToAscii(label.text);
+          EXPECT_GE(right, size.pad) << UnicodeToAscii(label.text);
+        }
+      };
+      auto tab_labels = shown(tabs, size.tabs);
+      expect_padding(tab_labels);
+      // The lit tab is drawn larger.
+      if (tab_labels.size() == tabs.size()) tab_labels.erase(tab_labels.begin() + 2);
+      expect_one_size(tab_labels);
+      const auto mode_labels = shown(modes, size.modes);
+      expect_one_size(mode_labels);
+      for (const ShownLabel& label : mode_labels) {
+        EXPECT_EQ(label.found.baseline, mode_labels.front().found.baseline)
+            << UnicodeToAscii(label.text);
+      }
+      const auto monitor_labels = shown(monitors, size.monitors);
+      expect_one_size(monitor_labels);
+      expect_padding(monitor_labels);
+      expect_one_size(shown(actions, size.actions));
+      machine_.PowerOff();
+    }
   }
 }
 

@@ -95,6 +95,10 @@ TOOLS_ITEMS = (
 )
 
 
+# The languages of setup's own strings.
+LANGUAGES = ("en-US", "de-DE", "es-ES", "ru-RU", "ko-KR", "ja-JP", "zh-chs", "zh-cht")
+
+
 def focus_tools_item(pc, name, region=PAGE):
     """Brings the focus to an item of the Tools page, from the nearer end of the page: from the top,
     where the tab opens, or from the bottom. At 1024 x 768 it goes to the tab first; in the other
@@ -148,11 +152,13 @@ def layout_origin(size):
     return max(0, (size[0] - canvas[0]) // 2), max(0, (size[1] - canvas[1]) // 2)
 
 
-def power_on_into_tab(pc, tab, edit=None):
+def power_on_into_tab(pc, tab, edit=None, again=False):
     """Straight into setup on a tab, at any resolution, after a first boot has made `Setup`, which
-    `edit` may change further. Returns once the screen is still."""
-    pc.power_on()
-    pc.wait_for_serial("Shell")
+    `edit` may change further; `again` when an earlier power-on of this machine made it. Returns
+    once the screen is still."""
+    if not again:
+        pc.power_on()
+        pc.wait_for_serial("Shell")
     pc.power_off()
     setup = bytearray(pc.nvram.get("Setup"))
     setup[_FIRST_PAGE] = tab

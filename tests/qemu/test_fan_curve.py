@@ -3,8 +3,8 @@ F10 saves, and nothing else of `Setup` moves."""
 
 
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import (focus_tools_item, power_on_into_tab, FOCUSED_ROW, TOOLS,
-                                     enter_setup, save_and_reset, shows, shows_box, step)
+from tests.qemu.setup_screen import (focus_tools_item, power_on_into_tab, FOCUSED_ROW, LANGUAGES,
+                                     TOOLS, enter_setup, save_and_reset, shows, shows_box, step)
 
 FAN_BLOCKS = CPU_FAN, CHASSIS_FAN_1, CHASSIS_FAN_2, CHASSIS_FAN_3 = 49, 60, 82, 93
 BLOCK_SIZE = 11
@@ -88,30 +88,37 @@ class FanCurveTest(MachineTest):
         step(pc, "esc", "esc", "enter", region=whole)
         self.assertFalse(_shows_large_frame(pc.wait_until_still(whole)))
 
-    def test_translated_button_labels_stay_inside_their_pictures(self):
-        for resolution in ((1024, 768), (1920, 1080)):
-            width = resolution[0]
-            whole = (0, 0, width, 1000 if width == 1920 else 725)
-            boxes, band = BUTTONS[width]
-            english = None
-            for language in ("en-US", "de-DE", "ja-JP"):
-                with self.subTest(resolution=resolution, language=language):
-                    pc = self.machine(resolution=resolution)
-                    pc.nvram.set("PlatformLang", language.encode() + b"\0")
-                    power_on_into_tab(pc, TOOLS)
-                    focus_tools_item(pc, "fan screen", region=whole)
-                    step(pc, "enter", region=whole)
-                    ventora = pc.wait_until_still(whole)
-                    ventora.save(self.folder / f"ventora-{language}-{width}.png")
-                    bands = [side_bands(ventora, box, band) for box in boxes[:3]]
-                    step(pc, "esc", region=whole)
-                    focus_tools_item(pc, "support request", region=whole)
-                    step(pc, "enter", region=whole)
-                    form = pc.wait_until_still(whole)
-                    form.save(self.folder / f"support-{language}-{width}.png")
-                    bands += [side_bands(form, box, band) for box in boxes[3:]]
-                    pc.power_off()
-                    if english is None:
-                        english = bands
-                    else:
-                        self.assertEqual(bands, english)
+    def expect_button_bands_as_in_english(self, resolution):
+        """In every language, one machine after the other, the bands inside the buttons' borders of
+        Ventora and the support form show what they show in English."""
+        width = resolution[0]
+        whole = (0, 0, width, 1000 if width == 1920 else 725)
+        boxes, band = BUTTONS[width]
+        english = None
+        pc = self.machine(resolution=resolution)
+        for language in LANGUAGES:
+            with self.subTest(language=language):
+                pc.power_off()
+                pc.nvram.set("PlatformLang", language.encode() + b"\0")
+                power_on_into_tab(pc, TOOLS, again=english is not None)
+                focus_tools_item(pc, "fan screen", region=whole)
+                step(pc, "enter", region=whole)
+                ventora = pc.wait_until_still(whole)
+                ventora.save(self.folder / f"ventora-{language}-{width}.png")
+                bands = [side_bands(ventora, box, band) for box in boxes[:3]]
+                step(pc, "esc", region=whole)
+                focus_tools_item(pc, "support request", region=whole)
+                step(pc, "enter", region=whole)
+                form = pc.wait_until_still(whole)
+                form.save(self.folder / f"support-{language}-{width}.png")
+                bands += [side_bands(form, box, band) for box in boxes[3:]]
+                if english is None:
+                    english = bands
+                else:
+                    self.assertEqual(bands, english)
+
+    def test_translated_button_labels_stay_inside_their_pictures_at_1024(self):
+        self.expect_button_bands_as_in_english((1024, 768))
+
+    def test_translated_button_labels_stay_inside_their_pictures_at_1920(self):
+        self.expect_button_bands_as_in_english((1920, 1080))

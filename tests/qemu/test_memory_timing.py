@@ -4,13 +4,18 @@ which writes nothing and gives the page back as it was."""
 import struct
 
 from tests.qemu.machine import MachineTest, differs
-from tests.qemu.setup_screen import PAGE, focus_tools_item, enter_setup, save_and_reset, step
+from tests.qemu.setup_screen import (LANGUAGES, PAGE, TOOLS, focus_tools_item, enter_setup,
+                                     power_on_into_tab, save_and_reset, step)
 
 FREQUENCY, FREQUENCY_SOURCE, BASE_CLOCK = 185, 301, 421
 VIRTUAL_BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
 # The window's title bar at 1024 x 768, and what lies below the slot button.
 TITLE = (440, 70, 580, 90)
 SLOT_LIST_AND_GRID = (235, 160, 790, 640)
+# At each size: the slot button's arrow and the room beside it that its label leaves clear, which
+# show in every language what they show in English; and the whole screen, without the clock.
+SLOT_ARROW = {1024: (329, 128, 350, 152), 1920: (777, 277, 798, 301)}
+WHOLE = {1024: (0, 0, 1024, 725), 1920: (0, 0, 1920, 1000)}
 
 
 class MemoryTimingTest(MachineTest):
@@ -67,3 +72,30 @@ class MemoryTimingTest(MachineTest):
         pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
         save_and_reset(pc)
         self.assertEqual(pc.nvram.get("Setup"), stored)
+
+    def expect_slot_arrows_as_in_english(self, resolution):
+        """In every language, one machine after the other, the slot button's arrow and the room
+        beside it show what they show in English."""
+        width = resolution[0]
+        english = None
+        pc = self.machine(resolution=resolution)
+        for language in LANGUAGES:
+            with self.subTest(language=language):
+                pc.power_off()
+                pc.nvram.set("PlatformLang", language.encode() + b"\0")
+                power_on_into_tab(pc, TOOLS, again=english is not None)
+                focus_tools_item(pc, "timing", region=WHOLE[width])
+                step(pc, "enter", region=WHOLE[width])
+                screen = pc.wait_until_still(WHOLE[width])
+                screen.save(self.folder / f"timingbench-{language}-{width}.png")
+                arrow = screen.crop(SLOT_ARROW[width])
+                if english is None:
+                    english = arrow
+                else:
+                    self.assertFalse(differs(arrow, english))
+
+    def test_translated_slot_labels_leave_the_arrow_clear_at_1024(self):
+        self.expect_slot_arrows_as_in_english((1024, 768))
+
+    def test_translated_slot_labels_leave_the_arrow_clear_at_1920(self):
+        self.expect_slot_arrows_as_in_english((1920, 1080))

@@ -33,8 +33,7 @@ Plane BrightnessOf(const host::Display& display) {
   return plane;
 }
 
-Plane CoverageOf(std::u16string_view text, int size) {
-  TextImage rendered = RenderTextToImage(text, {size, size}, kBlack);
+Plane CoverageOf(const TextImage& rendered) {
   Plane plane{rendered.width(), rendered.height(), {}};
   for (int y = 0; y < plane.height; ++y) {
     for (const Color pixel : rendered.image.surface().Row(y))
@@ -148,14 +147,23 @@ class TextFinder {
 
 }  // namespace
 
-std::vector<Rect> FindText(const host::Display& display, std::u16string_view text) {
+std::vector<FoundText> FindSizedText(const host::Display& display, std::u16string_view text) {
   const Plane screen = BrightnessOf(display);
   const std::vector<int> edges = EdgesOf(screen, kLeastContrast / 2);
-  std::vector<Rect> found;
+  std::vector<FoundText> found;
   for (int size = kSmallestFont; size <= kLargestFont; ++size) {
-    TextFinder(screen, CoverageOf(text, size)).Search(edges, found);
+    const TextImage rendered = RenderTextToImage(text, {size, size}, kBlack);
+    std::vector<Rect> places;
+    TextFinder(screen, CoverageOf(rendered)).Search(edges, places);
+    for (const Rect& place : places) found.push_back({place, size, place.y + rendered.ascent});
   }
   return found;
+}
+
+std::vector<Rect> FindText(const host::Display& display, std::u16string_view text) {
+  std::vector<Rect> places;
+  for (const FoundText& found : FindSizedText(display, text)) places.push_back(found.place);
+  return places;
 }
 
 bool Shows(const host::Display& display, std::u16string_view text) {

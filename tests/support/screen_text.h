@@ -16,6 +16,14 @@ namespace parlen::test {
 // size.
 std::vector<Rect> FindText(const host::Display& display, std::u16string_view text);
 
+// The same, with the font size that drew each, and the screen row of its baseline.
+struct FoundText {
+  Rect place;
+  int size;
+  int baseline;
+};
+std::vector<FoundText> FindSizedText(const host::Display& display, std::u16string_view text);
+
 bool Shows(const host::Display& display, std::u16string_view text);
 inline bool Shows(host::Machine& machine, std::u16string_view text) {
   return Shows(machine.display(), text);

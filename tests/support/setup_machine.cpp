@@ -54,22 +54,15 @@ void SetupMachine::ExpectButtonBandsAsInEnglish(host::Resolution mode,
                                                 std::span<const Rect> buttons, int band,
                                                 const std::function<void()>& open,
                                                 std::string_view shot) {
-  const struct {
-    char code[6];
-    const char16_t* tools;
-  } languages[] = {{"en-US", u"Tools"}, {"de-DE", u"Werkzeuge"}, {"ja-JP", u"ツール"}};
   machine_.options().modes = {mode};
   std::vector<uint32_t> english;
-  for (const auto& language : languages) {
+  for (const Language& language : kLanguages) {
     SCOPED_TRACE(language.code);
-    machine_.variables().Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, BytesOf(language.code));
+    SetLanguage(language.code);
     EnterSetup();
     GoToTab(language.tools);
     open();
-    if (const char* folder = std::getenv("PARLEN_SCREENSHOTS")) {
-      machine_.display().SavePng(std::string(folder) + "/" + std::string(shot) + "-" +
-                                 language.code + "-" + std::to_string(mode.width) + ".png");
-    }
+    SaveLanguageShot(shot, language.code);
     std::vector<uint32_t> bands;
     for (const Rect& button : buttons) {
       const auto sides = SideBands(machine_.display(), button, band);
@@ -81,6 +74,26 @@ void SetupMachine::ExpectButtonBandsAsInEnglish(host::Resolution mode,
       EXPECT_TRUE(bands == english);
     }
     machine_.PowerOff();
+  }
+}
+
+void SetupMachine::SetLanguage(std::string_view code) {
+  std::string bytes(code);
+  bytes.push_back('\0');
+  machine_.variables().Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, ElementBytes(bytes));
+}
+
+std::u16string SetupMachine::OwnString(EFI_STRING_ID id) {
+  std::u16string text;
+  machine_.Run([&] { text = GetOwnString(id); });
+  return text;
+}
+
+void SetupMachine::SaveLanguageShot(std::string_view name, std::string_view code) {
+  if (const char* folder = std::getenv("PARLEN_SCREENSHOTS")) {
+    machine_.display().SavePng(std::string(folder) + "/" + std::string(name) + "-" +
+                               std::string(code) + "-" +
+                               std::to_string(machine_.display().resolution().width) + ".png");
   }
 }
 

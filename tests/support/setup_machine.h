@@ -30,6 +30,15 @@ inline constexpr EFI_GUID kTestFormSetGuid = Guid("5C1D7E43-A0B9-4F26-8D35-E79B2
 inline constexpr ifr::Store kTestStore{
     .id = 100, .guid = kTestFormSetGuid, .name = "TestStore", .size = 64};
 
+// The languages of the driver's strings, and the title of their Tools tab.
+struct Language {
+  std::string_view code;
+  std::u16string_view tools;
+};
+inline constexpr Language kLanguages[] = {
+    {"en-US", u"Tools"}, {"de-DE", u"Werkzeuge"}, {"es-ES", u"Utilidades"}, {"ru-RU", u"Утилиты"},
+    {"ko-KR", u"도구"},  {"ja-JP", u"ツール"},    {"zh-chs", u"工具"},      {"zh-cht", u"工具"}};
+
 class SetupMachine : public testing::Test {
  protected:
   using Setup = parlen::Setup;  // GoogleTest has a private member of this name.
@@ -58,9 +67,17 @@ class SetupMachine : public testing::Test {
   // F10 and Yes. The machine then stands still until the next power-on.
   void SaveAndReset();
 
-  // In English, German and Japanese in turn, at `mode`: powers on into the Tools tab, lets `open`
-  // go on from there, and expects the bands inside the buttons' borders (SideBands) to show what
-  // they show in English, where no label comes near a border. `shot` names the screenshots.
+  // For the next power-on.
+  void SetLanguage(std::string_view code);
+  // A string of the driver's own package, in the language of the setup that runs.
+  std::u16string OwnString(EFI_STRING_ID id);
+  // Saves the screen as `name`-`code`-`width`.png when PARLEN_SCREENSHOTS names a folder, for a
+  // person to look at.
+  void SaveLanguageShot(std::string_view name, std::string_view code);
+
+  // In every language in turn, at `mode`: powers on into the Tools tab, lets `open` go on from
+  // there, and expects the bands inside the buttons' borders (SideBands) to show what they show in
+  // English, where no label comes near a border. `shot` names the screenshots.
   void ExpectButtonBandsAsInEnglish(host::Resolution mode, std::span<const Rect> buttons, int band,
                                     const std::function<void()>& open, std::string_view shot);
 

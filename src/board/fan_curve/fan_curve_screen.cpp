@@ -53,6 +53,17 @@ int MonitorButtonOf(FanMonitor monitor) {
   return monitor == FanMonitor::kNone ? 1 : static_cast<int>(monitor);
 }
 
+// The rings of a tab's or a monitor button's face. The outline lies inside the shadow rings, and
+// the first highlight ring is as strong: with them the edge that a label keeps its padding from.
+constexpr uint8_t kHighlights[] = {255, 150, 50, 10};
+constexpr uint8_t kShadows[] = {180, 80, 30, 10};
+constexpr int kFaceEdge = static_cast<int>(std::size(kShadows)) + 2;
+
+// The row of a label's image on which its baseline lies.
+int AscentOf(std::u16string_view text, FontSize font) {
+  return RenderTextToImage(text, font, kBlack).ascent;
+}
+
 ButtonPalette TextPalette(Color normal, Color highlighted) {
   ButtonPalette palette{};
   palette.outer_border = palette.inner_border = palette.glyph = 0;
@@ -87,8 +98,6 @@ Image FanCurveScreen::BodyUnder(Rect area) const {
 
 // The normal, highlighted and pressed faces of a tab or monitor button.
 std::array<Image, 3> FanCurveScreen::PanelFaces(Rect area) const {
-  static constexpr uint8_t kHighlights[] = {255, 150, 50, 10};
-  static constexpr uint8_t kShadows[] = {180, 80, 30, 10};
   static constexpr uint8_t kGlow[] = {230, 120, 50, 20, 10, 5};
   const std::array<PanelStyle, 3> styles = {{
       {.raised = true,
@@ -340,14 +349,14 @@ void FanCurveScreen::BuildKeyHint() {
 }
 
 void FanCurveScreen::BuildTabs() {
-  const int room = layout_.tab_column.width - 2 * layout_.tab_pad.width;
-  tab_font_chosen_ = FitFontToWidth(names_, layout_.tab_font, room);
+  // The padding lies inside the face's outline, so that a long name keeps clear of it.
+  const int pad = layout_.tab_pad.width + kFaceEdge;
+  tab_font_chosen_ = FitFontToWidth(names_, layout_.tab_font, layout_.tab_column.width - 2 * pad);
   const FontSize context = Screen().font;
   tab_font_ = {tab_font_chosen_.width + context.width - layout_.tab_font.width,
                tab_font_chosen_.height + context.height - layout_.tab_font.height};
-  const int width =
-      std::max(GetWidestTextWidth(names_, tab_font_chosen_) + 2 * layout_.tab_pad.width,
-               layout_.tab_column.width - 2 * layout_.tab_margin);
+  const int width = std::max(GetWidestTextWidth(names_, tab_font_chosen_) + 2 * pad,
+                             layout_.tab_column.width - 2 * layout_.tab_margin);
   const Size size{width, 2 * layout_.tab_pad.height + layout_.tab_font.height};
   for (int i = 0; i < kEntryCount; ++i) {
     const Point at{layout_.tab_column.x + (layout_.tab_column.width - width) / 2,
@@ -370,6 +379,16 @@ void FanCurveScreen::BuildModes() {
   mode_font_ = {mode_font_chosen_.width - smaller, mode_font_chosen_.height - smaller};
   const int width = GetWidestTextWidth(mode_texts_, mode_font_chosen_) + 2 * layout_.mode_text_pad +
                     layout_.mode_separator_width;
+  // The labels of the row share one baseline, whichever of their letters reach highest.
+  for (const int lit : {0, 1}) {
+    const FontSize font = lit ? mode_font_chosen_ : mode_font_;
+    std::array<int, kModeCount> ascents;
+    for (int mode = 0; mode < kModeCount; ++mode) ascents[mode] = AscentOf(mode_texts_[mode], font);
+    const int highest = *std::max_element(ascents.begin(), ascents.end());
+    for (int mode = 0; mode < kModeCount; ++mode) {
+      mode_label_drop_[lit][mode] = highest - ascents[mode];
+    }
+  }
   const int start = layout_.divider.x + layout_.divider.width +
                     (canvas - 5 * width - 4 * layout_.mode_gap - rest) / 2;
   const Size size{width, layout_.mode_height};
@@ -421,14 +440,15 @@ void FanCurveScreen::BuildModes() {
 }
 
 void FanCurveScreen::BuildMonitors() {
-  const int room = (layout_.plot.width - layout_.monitor_gap - 10) / 2 - 2 * layout_.tab_pad.width -
-                   layout_.monitor_gap;
+  // As on the tabs, the padding lies inside the face's edge.
+  const int pad = layout_.tab_pad.width + kFaceEdge;
+  const int room =
+      (layout_.plot.width - layout_.monitor_gap - 10) / 2 - 2 * pad - layout_.monitor_gap;
   monitor_font_chosen_ = FitFontToWidth(monitor_texts_, layout_.tab_font, room);
   const FontSize context = Screen().font;
   monitor_font_ = {monitor_font_chosen_.width + context.width - layout_.tab_font.width,
                    monitor_font_chosen_.height + context.height - layout_.tab_font.height};
-  const int width =
-      GetWidestTextWidth(monitor_texts_, monitor_font_chosen_) + 2 * layout_.tab_pad.width;
+  const int width = GetWidestTextWidth(monitor_texts_, monitor_font_chosen_) + 2 * pad;
   const Size size{width, 2 * layout_.tab_pad.height + layout_.tab_font.height};
   const Rect graph = graph_layer_.rect();
   for (int i = 0; i < kMonitorCount; ++i) {
@@ -654,8 +674,8 @@ void FanCurveScreen::DrawModes() {
     button.SetPalette(TextPalette(current ? kWhiteText : kYellow, kWhiteText));
     const FontSize font = lit ? mode_font_chosen_ : mode_font_;
     button.SetFont(font);
-    const int text_y =
-        (layout_.mode_height - layout_.mode_font_small.height - 6) / 2 - (lit ? 3 : 0);
+    const int text_y = (layout_.mode_height - layout_.mode_font_small.height - 6) / 2 -
+                       (lit ? 3 : 0) + mode_label_drop_[lit][mode];
     const int text_x = (button.rect().width - layout_.mode_separator_width -
                         GetTextWidth(mode_texts_[mode], font)) /
                            2 +

@@ -144,6 +144,9 @@ class FanCurveScreen final : public DialogWindow {
   FontSize tab_font_chosen_;
   FontSize mode_font_;
   FontSize mode_font_chosen_;
+  // How much lower than the row's text top each mode label's image starts, in the normal and the
+  // lit font: as much as its letters reach less high than the row's highest.
+  std::array<std::array<int, kModeCount>, 2> mode_label_drop_{};
   FontSize monitor_font_;
   FontSize monitor_font_chosen_;
 };

@@ -1,6 +1,7 @@
 #include "board/memory_timing/timing_screen.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "graphics/effects.h"
 #include "graphics/image_files.h"
@@ -59,6 +60,10 @@ constexpr std::array<size_t, 3> kShownModuleTexts = {1, 3, 7};  // Size, bandwid
 constexpr int kListTop = 30;
 constexpr int kListPad = 10;
 constexpr int kListTextX = 30;
+// The slot button's picture draws its arrow from this column on; the label keeps a band clear of
+// the arrow and of the face's left edge.
+constexpr int kSlotArrowLeft = 91;
+constexpr int kSlotLabelBand = 8;
 constexpr int kDescriptionReserve = 100;
 constexpr int kBalloonLeft = 3;
 constexpr int kBalloonAboveBottom = 45;
@@ -111,7 +116,16 @@ MemoryTimingScreen::MemoryTimingScreen(MemoryModules modules)
   background_.blend.key_transparent = false;
   Place();
   slot_button_.SetFaces({files::kTimingSlotButton, files::kTimingSlotButtonHot}, {110, 28});
-  slot_button_.SetFont(kFont);
+  // One size for every slot's label, in the button and in its list, that keeps the longest clear
+  // of the arrow and of the list's edge.
+  std::vector<std::u16string> labels;
+  for (size_t slot = 0; slot < modules_.populated.size(); ++slot) labels.push_back(SlotLabel(slot));
+  const int button_height = slot_button_.rect().height;
+  const Rect label_area{kSlotLabelBand, 0, kSlotArrowLeft - 2 * kSlotLabelBand, button_height};
+  const int list_room = slot_button_.rect().width - kListTextX - kSlotLabelBand;
+  slot_font_ = FitFontToWidth(labels, kFont, std::min(label_area.width, list_room));
+  slot_button_.SetFont(slot_font_);
+  slot_button_.SetTextArea(label_area);
   slot_button_.SetPosition(origin() + metrics_.slot_button);
   slot_button_.SetCallback([this](ActionRecord&) {
     if (modules_.populated.empty()) return;
@@ -301,13 +315,13 @@ void MemoryTimingScreen::DrawSlotList() const {
   for (size_t slot = 0; slot < modules_.populated.size(); ++slot) {
     const Rect row{kListTextX, kListPad + row_height * static_cast<int>(slot), list.width(),
                    row_height};
-    const TextImage label = RenderTextToImage(SlotLabel(slot), kFont, kWhite);
+    const TextImage label = RenderTextToImage(SlotLabel(slot), slot_font_, kWhite);
     BlendRectToBuffer(list, {row.x, row.y + (row.height - label.height()) / 2}, label.image);
   }
   AddOneShotLayer(list_at, std::move(list), {.key_transparent = false, .global_alpha = kListAlpha});
   auto highlight = Image::Allocate({list_.width() - 2, row_height}, kListHighlight);
   if (!highlight) return;
-  const TextImage label = RenderTextToImage(SlotLabel(highlighted_), kFont, kBlack);
+  const TextImage label = RenderTextToImage(SlotLabel(highlighted_), slot_font_, kBlack);
   BlendRectToBuffer(*highlight, {kListTextX - 1, (row_height - label.height()) / 2}, label.image);
   AddOneShotLayer(list_at + Point{1, kListPad + row_height * static_cast<int>(highlighted_)},
                   std::move(*highlight), {.key_transparent = false});

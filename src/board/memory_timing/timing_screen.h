@@ -67,6 +67,7 @@ class MemoryTimingScreen final : public PopupWindow {
   Image cursor_;
   Image check_;
   Button slot_button_;
+  FontSize slot_font_;
   Button ok_button_;
   std::u16string description_;
   std::u16string balloon_text_;

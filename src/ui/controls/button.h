@@ -39,6 +39,9 @@ class Button final : public ControlBase {
   void SetFont(FontSize font) { Change(look_.font, font); }
   // Puts the label there, inside the button, instead of in the middle.
   void SetTextPosition(Point position) { Change(look_.text_position, std::optional(position)); }
+  // Puts the label in the middle of that part of the button, for a face whose picture takes the
+  // rest.
+  void SetTextArea(Rect area) { Change(look_.text_area, std::optional(area)); }
   void SetBoxStyles(const ButtonStyles& styles) { Change(look_.styles, styles); }
   void SetPalette(const ButtonPalette& palette) { Change(look_.palette, palette); }
 

@@ -73,13 +73,15 @@ struct Placement {
 // A label is centred on what stands above its baseline, so that labels side by side share one
 // baseline whether or not their letters reach below it.
 Placement Place(Size button, Size picture, const TextImage& text, uint32_t style,
-                std::optional<Point> text_position) {
+                std::optional<Point> text_position, std::optional<Rect> text_area) {
   const int inset_x = Layout().value_text_inset / 2;
   const int inset_y = Layout().button_icon_inset_y;
   const Size label = text.image.size();
   const Point picture_centred = Rect::At({}, button).Centred(picture).origin();
-  const Point label_centred{(button.width - label.width) / 2,
-                            (button.height - (text.ascent > 0 ? text.ascent : label.height)) / 2};
+  const Rect room = text_area.value_or(Rect::At({}, button));
+  const Point label_centred{
+      room.x + (room.width - label.width) / 2,
+      room.y + (room.height - (text.ascent > 0 ? text.ascent : label.height)) / 2};
   const int spare = button.width - label.width - picture.width;
   const int lowest_label = button.height - inset_y / 2 - label.height;
   if (style & kPictureLeft) {
@@ -134,7 +136,8 @@ void PaintButtonContent(Surface button, const ButtonLook& look, uint32_t style, 
   const Image glyph = MakeGlyph(look.glyph, look.palette.glyph);
   const Image& picture = glyph.empty() ? look.picture : glyph;
   const TextImage label = RenderLabel(look, generated);
-  const Placement at = Place(button.size(), picture.size(), label, style, look.text_position);
+  const Placement at =
+      Place(button.size(), picture.size(), label, style, look.text_position, look.text_area);
   if (at.picture) BlitAlphaImage(button, *at.picture, picture, picture.per_pixel_alpha);
   BlendRectToBuffer(button, at.label, label.image);
 

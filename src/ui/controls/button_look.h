@@ -45,6 +45,7 @@ struct ButtonLook {
   std::u16string text;
   FontSize font;
   std::optional<Point> text_position;
+  std::optional<Rect> text_area;  // Where the label is centred, when not at a position.
   Image picture;
   ButtonGlyph glyph = ButtonGlyph::kNone;  // Takes the picture's place.
   ButtonStyles styles;

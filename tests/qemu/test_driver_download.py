@@ -44,8 +44,8 @@ class DriverDownloadTest(MachineTest):
         pc.press("enter")
         pc.wait_until(lambda: "Catalog.xml" in self.requests()[start:], "the lists")
         for _ in range(answers):
+            pc.wait_for_screen(shows_box, "a menu")
             menu = pc.wait_until_still(PAGE)
-            self.assertTrue(shows_box(menu))
             pc.press("enter")
             pc.wait_for_change(menu, PAGE)
 

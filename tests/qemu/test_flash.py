@@ -154,7 +154,7 @@ class FlashChecksTest(MachineTest):
         # The next boot reads no image and writes nothing.
         before = pc.chips.read_bytes()
         pc.power_on()
-        pc.wait_until_still()
+        pc.wait_for_serial("Shell")
         pc.power_off()
         self.assertEqual(pc.chips.read_bytes(), before)
 

@@ -1,7 +1,6 @@
 """Reading setup's screen at 1024 x 768, and walking through it."""
 
 import struct
-import time
 
 from PIL import Image, ImageChops
 
@@ -154,8 +153,8 @@ def layout_origin(size):
 
 def power_on_into_tab(pc, tab, edit=None, again=False):
     """Straight into setup on a tab, at any resolution, after a first boot has made `Setup`, which
-    `edit` may change further; `again` when an earlier power-on of this machine made it. Returns
-    once the screen is still."""
+    `edit` may change further; `again` when an earlier power-on of this machine made it. Returns the
+    first screen that shows the page with its focus."""
     if not again:
         pc.power_on()
         pc.wait_for_serial("Shell")
@@ -167,10 +166,5 @@ def power_on_into_tab(pc, tab, edit=None, again=False):
     pc.nvram.set("Setup", bytes(setup), guid=SETUP_GUID)
     pc.nvram.set("OsIndications", struct.pack("<Q", _BOOT_TO_FIRMWARE_UI))
     pc.power_on()
-    def shows_setup(screen):
-        left, top = layout_origin(screen.size)
-        return screen.getpixel((screen.size[0] // 2, top + 120)) != (0, 0, 0)
-
-    pc.wait_for_screen(shows_setup, "setup")
-    time.sleep(3)
-    return pc.wait_until_still()
+    # Setup draws its frame first and the page a while later: the focused row comes with the page.
+    return pc.wait_for_screen(lambda screen: shows(screen, FOCUSED_ROW), "setup's page with its focus")

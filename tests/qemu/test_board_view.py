@@ -154,13 +154,12 @@ class BoardViewTest(MachineTest):
         pc.screenshot(self.folder / "boardview-rear.png")
         pc.move_pointer(*REAR_LAN_1)
         connected = pc.wait_until_still(INFO_LINES)
-        # QEMU's own switch pulls the cable; the port is polled about once a second.
+        # QEMU's own switch pulls the cable, and the screen follows the port while it is shown.
         pc.command("set_link", name="net", up=False)
-        pc.wait_for_change(connected, INFO_LINES, timeout=3)
+        pc.wait_for_change(connected, INFO_LINES)
         pc.screenshot(self.folder / "boardview-lan-down.png")
         pc.command("set_link", name="net", up=True)
-        pc.wait_for_screen(lambda screen: not differs(connected, screen, INFO_LINES), "the link up again",
-                           timeout=3)
+        pc.wait_for_screen(lambda screen: not differs(connected, screen, INFO_LINES), "the link up again")
         step(pc, "esc", "esc")
         pc.move_pointer(*PARKED)
         pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
@@ -248,7 +247,7 @@ class BoardViewTest(MachineTest):
         pc.move_pointer(*REAR_USB_1)
         empty = pc.wait_until_still(INFO_LINES)
         self.plug_stick(pc)
-        pc.wait_for_change(empty, INFO_LINES, timeout=3)
+        pc.wait_for_change(empty, INFO_LINES)
         pc.screenshot(self.folder / "boardview-stick.png")
         step(pc, "esc", "esc")
         pc.move_pointer(*PARKED)

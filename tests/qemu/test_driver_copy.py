@@ -37,20 +37,21 @@ def holds(image, files):
 
 class DriverCopyTest(MachineTest):
     def start_copy(self, pc):
+        """Returns the tool's first box, at rest."""
         pc.power_on()
         enter_setup(pc)
         focus_tools_item(pc, "copy driver from cd")
-        before = pc.wait_until_still(PAGE)
+        pc.wait_until_still(PAGE)
         pc.press("enter")
-        return pc.wait_for_change(before, PAGE)
+        pc.wait_for_screen(shows_box, "the tool's first box")
+        return pc.wait_until_still(PAGE)
 
     def test_the_nested_folder_arrives_in_the_stick_root_writable_and_replaces_a_longer_file(self):
         pc = self.machine()
         pc.add_cd(DRIVER_TREE, read_only=["SATADRV/README.TXT"])
         stick = pc.add_disk({"README.TXT": b"an older and much longer text than the new one" * 40}, usb=True)
-        menu = self.start_copy(pc)
+        self.start_copy(pc)
         pc.screenshot(self.folder / "disk_menu.png")
-        self.assertTrue(shows_box(menu))
         pc.press("enter")
         arrived = {str(Path(name).relative_to("SATADRV")): content for name, content in DRIVER_TREE.items()}
         pc.wait_until(lambda: holds(stick, arrived), "the copy")
@@ -66,10 +67,9 @@ class DriverCopyTest(MachineTest):
             subprocess.run(["diff", "-r", str(expected), str(copied)], check=True)
         self.assertNotIn("R", attributes(stick, "README.TXT"))
 
-    def answer(self, pc, shown, name):
-        """Enter on a box, which then goes."""
+    def answer(self, pc, name):
+        """Enter on the box, which then goes."""
         pc.screenshot(self.folder / name)
-        self.assertTrue(shows_box(shown))
         pc.press("enter")
         return pc.wait_for_screen(lambda screen: not shows_box(screen), "the end of the box")
 
@@ -77,7 +77,7 @@ class DriverCopyTest(MachineTest):
         pc = self.machine()
         stick = pc.add_disk({"KEEP.TXT": b"keep"}, usb=True)
         no_cd = self.start_copy(pc)
-        self.answer(pc, no_cd, "no_cd.png")
+        self.answer(pc, "no_cd.png")
         pc.power_off()
         self.assertEqual([path.name for path in copy_out(stick, self.folder / "unchanged").iterdir()],
                          ["KEEP.TXT"])
@@ -90,13 +90,12 @@ class DriverCopyTest(MachineTest):
                           {"KEEP.TXT": b"keep", "BIG.ZIP": older, f"NOTES.TXT{SET_ASIDE}": b"notes"}, gpt=False,
                           megabytes=1)
         pc.usb.append(stick)
-        menu = self.start_copy(pc)
-        self.assertTrue(shows_box(menu))
+        self.start_copy(pc)
         pc.press("enter")
         # The error's long text makes a wider box than the file names and the other messages.
         wider = box_width(no_cd) + 100
-        error = pc.wait_for_screen(lambda screen: box_width(screen) > wider, "the error")
-        self.answer(pc, error, "full_disk.png")
+        pc.wait_for_screen(lambda screen: box_width(screen) > wider, "the error")
+        self.answer(pc, "full_disk.png")
         pc.power_off()
         left = copy_out(stick, self.folder / "full")
         self.assertEqual(sorted(path.name for path in left.iterdir()), ["A.TXT", "BIG.ZIP", "KEEP.TXT", "NOTES.TXT"])

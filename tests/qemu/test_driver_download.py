@@ -45,8 +45,8 @@ class DriverDownloadTest(MachineTest):
         pc.press("enter")
         pc.wait_until(lambda: "Catalog.xml" in self.requests()[start:], "the lists")
         for number, key in enumerate(keys[:answers]):
+            pc.wait_for_screen(shows_box, "a menu")
             menu = pc.wait_until_still(PAGE)
-            self.assertTrue(shows_box(menu))
             if shots:
                 menu.save(self.folder / f"{shots}-{number}.png")
             for each in key.split():

@@ -30,6 +30,10 @@ class DriverFormsTest(MachineTest):
         """The rows, once they have come to rest."""
         return rows(self.pc.wait_until_still(rows))
 
+    def wait_for_rows(self, seen, what):
+        """Waits until the rows are those `seen` earlier."""
+        self.pc.wait_for_screen(lambda screen: not differs(rows(screen), seen), what)
+
     def step(self, *keys):
         step(self.pc, *keys, region=rows)
 
@@ -67,22 +71,22 @@ class DriverFormsTest(MachineTest):
         self.assertEqual(self.pc.nvram.get("Setup"), self.setup_before)
         self.open_form_set(ISCSI)
         self.step("down")
-        self.assertFalse(differs(self.look(), iscsi_page))
+        self.wait_for_rows(iscsi_page, "the iSCSI page as it was")
         self.step("esc")
         self.open_form_set(IPV4)
         self.step("pagedown")
-        self.assertFalse(differs(self.look(), ipv4_page))
+        self.wait_for_rows(ipv4_page, "the IPv4 page as it was")
 
     def test_a_form_shows_what_was_added_and_the_timeout_is_saved(self):
-        def row_count():
-            ink = self.look()
+        def row_count(screen):
+            ink = rows(screen)
             inked = [bool(ink.crop((20, y, 450, y + 1)).getbbox()) for y in range(40, ink.height)]
             return sum(here and not above for above, here in zip(inked, inked[1:]))
 
         self.open_form_set(RAM_DISK)
-        before = row_count()
+        before = row_count(self.pc.wait_until_still(rows))
         self.step("down", "enter", *"1000", "enter", "down", "enter")
-        self.assertEqual(row_count(), before + 1)
+        self.pc.wait_for_screen(lambda screen: row_count(screen) == before + 1, "the added row")
 
         self.step("esc")
         go_to_tab(self.pc, BOOT, rows)

@@ -3,8 +3,8 @@ F10 saves, and nothing else of `Setup` moves."""
 
 
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import (focus_tools_item, power_on_into_tab, FOCUSED_ROW, LANGUAGES,
-                                     TOOLS, enter_setup, save_and_reset, shows, shows_box, step)
+from tests.qemu.setup_screen import (focus_tools_item, power_on_into_tab, LANGUAGES, TOOLS, enter_setup,
+                                     save_and_reset, shows_box, step)
 
 FAN_BLOCKS = CPU_FAN, CHASSIS_FAN_1, CHASSIS_FAN_2, CHASSIS_FAN_3 = 49, 60, 82, 93
 BLOCK_SIZE = 11
@@ -77,7 +77,6 @@ class FanCurveTest(MachineTest):
         pc = self.machine(resolution=(1920, 1080))
         power_on_into_tab(pc, TOOLS)
         whole = (0, 0, 1920, 1000)
-        pc.wait_for_screen(lambda screen: shows(screen, FOCUSED_ROW), "setup's Tools page")
         step(pc, "down", region=whole)
         pc.press("enter")
         pc.wait_for_screen(_shows_large_frame, "the fan-curve screen")
@@ -86,7 +85,7 @@ class FanCurveTest(MachineTest):
         pc.screenshot(self.folder / "moving-1920.png")
         # Esc ends the move; the next leaves, and asks first, since the point moved.
         step(pc, "esc", "esc", "enter", region=whole)
-        self.assertFalse(_shows_large_frame(pc.wait_until_still(whole)))
+        pc.wait_for_screen(lambda screen: not _shows_large_frame(screen), "the Tools page again")
 
     def expect_button_bands_as_in_english(self, resolution):
         """In every language, one machine after the other, the bands inside the buttons' borders of

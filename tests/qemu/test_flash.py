@@ -4,7 +4,6 @@ virtual PC's two flash chips."""
 from tests.qemu import disks, flash_images as images
 from tests.qemu.machine import BUILD, MachineTest, differs
 from tests.qemu.nvram import BOOT_SERVICE_ACCESS, NON_VOLATILE
-from tests.qemu.screen_text import shows_text
 from PIL import Image, ImageChops
 
 from tests.qemu.screen_text import shows_text
@@ -222,7 +221,7 @@ class FlashChecksTest(MachineTest):
         # The next boot reads no image and writes nothing.
         before = pc.chips.read_bytes()
         pc.power_on()
-        pc.wait_until_still()
+        pc.wait_for_serial("Shell")
         pc.power_off()
         self.assertEqual(pc.chips.read_bytes(), before)
 

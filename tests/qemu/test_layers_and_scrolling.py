@@ -1,7 +1,7 @@
 """What a box leaves under it, and the scroll bar and wheel of a long page, on the real driver."""
 
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import ADVANCED, FOCUSED_ROW, MAIN, layout_origin, power_on_into_tab
+from tests.qemu.setup_screen import ADVANCED, FOCUSED_ROW, MAIN, layout_origin, power_on_into_tab, shows_box
 
 TOAST = (0xFF, 0xD0, 0x00)
 # At 1920 x 1080: the column of the main frame's scroll bar, its arrows, and the thumb's colour.
@@ -31,12 +31,15 @@ class LayersAndScrollingTest(MachineTest):
         power_on_into_tab(pc, MAIN)
         left, top = layout_origin(size)
         pc.press("f5", "f1")
-        screen = pc.wait_until_still()
-        self.keep(screen, "general_help_over_a_toast")
-        self.assertEqual(screen.getpixel((left + 930, top + 690)), TOAST)
+        pc.wait_for_screen(lambda screen: shows_box(screen) and screen.getpixel((left + 930, top + 690)) == TOAST,
+                           "General Help beside the toast")
+        self.keep(pc.wait_until_still(), "general_help_over_a_toast")
 
         # The date and time picker's title bar lies over the help panel's title.
-        pc.press("esc", "tab", "tab", "enter")
+        pc.press("esc")
+        pc.wait_for_screen(lambda screen: not shows_box(screen), "the page again")
+        pc.press("tab", "tab", "enter")
+        pc.wait_for_screen(shows_box, "the date and time picker")
         screen = pc.wait_until_still()
         self.keep(screen, "picker_over_the_help")
         self.assertLessEqual(contrast(screen, (left + 716, top + 222, left + 742, top + 248)), 6)
@@ -49,21 +52,21 @@ class LayersAndScrollingTest(MachineTest):
         pc.move_pointer(BAR_X, 301)
         pc.move_pointer(BAR_X, 1075)
         pc.set_button(False)
-        screen = pc.wait_until_still()
+        screen = pc.wait_for_screen(lambda now: now.getpixel((BAR_X, TRACK_END_Y)) == THUMB, "the thumb at the end")
         self.keep(screen, "thumb_at_the_end")
-        self.assertEqual(screen.getpixel((BAR_X, TRACK_END_Y)), THUMB)
 
         # The arrow moves the view by a row; the focused row goes with it.
         before = focus_top(screen)
         pc.click(BAR_X, UP_ARROW_Y)
         pc.move_pointer(600, 120)
-        screen = pc.wait_until_still()
-        self.keep(screen, "up_arrow")
-        self.assertNotEqual(screen.getpixel((BAR_X, TRACK_END_Y)), THUMB)
-        self.assertGreater(focus_top(screen), before)
+
+        def moved_up(now):
+            top = focus_top(now)
+            return now.getpixel((BAR_X, TRACK_END_Y)) != THUMB and top is not None and top > before
+
+        self.keep(pc.wait_for_screen(moved_up, "the view a row back, with its focused row"), "up_arrow")
 
         for _ in range(20):
             pc.click(600, 600, "wheel-up")
-        screen = pc.wait_until_still()
+        screen = pc.wait_for_screen(lambda now: now.getpixel((BAR_X, TRACK_START_Y)) == THUMB, "the thumb at the start")
         self.keep(screen, "wheel_up")
-        self.assertEqual(screen.getpixel((BAR_X, TRACK_START_Y)), THUMB)

@@ -4,7 +4,7 @@ import re
 
 from tests.qemu.disks import DEFAULT_LOADER, read_file
 from tests.qemu.machine import MachineTest, app
-from tests.qemu.setup_screen import PAGE, focus_tools_item, enter_setup
+from tests.qemu.setup_screen import PAGE, focus_tools_item, enter_setup, shows_box
 
 
 def fnv1a(data):
@@ -27,8 +27,8 @@ class NetworkTest(MachineTest):
         pc.power_on()
         fetched = f"fetch: sent EFI_SUCCESS, received {len(reply)} bytes, hash {fnv1a(reply):08x};"
         pc.wait_for_serial(re.escape(fetched))
-        seconds = int(pc.wait_for_serial(r"no server: EFI_TIMEOUT after (\d+) s;")[1])
-        self.assertIn(seconds, range(2, 6))
+        # Its 3 s, on the timer that its deadline runs on.
+        self.assertEqual(pc.wait_for_serial(r"no server: ([^;]*);")[1], "EFI_TIMEOUT, 2 s passed 1, 6 s passed 0")
         pc.wait_for_serial(re.escape(fetched))
         self.assertEqual((served / "requests.log").read_text().splitlines(),
                          ["update GET /tcp_check HTTP/1.1"] * 2)
@@ -57,13 +57,15 @@ class NetworkTest(MachineTest):
         pc.press("enter")
         log = served / "requests.log"
         pc.wait_until(lambda: log.exists() and "Catalog.xml" in log.read_text(), "the lists")
-        menu = pc.wait_until_still(PAGE)
-        pc.screenshot(self.folder / "systems.png")
-        pc.press("enter")
-        pc.wait_for_change(menu, PAGE)
-        pc.press("enter")
+        # The systems, then the disks.
+        for menu in ("systems", "disks"):
+            pc.wait_for_screen(shows_box, f"the menu of {menu}")
+            shown = pc.wait_until_still(PAGE)
+            pc.screenshot(self.folder / f"{menu}.png")
+            pc.press("enter")
+            pc.wait_for_change(shown, PAGE)
         pc.wait_until(lambda: "Win7x64_LAN.zip" in log.read_text().split("GET")[-1], "the driver")
-        pc.wait_until_still(PAGE)
+        pc.wait_for_screen(lambda screen: not shows_box(screen), "the end of the download")
         pc.power_off()
         self.assertEqual(read_file(stick, "HalvernSupport/LanDriver.zip"), driver)
         self.assertEqual(read_file(stick, "HalvernSupport/Setup.ini"), setup_file)

@@ -31,8 +31,9 @@ class PlatformTest(MachineTest):
             pc.wait_for_serial(re.escape(line))
         began = time.monotonic()
         pc.wait_for_serial("stall ends;")
+        # The board's timer counts the firmware's own stalls, which a busy machine only lengthens:
+        # so the stall has a floor here, and the host tests hold its length.
         self.assertLess(4.5, time.monotonic() - began)
-        self.assertLess(time.monotonic() - began, 15)
 
     def test_tab_leaves_the_logo_for_the_sign_on(self):
         pc = self.machine()

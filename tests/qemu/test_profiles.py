@@ -59,6 +59,16 @@ def file_row(row):
     return (FILE_ROW_TEXT[0] - 52, top, FILE_ROW_TEXT[0] + 300, top + ROW_HEIGHT)
 
 
+def wait_for_message(pc, text):
+    """Waits for a message box whose one line reads `text`, at 1024 x 768."""
+    pc.wait_for_screen(lambda screen: shows_text(screen, MESSAGE_LINE, text), f"the message '{text}'")
+
+
+def shows_row_bar(screen, x, y):
+    """Whether the chosen row's teal bar lies at a press there, beside the pointer."""
+    return screen.getpixel((x + 60, y))[:3] == ROW_BAR
+
+
 def row_is_empty(screen, row):
     """Whether a row of the file list shows no text: only the pane's greys, or the teal bar."""
     y = FILE_ROW_TEXT[1] + row * ROW_HEIGHT + 10
@@ -89,10 +99,10 @@ class ProfilesTest(MachineTest):
         step(pc, "enter")
         pc.screenshot(self.folder / "save-name-1024.png")
         step(pc, "enter")  # "User Default"
-        self.assertTrue(shows_text(pc.wait_until_still(PAGE), MESSAGE_LINE, "Profile saved."))
+        wait_for_message(pc, "Profile saved.")
         pc.screenshot(self.folder / "save-done-1024.png")
         step(pc, "enter")
-        self.assertFalse(shows_box(pc.wait_until_still(PAGE)))
+        pc.wait_for_screen(lambda screen: not shows_box(screen), "the message to go")
 
         # The same name again asks first, and No keeps the file.
         step(pc, "enter")  # The same item again.
@@ -109,9 +119,8 @@ class ProfilesTest(MachineTest):
         step(pc, "enter")
         step(pc, "left", "enter")
         step(pc, "enter")  # "User Default"
-        failed = pc.wait_until_still(PAGE)
+        wait_for_message(pc, "Failed to save, please try again.")
         pc.screenshot(self.folder / "save-failed-1024.png")
-        self.assertTrue(shows_text(failed, MESSAGE_LINE, "Failed to save, please try again."))
         step(pc, "enter", "esc")
         step(pc, "up")
         pc.screenshot(self.folder / "tools-1024.png")
@@ -138,11 +147,11 @@ class ProfilesTest(MachineTest):
         open_tools_item(pc, "load profile from disk")
         step(pc, "enter")
         pc.screenshot(self.folder / "load-disks-1024.png")
-        self.assertTrue(on_panel(pc.wait_until_still(PAGE), SECOND_VOLUME))
+        pc.wait_for_screen(lambda screen: on_panel(screen, SECOND_VOLUME), "the stick in the panel")
         step(pc, "enter")
+        pc.wait_for_screen(lambda screen: not row_is_empty(screen, 0), "QEMU.BIN in the list")
         screen = pc.wait_until_still(PAGE)
         pc.screenshot(self.folder / "load-list-1024.png")
-        self.assertFalse(row_is_empty(screen, 0))
         self.assertTrue(row_is_empty(screen, 1), "only QEMU.BIN is listed")
         step(pc, "enter")  # Opens the file: the question.
         step(pc, "left", "enter")
@@ -230,22 +239,24 @@ class ProfilesTest(MachineTest):
                 step(pc, "down", region=whole)
                 small = size == (1024, 768)
                 if small:
-                    self.assertTrue(shows_text(pc.wait_until_still(whole), NAME_BOX, "A.BIN"))
+                    pc.wait_for_screen(lambda screen: shows_text(screen, NAME_BOX, "A.BIN"), "A.BIN chosen")
                 pc.click(x, top + 2 * height + height // 2)
+                pc.wait_for_screen(lambda screen: shows_row_bar(screen, x, top + 2 * height + height // 2),
+                                   "B.BIN chosen")
                 screen = pc.wait_until_still(whole)
                 pc.screenshot(self.folder / f"pressed-{size[0]}.png")
                 self.assertFalse(shows_box(screen), "a press only chooses the row")
                 if small:
                     self.assertTrue(shows_text(screen, NAME_BOX, "B.BIN"))
                 step(pc, "enter", region=whole)
-                self.assertTrue(shows_box(pc.wait_until_still(whole)), "Enter asks to load it")
+                pc.wait_for_screen(shows_box, "the question that Enter asks")
                 step(pc, "esc", region=whole)
                 pc.click(x, top + height // 2)
                 step(pc, "enter", region=whole)
                 pc.screenshot(self.folder / f"short-list-{size[0]}.png")
                 # "..", then C.BIN: a double click on it acts as Enter does.
                 pc.double_click(x, top + height + height // 2)
-                self.assertTrue(shows_box(pc.wait_until_still(whole)), "a double click asks to load it")
+                pc.wait_for_screen(shows_box, "the question that a double click asks")
                 pc.power_off()
 
     def test_an_nvram_slot_keeps_a_named_profile(self):
@@ -278,9 +289,8 @@ class ProfilesTest(MachineTest):
         focus_tools_item(pc, "load profile from disk", region=whole)
         step(pc, "enter", region=whole)
         step(pc, "enter", region=whole)
-        screen = pc.wait_until_still(whole)
+        screen = pc.wait_for_screen(lambda now: now.getpixel(LARGE_FIRST_VOLUME)[:3] == ROW_BAR, "the first volume chosen")
         pc.screenshot(self.folder / "disks-1920.png")
-        self.assertEqual(screen.getpixel(LARGE_FIRST_VOLUME)[:3], ROW_BAR)
         self.assertEqual(screen.getpixel(LARGE_PANEL_TOP)[:3], (PANEL_TOP,) * 3)
         step(pc, "enter", region=whole)
         pc.screenshot(self.folder / "browser-1920.png")

@@ -3,7 +3,8 @@
 import struct
 
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import BOOT, BOX_PANEL, MAIN, SIZE, TABS, _tab_centre, _TAB_MIDDLE, _TAB_UNDERLINE
+from tests.qemu.setup_screen import (BOOT, BOX_PANEL, MAIN, SIZE, TABS, _tab_centre, _TAB_MIDDLE, _TAB_UNDERLINE,
+                                     shows_box)
 
 BLACK = (0, 0, 0)
 
@@ -52,6 +53,7 @@ class ScreenSizeTest(MachineTest):
                 pc.click(left + _tab_centre(BOOT), top + _TAB_MIDDLE)
                 pc.wait_for_screen(lambda screen: current_tab(screen, left, top) == BOOT, "the Boot tab")
                 pc.press("f1")
+                pc.wait_for_screen(shows_box, "General Help")
                 screen = pc.wait_until_still()
                 centre = panel_centre(screen)
                 self.assertLessEqual(abs(centre[0] - size[0] // 2), 2)

@@ -43,14 +43,13 @@ class SecureBootKeysTest(MachineTest):
         while not focuses(pc.wait_until_still(), "Secure Boot Keys"):
             step(pc, "up")
         step(pc, "enter")
-        self.assertTrue(shows_text(pc.screen(), state(PK), "Not Checked"))
+        pc.wait_for_screen(lambda screen: shows_text(screen, state(PK), "Not Checked"), "the keys' page")
 
         step(pc, "f9", "enter")
         # The stock network forms complain in boxes of their own about their defaults, each until a
         # key: the load goes on once they are answered.
         pc.press_until("space", lambda: shows_text(pc.screen(), state(PK), "Default"), "the keys checked")
-        screen = pc.wait_until_still()
+        expected = ((PK, "Default"), (KEK, "Default and More"), (DB, "Installed"), (DBT, "Not Installed"))
+        pc.wait_for_screen(lambda screen: all(shows_text(screen, state(row), text) for row, text in expected),
+                           f"the keys' states {[text for _, text in expected]}")
         pc.screenshot(self.folder / "keys.png")
-        for row, text in ((PK, "Default"), (KEK, "Default and More"), (DB, "Installed"),
-                          (DBT, "Not Installed")):
-            self.assertTrue(shows_text(screen, state(row), text), text)

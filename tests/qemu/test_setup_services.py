@@ -16,9 +16,9 @@ class SetupServicesTest(MachineTest):
         pc.power_on()
         english = enter_setup(pc)
         step(pc, "tab", "enter", *["down"] * GERMAN_ROW, "enter", "right", "left")
+        pc.wait_for_screen(lambda screen: current_tab(screen) == MAIN and differs(english, screen, TAB_BAR),
+                           "the tabs in German")
         german = pc.wait_until_still(TAB_BAR)
-        self.assertEqual(current_tab(german), MAIN)
-        self.assertTrue(differs(english, german, TAB_BAR))
 
         pc.power_off()
         self.assertEqual(pc.nvram.get("PlatformLang"), b"de-DE\0")

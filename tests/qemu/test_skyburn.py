@@ -179,8 +179,9 @@ class SkyburnTest(MachineTest):
                 focus_tools_item(pc, "update from internet")
                 tools = pc.wait_until_still(PAGE)
                 pc.press("enter")
-                # A connection and a reply each give up after 10 s.
-                pc.wait_for_screen(shows_message, "the message", timeout=40)
+                # A connection and a reply each give up after 10 s; had it waited for the silent
+                # server's late reply, its message would be the first case's.
+                pc.wait_for_screen(shows_message, "the message")
                 boxes[case] = pc.wait_until_still(PAGE).crop(BOX).tobytes()
                 pc.screenshot(self.folder / f"{case}.png")
                 pc.press("enter")

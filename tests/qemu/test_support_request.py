@@ -5,11 +5,11 @@ import datetime
 import email
 import email.policy
 import re
-import time
 
 from tests.qemu.machine import MachineTest, differs
 from tests.qemu.screen_text import shows_text
-from tests.qemu.setup_screen import TOOLS, focus_tools_item, enter_setup, power_on_into_tab, step
+from tests.qemu.setup_screen import (PAGE, TOOLS, box_width, focus_tools_item, enter_setup, power_on_into_tab,
+                                     shows_box, step)
 
 DOUBLE_CLICK_TIME, FAST = 5, 2
 MAIL_ITEMS_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
@@ -26,6 +26,8 @@ GERMAN_CONTACT = {"name": "Jürgen Weiß", "phone": "+43 1 5550100", "country": 
 CHINESE, GERMAN = 1, 4
 # At 1024 x 768, the first line of the open issue list from just right of the marker.
 FIRST_HEADING = (94, 373, 330, 395)
+# The progress box of a send is 328 pixels wide at 1024 x 768, and the message that ends it wider.
+WIDER_THAN_PROGRESS = 400
 
 
 def panel_rect(screen):
@@ -61,10 +63,12 @@ class SupportRequestTest(MachineTest):
     def open_form(self, pc):
         focus_tools_item(pc, "support request")
         pc.press("enter")
-        return pc.wait_until_still(lambda screen: screen if shows_form(screen) else screen.crop((0, 0, 1, 1)).point(lambda _: 0))
+        return self.wait_for_form(pc)
 
-    def wait_for_form(self, pc):
-        return pc.wait_for_screen(shows_form, "the support-request form")
+    def wait_for_form(self, pc, region=PAGE):
+        """The support-request form, once it has come to rest in `region`."""
+        pc.wait_for_screen(shows_form, "the support-request form")
+        return pc.wait_until_still(region)
 
     def type_contact(self, pc, contact=CONTACT, tail=True):
         """From the Name field, which has the focus when the form opens, to Attach, and without a
@@ -102,23 +106,22 @@ class SupportRequestTest(MachineTest):
                 width = resolution[0]
                 footer = 1000 if width == 1920 else 725
                 focus_tools_item(pc, "support request", region=(0, 0, width, footer))
-                page = pc.wait_until_still()
+                page = pc.wait_until_still((0, 0, width, footer))
                 pc.press("enter")
-                self.wait_for_form(pc)
-                time.sleep(1)
+                form = self.wait_for_form(pc, (0, 0, width, footer))
                 pc.screenshot(self.folder / f"form-{resolution[0]}x{resolution[1]}.png")
-                self.assertEqual(panel_rect(pc.screen()), expected)
+                self.assertEqual(panel_rect(form), expected)
                 if resolution == (1024, 768):
                     # From the Name field to the issue button, whose list opens on its first
                     # heading: the marker stands before the heading's text.
                     pc.press(*["tab"] * 8, "enter")
-                    opened = pc.wait_until_still((0, 0, width, footer))
-                    pc.screenshot(self.folder / "issue-list-1024x768.png")
-                    self.assertTrue(shows_text(opened, FIRST_HEADING, "POST Issues."))
+                    opened = pc.wait_for_screen(lambda now: shows_text(now, FIRST_HEADING, "POST Issues."),
+                                                "the issue list open on its first heading")
+                    opened.save(self.folder / "issue-list-1024x768.png")
                     pc.press("esc")
+                    pc.wait_for_change(opened, (0, 0, width, footer))
                 pc.press("esc")
-                pc.wait_for_screen(lambda now: not shows_form(now), "the page again")
-                self.assertFalse(differs(page, pc.wait_until_still(), (0, 0, width, footer)))
+                pc.wait_for_screen(lambda now: not differs(page, now, (0, 0, width, footer)), "the page as it was")
                 pc.power_off()
 
     def test_cancel_keeps_the_contact_details_and_esc_does_not(self):
@@ -145,7 +148,6 @@ class SupportRequestTest(MachineTest):
 
         pc.press("enter")
         self.wait_for_form(pc)
-        time.sleep(1)
         pc.screenshot(self.folder / "reopened.png")
         pc.press("end")
         pc.type("more")
@@ -157,7 +159,7 @@ class SupportRequestTest(MachineTest):
         """The E-Mail is asked again unless it is the one kept from the last request."""
         pc.press("tab", "enter")  # from the description to Submit
         if email_again:
-            time.sleep(2)
+            pc.wait_for_screen(shows_box, "the question for the e-mail address again")
             pc.type(email_again)
             pc.press("enter")
 
@@ -167,13 +169,12 @@ class SupportRequestTest(MachineTest):
         enter_setup(pc)
         self.open_form(pc)
         self.fill_in(pc)
-        typed = pc.wait_until_still()
+        typed = pc.wait_until_still(PAGE)
         self.submit(pc)
-        pc.wait_for_screen(lambda screen: differs(screen, typed, (300, 300, 700, 500)), "a message", timeout=120)
-        time.sleep(2)
+        pc.wait_for_screen(lambda screen: box_width(screen) > WIDER_THAN_PROGRESS, "the message")
         pc.screenshot(self.folder / "no-relay.png")
         pc.press("enter")
-        after = pc.wait_until_still()
+        after = pc.wait_for_screen(lambda screen: not shows_box(screen), "the form again")
         pc.screenshot(self.folder / "kept.png")
         self.assertTrue(shows_form(after))
         self.assertFalse(differs(typed, after, (35, 115, 989, 280)))
@@ -181,12 +182,10 @@ class SupportRequestTest(MachineTest):
     def attach(self, pc, refused=False):
         """From the Attach button: the browser, its disk list, the stick, its only file, and the
         message about a file that is too large."""
-        pc.press("enter")
-        time.sleep(3)
-        for _ in range(4 if refused else 3):
-            before = pc.wait_until_still()
+        for _ in range(5 if refused else 4):
+            before = pc.wait_until_still(PAGE)
             pc.press("enter")
-            pc.wait_for_change(before)
+            pc.wait_for_change(before, PAGE)
         pc.wait_for_screen(shows_form, "the form again")
 
     def test_a_file_above_3000000_bytes_is_not_attached(self):
@@ -197,9 +196,9 @@ class SupportRequestTest(MachineTest):
         self.open_form(pc)
         pc.press(*["tab"] * len(FIELDS))
         attachment_line = (104 + 35, 170 + 115, 35 + 954 - 40, 170 + 115 + 40)
-        before = pc.wait_until_still()
+        before = pc.wait_until_still(PAGE)
         self.attach(pc, refused=True)
-        after = pc.wait_until_still()
+        after = pc.wait_until_still(PAGE)
         pc.screenshot(self.folder / "refused.png")
         self.assertFalse(differs(before, after, attachment_line))
 

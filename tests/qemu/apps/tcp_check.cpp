@@ -1,5 +1,5 @@
 // Fetches a file from the board's update server over the board's TCP client, and tries a server
-// that does not answer; prints what came and how long each took.
+// that does not answer; prints what came, and when the client gave up.
 #include "platform/events.h"
 #include "platform/print.h"
 #include "uefi/console.h"
@@ -16,12 +16,6 @@ template <typename... Arguments>
 void Say(std::u16string_view format, const Arguments&... arguments) {
   const std::u16string line = UnicodeSPrint(format, arguments...) + u";\r\n";
   SystemTable().ConOut->OutputString(SystemTable().ConOut, line.c_str());
-}
-
-uint64_t Now() {
-  EFI_TIME time{};
-  RuntimeServices().GetTime(&time, nullptr);
-  return time.Hour * 3600 + time.Minute * 60 + time.Second;
 }
 
 void Fetch() {
@@ -44,10 +38,15 @@ void Fetch() {
   Say(u"fetch: sent %r, received %d bytes, hash %08x", sent, total, hash);
 }
 
+// Timed on the firmware's own timer, as the client's deadline is: on a busy host that timer falls
+// behind the real-time clock.
 void NoServer() {
-  const uint64_t began = Now();
+  auto early = CreateTimerEvent(TimerRelative, Seconds(2));
+  auto late = CreateTimerEvent(TimerRelative, Seconds(6));
+  if (!early || !late) return Say(u"no server: no timer");
   auto client = TcpClient::Connect(MakeIpv4(10, 0, 2, 99), 80, Seconds(3));
-  Say(u"no server: %r after %d s", client.status(), Now() - began);
+  Say(u"no server: %r, 2 s passed %d, 6 s passed %d", client.status(), early->Check(),
+      late->Check());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The support-request form on the screen, and the report of the setup options that it mails.
 #include "tools/support/support_form.h"
 
+#include "graphics/screen.h"
 #include "graphics/text/font.h"
+#include "platform/hii_strings.h"
 #include "platform/languages.h"
+#include "resources/string_ids.h"
 #include "tests/support/screen_text.h"
 #include "tests/ui/question_test.h"
 #include "tools/support/monitor_report.h"
@@ -127,9 +130,100 @@ TEST_P(SupportFormSizesTest, TheListsMarkerLeavesTheTextOfItsRowWhole) {
   EXPECT_GT(item, heading);
 }
 
+// Each redraw paints the form anew: the footer's hint and the disabled buttons under the open list
+// show the same pixels however often the form is drawn.
+TEST_P(SupportFormSizesTest, RedrawsUnderTheOpenListLeaveThePixelsAlone) {
+  for (int i = 0; i < kFieldCount + 1; ++i) Press(kTab);
+  Press(kEnter);
+  ASSERT_TRUE(form.issues().open());
+  // As the modal loop does: every draw is composed before the next.
+  ComposeScreen();
+  ASSERT_EQ(DrawAndCompose(form), EFI_SUCCESS);
+  const std::vector<uint32_t> once = Pixels();
+  for (int i = 0; i < 4; ++i) DrawAndCompose(form);
+  EXPECT_TRUE(Pixels() == once);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, SupportFormSizesTest,
                          testing::Values(host::Resolution{1024, 768},
                                          host::Resolution{1920, 1080}));
+
+struct LabelCase {
+  const char* language;
+  host::Resolution mode;
+};
+
+class SupportFormFieldLabelsTest : public ToolkitTest,
+                                   public testing::WithParamInterface<LabelCase> {
+ protected:
+  SupportFormFieldLabelsTest() : ToolkitTest({.modes = {GetParam().mode}}) {
+    rig.variables().Set(u"PlatformLang", EFI_GLOBAL_VARIABLE,
+                        ElementBytes(std::string(GetParam().language)));
+    RefreshPlatformLangCache();
+  }
+};
+
+// Every translation of a label ends a clear gap before its box, and English keeps the layout's
+// font. The labels are dark on a light panel, so their ink is what is darker than the panel.
+TEST_P(SupportFormFieldLabelsTest, EachLabelEndsAGapBeforeItsBox) {
+  SupportRequestForm form{nullptr};
+  ASSERT_EQ(DrawAndCompose(form), EFI_SUCCESS);
+  rig.Screenshot(std::string("support_labels_") + GetParam().language + "_" +
+                 std::to_string(GetParam().mode.width));
+  const bool large = GetParam().mode.width == 1920;
+  const int margin = large ? 60 : 40;
+  const int column_gap = large ? 36 : 20;
+  const FontSize layout_font = large ? FontSize{26, 26} : FontSize{16, 16};
+  const int least_gap = layout_font.width / 2;
+  constexpr int kBearings = 4;
+  constexpr uint32_t kInkBelow = 0xA0;
+  const Rect panel = form.PanelRect();
+  const EFI_STRING_ID labels[] = {strings::kContactName,    strings::kContactPhone,
+                                  strings::kContactCountry, strings::kContactEmail,
+                                  strings::kContactSerial,  strings::kContactOs,
+                                  strings::kContactSubject};
+  for (int i = 0; i < kFieldCount; ++i) {
+    SCOPED_TRACE(i);
+    const Rect box = form.FieldRect(i);
+    const int left = i % 2 == 0 ? panel.x + margin : panel.x + (panel.width + column_gap) / 2;
+    int first = -1, last = -1;
+    for (int y = box.y; y < box.bottom(); ++y) {
+      for (int x = left - 2; x < box.x; ++x) {
+        if ((Pixel({x, y}) >> 8 & 0xFF) >= kInkBelow) continue;
+        if (first < 0 || x < first) first = x;
+        last = std::max(last, x);
+      }
+    }
+    ASSERT_GE(first, left) << "the label is drawn";
+    EXPECT_LT(last, box.x - least_gap);
+    if (std::string_view(GetParam().language) == "en-US") {
+      // The ink lies within the advance, short of it by the side bearings.
+      const int advance = GetTextWidth(GetOwnString(labels[i]), layout_font);
+      EXPECT_LE(last + 1 - first, advance);
+      EXPECT_GE(last + 1 - first, advance - kBearings);
+    }
+  }
+}
+
+std::vector<LabelCase> EveryLanguageAtBothSizes() {
+  std::vector<LabelCase> cases;
+  for (const host::Resolution mode : {host::Resolution{1024, 768}, host::Resolution{1920, 1080}}) {
+    for (const char* language :
+         {"en-US", "de-DE", "es-ES", "ru-RU", "ko-KR", "ja-JP", "zh-chs", "zh-cht"}) {
+      cases.push_back({language, mode});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SupportFormFieldLabelsTest,
+                         testing::ValuesIn(EveryLanguageAtBothSizes()),
+                         [](const testing::TestParamInfo<LabelCase>& info) {
+                           std::string name = std::string(info.param.language) + "_" +
+                                              std::to_string(info.param.mode.width);
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 class SetupReportTest : public QuestionTest {};
 

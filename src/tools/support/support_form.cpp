@@ -147,13 +147,24 @@ EFI_STATUS SupportRequestForm::BuildPanel() {
   const Point origin = panel_rect_.origin();
   DrawBoxAt(panel, Rect::At({}, panel_rect_.size()),
             PanelBox(0xDFF0FF, 0x101B21, 0xF0EEE1, 0xCECCC2));
-  const int label_rise = (l.field_box.height - l.text_font.height) / 2;
+  const auto label_x = [&](Point cell) {
+    return cell.x == 0 ? l.margin : (panel_rect_.width + l.column_gap) / 2;
+  };
+  std::u16string labels[kFieldCount];
+  int room = panel_rect_.width;
+  for (size_t i = 0; i < kFieldCount; ++i) {
+    labels[i] = GetOwnString(kFieldLabels[i]);
+    room = std::min(room, field_boxes_[i].x - origin.x - label_x(kFieldCells[i]));
+  }
+  // Half a character cell keeps a long translation from running into its box. The labels share
+  // one size, as Submit and Cancel do, so that no row looks out of place.
+  const FontSize label_font = FitFontToWidth(labels, l.text_font, room - l.text_font.width / 2);
+  const int label_rise = (l.field_box.height - label_font.height) / 2;
   const int row_step = l.row_gap + l.field_box.height;
   for (size_t i = 0; i < kFieldCount; ++i) {
     const Point cell = kFieldCells[i];
-    const int x = cell.x == 0 ? l.margin : (panel_rect_.width + l.column_gap) / 2;
-    BlendText(panel, {x, cell.y * row_step + l.field_top + label_rise},
-              GetOwnString(kFieldLabels[i]), l.text_font, kLabelColor);
+    BlendText(panel, {label_x(cell), cell.y * row_step + l.field_top + label_rise}, labels[i],
+              label_font, kLabelColor);
     DrawBoxAt(panel, field_boxes_[i].Moved({-origin.x, -origin.y}),
               FieldBox(0xE2F1EE, 0x8A9899, 0xFAFAFA, 0xD1D5D4));
   }

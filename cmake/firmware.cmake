@@ -89,8 +89,9 @@ foreach(script ${scripts})
     add_test(NAME ${name}.${case}
              COMMAND ${PARLEN_PYTHON} -B -m unittest --verbose -k *.test_${case} ${script}
              WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    # The longest case takes ten minutes on a busy machine; every wait inside a case has a limit of its own.
     set_tests_properties(${name}.${case} PROPERTIES
-      TIMEOUT 900 ENVIRONMENT PARLEN_FIRMWARE_BUILD=${PROJECT_BINARY_DIR}
+      TIMEOUT 1800 ENVIRONMENT PARLEN_FIRMWARE_BUILD=${PROJECT_BINARY_DIR}
       FAIL_REGULAR_EXPRESSION "Ran 0 tests")
   endforeach()
 endforeach()

@@ -168,3 +168,10 @@ def power_on_into_tab(pc, tab, edit=None, again=False):
     pc.power_on()
     # Setup draws its frame first and the page a while later: the focused row comes with the page.
     return pc.wait_for_screen(lambda screen: shows(screen, FOCUSED_ROW), "setup's page with its focus")
+
+
+def power_on_in_language(pc, language, tab, again):
+    """As `power_on_into_tab`, with setup speaking one of `LANGUAGES`; the machine may be on."""
+    pc.power_off()
+    pc.nvram.set("PlatformLang", language.encode() + b"\0")
+    return power_on_into_tab(pc, tab, again=again)

@@ -205,16 +205,16 @@ class BoardViewTest(MachineTest):
         # DDR4-2400 CL17 of 14,166 ps at 833 ps, and DDR4-3600 CL16 of 8,888 ps at 555 ps: times
         # that SPD stores rounded, a little above 17 and 16 clocks.
         pc.nvram.set("Spd0", ddr4_spd((833, 14166, 32000), (555, 8888, 19875)), VIRTUAL_BOARD_GUID, STORED)
-        board, region, _ = self.open_board_view(pc, SIZE)
+        self.open_board_view(pc, SIZE)
         pc.move_pointer(*SLOT_A1)
-        pc.wait_for_change(board, region)
-        board = pc.wait_until_still(region)
-        board.save(self.folder / "rounded-latencies.png")
         left, top, right, _ = INFO_LINES
-        for line, text in enumerate(("DIMM_A1 G.Skill  8192MB 1200MHz (DDR4-2400) 17-17-17-39",
-                                     "        XMP2.0 Profile 1: 1800MHz (DDR4-3600) 16-16-16-36")):
-            box = (left, top + line * INFO_LINE_SPACING, right, top + (line + 1) * INFO_LINE_SPACING)
-            self.assertTrue(shows_text(board, box, text), text)
+        lines = [((left, top + line * INFO_LINE_SPACING, right, top + (line + 1) * INFO_LINE_SPACING), text)
+                 for line, text in enumerate(("DIMM_A1 G.Skill  8192MB 1200MHz (DDR4-2400) 17-17-17-39",
+                                              "        XMP2.0 Profile 1: 1800MHz (DDR4-3600) 16-16-16-36"))]
+        # Both lines: the first change that the pointer makes may come before them.
+        board = pc.wait_for_screen(lambda screen: all(shows_text(screen, box, text) for box, text in lines),
+                                   "the lines of A1: " + " / ".join(text.strip() for _, text in lines))
+        board.save(self.folder / "rounded-latencies.png")
 
     def plug_stick(self, pc):
         image = make_disk(pc.state / "plugged.img", {"README.TXT": b"plugged in later"})

@@ -109,6 +109,8 @@ class DriverDownloadTest(MachineTest):
         page = pc.wait_until_still(PAGE)
         start = len(self.requests())
         self.run_tool(pc, "download sata driver", keys=("enter", "esc"), shots="menu")
+        # Then nothing more: no message comes up over it.
+        pc.wait_for_screen(lambda screen: not differs(page, screen, PAGE), "the page as it was")
         after = pc.wait_until_still(PAGE)
         pc.screenshot(self.folder / "after_cancel.png")
         self.assertFalse(shows_box(after))

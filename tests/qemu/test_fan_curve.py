@@ -3,8 +3,8 @@ F10 saves, and nothing else of `Setup` moves."""
 
 
 from tests.qemu.machine import MachineTest
-from tests.qemu.setup_screen import (focus_tools_item, power_on_into_tab, LANGUAGES, TOOLS, enter_setup,
-                                     save_and_reset, shows_box, step)
+from tests.qemu.setup_screen import (focus_tools_item, power_on_in_language, power_on_into_tab, LANGUAGES, TOOLS,
+                                     enter_setup, save_and_reset, shows_box, step)
 
 FAN_BLOCKS = CPU_FAN, CHASSIS_FAN_1, CHASSIS_FAN_2, CHASSIS_FAN_3 = 49, 60, 82, 93
 BLOCK_SIZE = 11
@@ -29,6 +29,13 @@ BUTTONS = {1024: ([(690 + step * 112, 685, 90, 36) for step in range(3)]
                   + [(800, 680, 90, 45), (920, 680, 90, 45)], 10),
            1920: ([(1242 + step * 225, 950, 180, 50) for step in range(3)]
                   + [(1440, 945, 180, 55), (1675, 945, 180, 55)], 28)}
+# What the buttons are filled with, at the middle of their left bands.
+BUTTON_FILL = (0x24, 0x1D, 0x04)
+
+
+def shows_buttons(screen, boxes, band):
+    """Whether each of the buttons shows its fill, clear of its label."""
+    return all(screen.getpixel((x + band // 2, y + height // 2)) == BUTTON_FILL for x, y, _, height in boxes)
 
 
 def open_fan_screen(pc):
@@ -95,22 +102,22 @@ class FanCurveTest(MachineTest):
         boxes, band = BUTTONS[width]
         english = None
         pc = self.machine(resolution=resolution)
+
+        def open_and_read(item, buttons, name, language):
+            """The screen of a Tools item, once its buttons are drawn and all has come to rest."""
+            focus_tools_item(pc, item, region=whole)
+            step(pc, "enter", region=whole)
+            pc.wait_for_screen(lambda screen: shows_buttons(screen, buttons, band), f"the buttons of {name}")
+            screen = pc.wait_until_still(whole)
+            screen.save(self.folder / f"{name}-{language}-{width}.png")
+            return [side_bands(screen, box, band) for box in buttons]
+
         for language in LANGUAGES:
             with self.subTest(language=language):
-                pc.power_off()
-                pc.nvram.set("PlatformLang", language.encode() + b"\0")
-                power_on_into_tab(pc, TOOLS, again=english is not None)
-                focus_tools_item(pc, "fan screen", region=whole)
-                step(pc, "enter", region=whole)
-                ventora = pc.wait_until_still(whole)
-                ventora.save(self.folder / f"ventora-{language}-{width}.png")
-                bands = [side_bands(ventora, box, band) for box in boxes[:3]]
+                power_on_in_language(pc, language, TOOLS, again=language != LANGUAGES[0])
+                bands = open_and_read("fan screen", boxes[:3], "ventora", language)
                 step(pc, "esc", region=whole)
-                focus_tools_item(pc, "support request", region=whole)
-                step(pc, "enter", region=whole)
-                form = pc.wait_until_still(whole)
-                form.save(self.folder / f"support-{language}-{width}.png")
-                bands += [side_bands(form, box, band) for box in boxes[3:]]
+                bands += open_and_read("support request", boxes[3:], "support", language)
                 if english is None:
                     english = bands
                 else:

@@ -48,6 +48,12 @@ def panel_height(screen):
     return bottom - top
 
 
+def lists_first(screen, text):
+    """Whether the image list shows with its highlighted row reading `text`."""
+    return (shows_image_list(screen) and shows(screen.crop(MIDDLE), ROW_HIGHLIGHT)
+            and shows_text(screen, highlighted_row(screen), text))
+
+
 def set_engine_status(pc, status):
     """The board setting of the management engine's host firmware status: four bytes, or none for
     a board where no engine answers. Bits 12 to 19 all clear forbid flashing."""
@@ -150,21 +156,19 @@ class FlashFromDiskTest(MachineTest):
         focus_tools_item(pc, "flash from disk")
         page = pc.wait_until_still()
         pc.press("enter")
-        pc.wait_for_screen(shows_image_list, "the old card's list")
+        pc.wait_for_screen(lambda screen: lists_first(screen, "\\PVB305.ROM (P3.05)"), "the old card's list")
         old_list = pc.wait_until_still(MIDDLE)
-        self.assertTrue(shows_text(old_list, highlighted_row(old_list), "\\PVB305.ROM (P3.05)"))
 
         # Rescan Device, in the list of the card that has gone, and the tool opened again.
         pc.change_medium(0, new)
         pc.press("tab", "tab", "enter")
         for way in ("rescan", "reopened"):
-            listed = pc.wait_for_screen(lambda screen: shows_image_list(screen) and differs(screen, old_list, MIDDLE),
-                                        f"the new card's list, {way}")
-            listed = pc.wait_until_still(MIDDLE)
+            # Six rows, the newest first: five more than the old card's one. The focus on the
+            # button and the scan come first, so this waits for the list itself.
+            pc.wait_for_screen(lambda screen: lists_first(screen, "\\PVB326.ROM (P3.26)")
+                               and panel_height(screen) > panel_height(old_list) + 5 * 16,
+                               f"the new card's list, {way}")
             pc.screenshot(self.folder / f"new-card-{way}.png")
-            # Six rows, the newest first: five more than the old card's one.
-            self.assertGreater(panel_height(listed), panel_height(old_list) + 5 * 16)
-            self.assertTrue(shows_text(listed, highlighted_row(listed), "\\PVB326.ROM (P3.26)"), way)
             pc.press("esc")
             pc.wait_for_screen(lambda screen: not differs(page, screen, MIDDLE), "setup again")
             pc.press("enter")

@@ -5,7 +5,7 @@ import struct
 
 from tests.qemu.machine import MachineTest, differs
 from tests.qemu.setup_screen import (LANGUAGES, PAGE, TOOLS, focus_tools_item, enter_setup,
-                                     power_on_into_tab, save_and_reset, step)
+                                     power_on_in_language, save_and_reset, step)
 
 FREQUENCY, FREQUENCY_SOURCE, BASE_CLOCK = 185, 301, 421
 VIRTUAL_BOARD_GUID = "6E0B4D27-95C1-4A38-B7F2-1D84A35C90E6"
@@ -16,6 +16,9 @@ SLOT_LIST_AND_GRID = (235, 160, 790, 640)
 # show in every language what they show in English; and the whole screen, without the clock.
 SLOT_ARROW = {1024: (329, 128, 350, 152), 1920: (777, 277, 798, 301)}
 WHOLE = {1024: (0, 0, 1024, 725), 1920: (0, 0, 1920, 1000)}
+# The grid's first cell, below the slot button, where the focus lies once the window is drawn.
+FIRST_CELL = {1024: (318, 325), 1920: (770, 474)}
+FOCUSED_CELL = (0xFF, 0xD0, 0x00)
 
 
 class MemoryTimingTest(MachineTest):
@@ -81,11 +84,10 @@ class MemoryTimingTest(MachineTest):
         pc = self.machine(resolution=resolution)
         for language in LANGUAGES:
             with self.subTest(language=language):
-                pc.power_off()
-                pc.nvram.set("PlatformLang", language.encode() + b"\0")
-                power_on_into_tab(pc, TOOLS, again=english is not None)
+                power_on_in_language(pc, language, TOOLS, again=language != LANGUAGES[0])
                 focus_tools_item(pc, "timing", region=WHOLE[width])
                 step(pc, "enter", region=WHOLE[width])
+                pc.wait_for_screen(lambda now: now.getpixel(FIRST_CELL[width]) == FOCUSED_CELL, "the grid's focus")
                 screen = pc.wait_until_still(WHOLE[width])
                 screen.save(self.folder / f"timingbench-{language}-{width}.png")
                 arrow = screen.crop(SLOT_ARROW[width])

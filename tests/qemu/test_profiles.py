@@ -181,7 +181,7 @@ class ProfilesTest(MachineTest):
         pc.type("QEMU")
         step(pc, "enter")
         step(pc, "enter")  # "User Default"
-        self.assertTrue(shows_text(pc.wait_until_still(PAGE), MESSAGE_LINE, "Profile saved."))
+        wait_for_message(pc, "Profile saved.")
         pc.power_off()
         self.assertEqual(disks.list_files(old), ["NOTES.TXT"])
         self.assertEqual(disks.check(new), "")
@@ -201,20 +201,20 @@ class ProfilesTest(MachineTest):
         enter_setup(pc)
         open_tools_item(pc, "save profile to disk")
         step(pc, "enter", "enter")
+        # KEPT.BIN is listed back under its name; once both rows are there, a third would be too.
+        pc.wait_for_screen(lambda screen: shows_text(screen, file_row(0), "MINE.BIN") and not row_is_empty(screen, 1),
+                           "MINE.BIN and KEPT.BIN in the list")
         listed = pc.wait_until_still(PAGE)
         pc.screenshot(self.folder / "kept-aside-listed-1024.png")
-        self.assertTrue(shows_text(listed, file_row(0), "MINE.BIN"))
-        self.assertFalse(row_is_empty(listed, 1), "KEPT.BIN, back under its name")
         self.assertTrue(row_is_empty(listed, 2), "MINE.BIN.OLD is not a profile's name")
         step(pc, "down")
-        kept = pc.wait_until_still(PAGE)
+        pc.wait_for_screen(lambda screen: shows_text(screen, file_row(1), "KEPT.BIN")
+                           and shows_text(screen, NAME_BOX, "KEPT.BIN"), "KEPT.BIN chosen")
         pc.screenshot(self.folder / "kept-aside-chosen-1024.png")
-        self.assertTrue(shows_text(kept, file_row(1), "KEPT.BIN"))
-        self.assertTrue(shows_text(kept, NAME_BOX, "KEPT.BIN"))
         step(pc, "up", "enter")  # Saves as MINE.BIN: the question whether to overwrite, and Yes.
         step(pc, "left", "enter")
         step(pc, "enter")  # "User Default"
-        self.assertTrue(shows_text(pc.wait_until_still(PAGE), MESSAGE_LINE, "Profile saved."))
+        wait_for_message(pc, "Profile saved.")
         step(pc, "enter")
         pc.power_off()
         self.assertEqual(sorted(disks.list_files(stick)), ["KEPT.BIN", "MINE.BIN", "MINE.BIN.OLD"])
@@ -289,8 +289,9 @@ class ProfilesTest(MachineTest):
         focus_tools_item(pc, "load profile from disk", region=whole)
         step(pc, "enter", region=whole)
         step(pc, "enter", region=whole)
-        screen = pc.wait_for_screen(lambda now: now.getpixel(LARGE_FIRST_VOLUME)[:3] == ROW_BAR, "the first volume chosen")
+        # With the first volume chosen, the panel's top in its lightest shade.
+        pc.wait_for_screen(lambda screen: screen.getpixel(LARGE_FIRST_VOLUME)[:3] == ROW_BAR
+                           and screen.getpixel(LARGE_PANEL_TOP)[:3] == (PANEL_TOP,) * 3, "the first volume chosen")
         pc.screenshot(self.folder / "disks-1920.png")
-        self.assertEqual(screen.getpixel(LARGE_PANEL_TOP)[:3], (PANEL_TOP,) * 3)
         step(pc, "enter", region=whole)
         pc.screenshot(self.folder / "browser-1920.png")

@@ -11,7 +11,6 @@ ESC = 5
 FOOTER = (0x11, 0x13, 0x17)
 
 
-
 class FooterKeysTest(MachineTest):
     def test_a_click_on_a_cap_is_its_key(self):
         for size, ((x, y), step) in CAPS.items():
@@ -25,14 +24,18 @@ class FooterKeysTest(MachineTest):
                 pc.move_pointer(x, y)
                 self.assertFalse(shows_box(pc.wait_until_still()), "a pointer over a cap is no click")
 
+                # Above the footer, where the clock runs: a box is whole once that comes to rest.
+                above_footer = (0, 0, size[0], y - step // 2)
                 pc.click(x, y)
-                help_box = pc.wait_for_screen(shows_box, "General Help")
+                pc.wait_for_screen(shows_box, "General Help")
+                help_box = pc.wait_until_still(above_footer)
                 pc.screenshot(self.folder / f"f1-clicked-{size[0]}.png")
                 pc.press("enter")
                 pc.wait_for_screen(lambda screen: not shows_box(screen), "the page again")
 
                 pc.click(x + ESC * step, y)
-                question = pc.wait_for_screen(shows_box, "the question of Esc")
+                pc.wait_for_screen(shows_box, "the question of Esc")
+                question = pc.wait_until_still(above_footer)
                 # General Help is far taller.
                 self.assertLess(box_height(question) * 2, box_height(help_box))
                 pc.screenshot(self.folder / f"esc-clicked-{size[0]}.png")

@@ -1,7 +1,6 @@
 """Boardview and the system report on the real driver, over the virtual PC's own chips and USB."""
 
 import binascii
-import re
 
 from tests.qemu.disks import make_disk
 from tests.qemu.machine import MachineTest, differs
@@ -143,7 +142,7 @@ class BoardViewTest(MachineTest):
         pc.move_pointer(*PCIE_3)
         pc.wait_for_change(lines, INFO_LINES)
         pc.screenshot(self.folder / "boardview-card.png")
-        framed = pc.wait_until_still(PAGE)
+        pc.wait_until_still(PAGE)
         step(pc, "f1")
         pc.screenshot(self.folder / "boardview-f1.png")
         # Enter opens the area that the pointer lit.

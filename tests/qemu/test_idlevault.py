@@ -7,8 +7,8 @@ import time
 import uuid
 
 from tests.qemu import boot_options as boot
-from tests.qemu.machine import MachineTest, app
-from tests.qemu.setup_screen import enter_setup, focus_tools_item, save_and_reset, shows_box
+from tests.qemu.machine import MachineTest, app, differs
+from tests.qemu.setup_screen import PAGE, enter_setup, focus_tools_item, save_and_reset, shows_box
 
 BOARD_GUID = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 PARTITION = uuid.UUID("5D0C8E21-93A7-4F6B-B1E4-7A2C9D30F158")
@@ -54,10 +54,11 @@ class IdlevaultTest(MachineTest):
         focus_tools_item(pc, "idlevault")
         pc.press("enter")
         started = time.monotonic()
-        pc.wait_for_screen(shows_box, "the progress box")
-        time.sleep(2)
-        pc.screenshot(self.folder / "idlevault-progress.png")
-        self.assertTrue(shows_box(pc.screen()))
+        progress = pc.wait_for_screen(shows_box, "the progress box")
+        # The box stays while the detection runs, and its progress moves on.
+        moved = pc.wait_for_screen(lambda screen: shows_box(screen) and differs(progress, screen, PAGE),
+                                   "the progress moving on in its box")
+        moved.save(self.folder / "idlevault-progress.png")
         pc.wait_until(lambda: records(pc), "the detected disks", timeout=120)
         self.assertGreaterEqual(time.monotonic() - started, 5)
         self.assertEqual(records(pc), [SWITCHED_DISK, NO_DISK])
